@@ -1,0 +1,28 @@
+// The viewer's eye: a position and three direction vectors in OpenGL world coordinates (+Y up).
+#pragma once
+
+struct Vec3 {
+    float x;
+    float y;
+    float z;
+};
+
+// Scales v to unit length; a zero or NaN length gives (0, 0, 0).
+void normalize(Vec3& v);
+
+class Camera {
+public:
+    Camera();  // reset, then the pointer to (Settings.width / 2, Settings.height / 2)
+    ~Camera() = default;
+
+    void reset();
+    void move(float alongRight, float alongUp, float alongDirection);
+    void turn(float yaw, float pitch);
+    void apply() const;  // identity, then the look-at; needs a current GL context
+    void control(float fps);  // one frame of mouse and key input, ending with apply()
+
+    Vec3 position;
+    Vec3 direction;
+    Vec3 up;
+    Vec3 right;
+};

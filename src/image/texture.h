@@ -1,0 +1,12 @@
+// Image files turned into GL textures on the current rendering context.
+//
+// Each returns true with a new texture name stored in *texture (left bound to GL_TEXTURE_2D),
+// or shows "Chyba načítania obrázka." with the path as caption and returns false, leaving
+// *texture unchanged.
+#pragma once
+
+#include <cstdint>
+
+bool createFontTexture(const char* path, uint32_t* texture);
+bool createMipmapTextureFromBmp(const char* path, uint32_t* texture);
+bool createMipmapTextureFromJpeg(const char* path, uint32_t* texture);

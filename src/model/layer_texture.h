@@ -1,0 +1,8 @@
+// The texture a layer's name spells: "data/" + name, its extension choosing the decoder.
+#pragma once
+
+#include <cstdint>
+
+// True when a texture was made and stored in texture. Names without a dot or with an extension
+// other than bmp, jpg and jpeg give false with no message.
+bool loadLayerTexture(const char* name, uint32_t& texture);

@@ -1,0 +1,206 @@
+// The operating-system vocabulary the program is written in: window class, display modes,
+// windows with a device context, pixel format and GL rendering context, a message queue with
+// a window procedure, message boxes, the cursor's display count and position, and the
+// performance counter with its millisecond fallback.
+//
+// Two backends implement every function declared here:
+//   - src/platform/sdl_*.cpp: the real one, over SDL2 (only these files include SDL);
+//   - tests/support/fake_platform.cpp: a scriptable test double for unit tests.
+// The backends keep no policy of their own: what to do when a step fails is the caller's.
+// Numeric values (message codes, result codes, style bits) are written out by us.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// ---- Handles: opaque, null while their object does not exist --------------------------------
+struct Instance;
+struct Window;
+struct Device;
+struct Context;
+using InstanceHandle = Instance*;
+using WindowHandle = Window*;
+using DeviceContext = Device*;
+using RenderingContext = Context*;
+
+// The handle the program's entry point receives.
+InstanceHandle moduleInstance();
+
+// ---- Message boxes ----------------------------------------------------------------------------
+enum class Buttons { ok, yesNo };
+enum class Icon { none, information, warning, error, question };
+enum class Owner { none, window, focus };  // window: the program's window; focus: keyboard focus
+enum class Answer { ok, yes, no };
+
+// Shows a modal box and returns the answer. Texts are UTF-8. Where no box can be shown, the
+// text and caption go to standard error and the answer is ok (no for a question).
+Answer messageBox(const char* text, const char* caption, Buttons buttons, Icon icon, Owner owner);
+
+// When a sink is set, every box goes to it instead of the screen (tools record them this way).
+using MessageBoxSink = Answer (*)(const char* text, const char* caption, Buttons buttons, Icon icon,
+                                  Owner owner);
+void setMessageBoxSink(MessageBoxSink sink);
+
+// ---- Cursor ------------------------------------------------------------------------------------
+struct Point {
+    int x;
+    int y;
+};
+// Raises (true) or lowers (false) the display count and returns the new count; the count
+// starts at 0 and the cursor is visible while it is >= 0.
+int showCursor(bool show);
+bool getCursorPos(Point& point);  // screen coordinates
+bool setCursorPos(int x, int y);  // screen coordinates
+
+// ---- Clock -------------------------------------------------------------------------------------
+bool queryPerformanceFrequency(int64_t& frequency);  // false (and 0) when there is no counter
+bool queryPerformanceCounter(int64_t& count);
+uint32_t timeGetTime();  // milliseconds, wraps after 2^32
+
+// ---- Messages ----------------------------------------------------------------------------------
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uintptr_t SC_SCREENSAVE = 0xF140;
+constexpr uintptr_t SC_MONITORPOWER = 0xF170;
+constexpr uintptr_t SC_CLOSE = 0xF060;
+
+// WM_ACTIVATE: low word WA_INACTIVE / WA_ACTIVE, high word non-zero while minimised.
+// WM_SIZE: lParam low word width, high word height.
+inline intptr_t makeLParam(unsigned low, unsigned high) {
+    return static_cast<intptr_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
+}
+inline unsigned lowWord(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFFu); }
+inline unsigned highWord(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFFu); }
+
+struct Message {
+    WindowHandle window;
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+using WindowProc = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam);
+
+// Takes the next message off the queue (translating pending OS events first); false when the
+// queue is empty. A quit posted with postQuitMessage comes out as WM_QUIT with its exit code in
+// wParam.
+bool peekMessage(Message& message);
+void translateMessage(const Message& message);
+intptr_t dispatchMessage(const Message& message);  // calls the window's class procedure
+void postQuitMessage(int exitCode);
+// The default handling: system commands, and closing on Alt+F4 (WM_SYSKEYDOWN of F4) by
+// sending WM_CLOSE. Returns 0.
+intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// ---- Window class ------------------------------------------------------------------------------
+constexpr uint32_t CS_VREDRAW = 0x0001;
+constexpr uint32_t CS_HREDRAW = 0x0002;
+constexpr uint32_t CS_OWNDC = 0x0020;
+constexpr int IDI_WINLOGO = 32517;
+constexpr int PROGRAM_ICON = 103;  // the program's own icon resource
+
+struct WindowClass {
+    uint32_t style;
+    WindowProc windowProc;
+    InstanceHandle instance;
+    int largeIcon;  // icon resource identifier, 0 for none
+    int smallIcon;
+    const char* className;
+};
+// Registering a class that is already registered fails, as does unregistering an unknown one.
+bool registerClass(const WindowClass& windowClass);
+bool unregisterClass(const char* className, InstanceHandle instance);
+
+// ---- Display mode ------------------------------------------------------------------------------
+constexpr long DISP_CHANGE_SUCCESSFUL = 0;
+constexpr long DISP_CHANGE_RESTART = 1;
+constexpr long DISP_CHANGE_FAILED = -1;
+constexpr long DISP_CHANGE_BADMODE = -2;
+constexpr long DISP_CHANGE_NOTUPDATED = -3;
+constexpr long DISP_CHANGE_BADFLAGS = -4;
+constexpr long DISP_CHANGE_BADPARAM = -5;
+constexpr uint32_t CDS_FULLSCREEN = 0x00000004;
+
+struct DisplayMode {
+    int width;
+    int height;
+    int bitsPerPixel;
+};
+// mode null: back to the desktop's own mode. Found mode: the next full-screen window uses it.
+long changeDisplaySettings(const DisplayMode* mode, uint32_t flags);
+
+// ---- Windows -----------------------------------------------------------------------------------
+constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_EX_WINDOWEDGE = 0x00000100;
+constexpr uint32_t WS_EX_APPWINDOW = 0x00040000;
+
+struct Rect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+// Grows a client rectangle to the outer rectangle of a window of that style.
+bool adjustWindowRectEx(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
+// Windowed styles make a resizable framed window whose client area is the size asked for less
+// the frame adjustWindowRectEx added; WS_POPUP makes a borderless full-screen window.
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                          int x, int y, int width, int height, InstanceHandle instance);
+bool destroyWindow(WindowHandle window);
+void showWindow(WindowHandle window);
+bool setForegroundWindow(WindowHandle window);
+WindowHandle setFocus(WindowHandle window);
+bool getClientRect(WindowHandle window, Rect& rect);
+
+// ---- Device context, pixel format, rendering context ------------------------------------------
+constexpr uint32_t PFD_DOUBLEBUFFER = 0x00000001;
+constexpr uint32_t PFD_DRAW_TO_WINDOW = 0x00000004;
+constexpr uint32_t PFD_SUPPORT_OPENGL = 0x00000020;
+constexpr uint8_t PFD_TYPE_RGBA = 0;
+constexpr uint8_t PFD_MAIN_PLANE = 0;
+
+struct PixelFormatDescriptor {
+    uint16_t nSize;
+    uint16_t nVersion;
+    uint32_t dwFlags;
+    uint8_t iPixelType;
+    uint8_t cColorBits;
+    uint8_t cRedBits, cRedShift, cGreenBits, cGreenShift, cBlueBits, cBlueShift;
+    uint8_t cAlphaBits, cAlphaShift;
+    uint8_t cAccumBits, cAccumRedBits, cAccumGreenBits, cAccumBlueBits, cAccumAlphaBits;
+    uint8_t cDepthBits;
+    uint8_t cStencilBits;
+    uint8_t cAuxBuffers;
+    uint8_t iLayerType;
+    uint8_t bReserved;
+    uint32_t dwLayerMask;
+    uint32_t dwVisibleMask;
+    uint32_t dwDamageMask;
+};
+
+DeviceContext getDC(WindowHandle window);
+bool releaseDC(WindowHandle window, DeviceContext device);
+int choosePixelFormat(DeviceContext device, const PixelFormatDescriptor& descriptor);  // 0: none
+bool setPixelFormat(DeviceContext device, int format, const PixelFormatDescriptor& descriptor);
+RenderingContext createContext(DeviceContext device);
+bool makeCurrent(DeviceContext device, RenderingContext context);  // both null: none current
+bool deleteContext(RenderingContext context);
+bool swapBuffers(DeviceContext device);
+
+}  // namespace platform

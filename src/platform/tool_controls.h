@@ -1,0 +1,18 @@
+// Switches of the SDL backend for the tools that draw without a user (plexara-render,
+// plexara-inspect, GL tests): hidden windows, a clock that moves only when told, and a pointer
+// that lives in memory instead of on the screen. Off by default; the viewer never sets them.
+#pragma once
+
+namespace platform {
+
+// Windows created afterwards are never shown on screen (showWindow leaves them hidden).
+void setWindowsHidden(bool hidden);
+
+// From now on the performance counter stands still except when advanceClock moves it.
+void useSteppedClock();
+void advanceClock(double seconds);
+
+// From now on getCursorPos/setCursorPos read and write this point instead of the real pointer.
+void useVirtualPointer(int x, int y);
+
+}  // namespace platform

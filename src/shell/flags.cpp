@@ -1,0 +1,6 @@
+#include "shell/flags.h"
+
+bool fullscreen = true;
+bool active = true;
+int useEnglish = 1;
+bool sceneError = false;

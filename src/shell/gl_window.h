@@ -1,0 +1,22 @@
+// The program's one window, its display mode and GL context, and the Viewer on it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class Viewer;
+
+extern platform::InstanceHandle instanceHandle;
+extern platform::WindowHandle windowHandle;
+extern platform::DeviceContext deviceContext;
+extern platform::RenderingContext renderingContext;
+extern Viewer* currentViewer;
+extern platform::PixelFormatDescriptor pixelFormatDescriptor;
+
+// True when the window, its context and a usable Viewer exist; every failure is reported in a
+// box and cleaned up before it returns false.
+bool createGlWindow(const char* title, int width, int height, int colorBits, bool fullscreenChoice);
+void destroyGlWindow();
+intptr_t windowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                    intptr_t lParam);
