@@ -4,9 +4,6 @@
 
 namespace platform {
 
-Answer showSystemMessageBox(const char* text, const char* caption, Buttons buttons, Icon icon,
-                            Owner owner);
-
 namespace {
 MessageBoxSink messageBoxSink = nullptr;
 }

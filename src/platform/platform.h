@@ -37,6 +37,10 @@ enum class Answer { ok, yes, no };
 // text and caption go to standard error and the answer is ok (no for a question).
 Answer messageBox(const char* text, const char* caption, Buttons buttons, Icon icon, Owner owner);
 
+// The backend's own box (what messageBox uses when no sink is set).
+Answer showSystemMessageBox(const char* text, const char* caption, Buttons buttons, Icon icon,
+                            Owner owner);
+
 // When a sink is set, every box goes to it instead of the screen (tools record them this way).
 using MessageBoxSink = Answer (*)(const char* text, const char* caption, Buttons buttons, Icon icon,
                                   Owner owner);

@@ -1,0 +1,98 @@
+// The scriptable test double of the platform layer. Unit tests reset it, script the results
+// they need (message-box answers, pointer, clock, display-mode result, failing creation steps)
+// and then look at what the program did (boxes in order, every platform call in order, the
+// cursor display count, pointer moves, swaps).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fake {
+
+struct RecordedBox {
+    std::string text;
+    std::string caption;
+    platform::Buttons buttons;
+    platform::Icon icon;
+    platform::Owner owner;
+};
+
+// Creation and teardown steps that a test can make fail.
+enum class Step {
+    registerClass,
+    unregisterClass,
+    createWindow,
+    destroyWindow,
+    getDC,
+    releaseDC,
+    choosePixelFormat,
+    setPixelFormat,
+    createContext,
+    makeCurrent,      // making a context current
+    releaseCurrent,   // making no context current
+    deleteContext,
+    count
+};
+
+struct State {
+    // Message boxes: recorded in order, answered from the script, then ok / the default answer.
+    std::vector<RecordedBox> boxes;
+    std::deque<platform::Answer> answers;
+    platform::Answer defaultQuestionAnswer = platform::Answer::no;
+
+    // Every platform call by name, in order ("registerClass", "showCursor(false)", ...).
+    std::vector<std::string> calls;
+
+    // Cursor.
+    int cursorCount = 0;
+    platform::Point pointer = {0, 0};
+    bool pointerReadFails = false;
+    std::vector<platform::Point> pointerMoves;
+
+    // Clock: the counter, or with hasCounter clear the millisecond clock.
+    bool hasCounter = true;
+    int64_t frequency = 1000000;
+    int64_t counter = 0;
+    uint32_t milliseconds = 0;
+
+    // Display mode: the result of a change to a mode; restoring always succeeds.
+    long displayResult = platform::DISP_CHANGE_SUCCESSFUL;
+    int displayChanges = 0;
+    int displayRestores = 0;
+
+    // Steps that fail.
+    bool failing[static_cast<int>(Step::count)] = {};
+
+    // Window layer bookkeeping.
+    std::vector<std::string> registeredClasses;
+    platform::WindowProc windowProc = nullptr;
+    int windowsCreated = 0;
+    int liveWindows = 0;
+    platform::Rect lastCreatedRect = {0, 0, 0, 0};  // x, y, x + width, y + height as created
+    uint32_t lastStyle = 0;
+    uint32_t lastExStyle = 0;
+    std::string lastTitle;
+    platform::Rect clientRect = {0, 0, 800, 600};  // what getClientRect reports
+    platform::PixelFormatDescriptor lastDescriptor = {};
+    bool contextCurrent = false;
+    int swaps = 0;
+
+    // Message queue: messages peeked in order; a posted quit is appended as WM_QUIT.
+    std::deque<platform::Message> queue;
+    // Called when the queue runs dry in peekMessage (before it reports empty); a test can post
+    // more messages from it, e.g. to press a key after N frames.
+    void (*onQueueEmpty)() = nullptr;
+};
+
+State& state();
+void reset();
+void fail(Step step, bool failing = true);
+void post(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+// The window the fake hands out (tests compare the window layer's handle with it).
+platform::WindowHandle lastWindow();
+
+}  // namespace fake
