@@ -69,6 +69,8 @@ public:
 
 private:
     Result readOpen(FILE* file) {
+        // A first byte proves the file readable (a directory opens but does not read).
+        if (std::fgetc(file) == EOF) return cannotOpen;
         if (std::fseek(file, 0, SEEK_END) != 0) return cannotOpen;
         long end = std::ftell(file);
         if (end <= 0 || std::fseek(file, 0, SEEK_SET) != 0) return cannotOpen;
