@@ -40,10 +40,36 @@ void newBoundTexture(uint32_t* texture) {
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
+// The power of two GLU rescales a side to: the nearest one, 3 × 2^k going up.
+int powerOfTwoNear(int value) {
+    int power = 1;
+    for (unsigned v = static_cast<unsigned>(value); v > 1; v >>= 1) {
+        if (v == 3) return power * 4;
+        power *= 2;
+    }
+    return power;
+}
+
 void buildMipmaps(int width, int height, const uint8_t* rgb) {
     PackedRows packed;
+    // GLU's own rescaling loses the last row when only the width needs it, so the image is
+    // brought to power-of-two sides with gluScaleImage first (which does not).
+    const int scaledWidth = width > 0 ? powerOfTwoNear(width) : width;
+    const int scaledHeight = height > 0 ? powerOfTwoNear(height) : height;
+    uint8_t* scaled = nullptr;
+    if (scaledWidth != width || scaledHeight != height) {
+        scaled = static_cast<uint8_t*>(
+            std::malloc(static_cast<size_t>(scaledWidth) * static_cast<size_t>(scaledHeight) * 3));
+    }
+    if (scaled && gluScaleImage(GL_RGB, width, height, GL_UNSIGNED_BYTE, rgb, scaledWidth,
+                                scaledHeight, GL_UNSIGNED_BYTE, scaled) == 0) {
+        width = scaledWidth;
+        height = scaledHeight;
+        rgb = scaled;
+    }
     // GLU's refusal (e.g. a zero size) leaves the texture without an image; still a success.
     gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    std::free(scaled);
 }
 
 void freeImage(RgbImage* image) {
