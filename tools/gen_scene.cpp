@@ -235,7 +235,7 @@ void crate(double x, double y, double z, double size) {
 void crates() {
     // A stack against the west wall, a pile by the east wall, two by a pillar, a few on the gallery.
     const double s = 0.3, gap = 0.32;
-    const double westX = hallWest + s / 2 + 0.03, eastX = hallEast - s / 2 - 0.03;
+    const double westX = hallWest + s / 2 + 0.06, eastX = hallEast - s / 2 - 0.06;  // clear of the wall, also for a 16-bit depth buffer
     for (int i = 0; i < 3; ++i) crate(westX, 5.4 + gap * i, 0, s);
     for (int i = 0; i < 2; ++i) crate(westX, 5.56 + gap * i, s, s);
     crate(westX, 5.72, 2 * s, s);
