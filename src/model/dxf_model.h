@@ -84,6 +84,18 @@ public:
     size_t bufferEnd = 0;      // end of the bytes read into the buffer
     int64_t bufferOffset = 0;  // file offset of buffer[0]
     bool fileDrained = false;  // the last fill reached the end of the file (or a read error)
+    // A second window on the file, kept when reading jumps elsewhere, so that jumping back and
+    // forth between two stretches (a face and the coordinates its search found far ahead) does
+    // not read either again.
+    struct Window {
+        char* buffer = nullptr;
+        size_t pos = 0;
+        size_t end = 0;
+        int64_t offset = 0;
+        bool drained = false;
+    };
+    Window spare;
+    int64_t filePosition = 0;  // where the next fread of `file` starts
 
     // Lines of a face whose steps to the coordinates were already read once, so that reading
     // again from a later face in the same stretch of the file jumps instead of re-reading it.
@@ -113,6 +125,7 @@ private:
     int takePiece(char* text, int limit, bool& wholeLine);
     bool skipRestOfLine();
     bool seek(int64_t target);
+    void swapWindows();
     void readFailed();
     void closeFile();
     void stop(const char* text, const char* caption);

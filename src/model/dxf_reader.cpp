@@ -104,9 +104,18 @@ bool DxfModel::fill(size_t wanted) {
     bufferOffset += static_cast<int64_t>(bufferPos);
     bufferPos = 0;
     bufferEnd = available;
+    int64_t next = bufferOffset + static_cast<int64_t>(bufferEnd);
+    if (next != filePosition) {
+        if (fseeko(file, static_cast<off_t>(next), SEEK_SET) != 0) {
+            fileDrained = true;
+            return available > 0;
+        }
+        filePosition = next;
+    }
     size_t room = BUFFER_SIZE - bufferEnd;
     size_t got = std::fread(buffer + bufferEnd, 1, room, file);
     bufferEnd += got;
+    filePosition += static_cast<int64_t>(got);
     if (got < room) fileDrained = true;  // end of file or read error: both end the text
     return bufferEnd > 0;
 }
@@ -157,15 +166,30 @@ bool DxfModel::skipRestOfLine() {
 }
 
 bool DxfModel::seek(int64_t target) {
-    if (target >= bufferOffset && target <= bufferOffset + static_cast<int64_t>(bufferEnd)) {
-        bufferPos = static_cast<size_t>(target - bufferOffset);
-        return true;
+    auto holds = [target](const char* data, int64_t offset, size_t end) {
+        return data && target >= offset && target <= offset + static_cast<int64_t>(end);
+    };
+    if (!holds(buffer, bufferOffset, bufferEnd)) {
+        swapWindows();
+        if (!holds(buffer, bufferOffset, bufferEnd)) {
+            if (!buffer) buffer = static_cast<char*>(std::malloc(BUFFER_SIZE));
+            if (!buffer) return false;
+            bufferOffset = target;
+            bufferPos = bufferEnd = 0;
+            fileDrained = false;  // fill finds the place in the file
+            return true;
+        }
     }
-    if (!file || fseeko(file, static_cast<off_t>(target), SEEK_SET) != 0) return false;
-    bufferOffset = target;
-    bufferPos = bufferEnd = 0;
-    fileDrained = false;
+    bufferPos = static_cast<size_t>(target - bufferOffset);
     return true;
+}
+
+void DxfModel::swapWindows() {
+    std::swap(buffer, spare.buffer);
+    std::swap(bufferPos, spare.pos);
+    std::swap(bufferEnd, spare.end);
+    std::swap(bufferOffset, spare.offset);
+    std::swap(fileDrained, spare.drained);
 }
 
 void DxfModel::closeFile() {
