@@ -3,8 +3,6 @@
 
 #include "gl_context.h"
 
-using GlContextTest = GlTest;
-
 // The helper's context must draw with GL 1.1 and read back what it drew.
 TEST_F(GlContextTest, ClearsAndReadsBackTheBackBuffer) {
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);

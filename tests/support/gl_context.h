@@ -1,6 +1,6 @@
 // A hidden window with a current compatibility-profile GL context, made through the platform
 // layer, for GL tests. Where no display or GL can be had, ok() is false and error() says why;
-// use the GlTest fixture (or SKIP_WITHOUT_GL) to skip then instead of failing.
+// use the GlContextTest fixture (or SKIP_WITHOUT_GL) to skip then instead of failing.
 //
 // Runs under X (DISPLAY, e.g. Xvfb -screen 0 1280x1024x24) or without X through SDL's
 // offscreen driver (SDL_VIDEODRIVER=offscreen). One GlContext at a time.
@@ -41,7 +41,7 @@ private:
     if (!(gl).ok()) GTEST_SKIP() << "no GL: " << (gl).error()
 
 // A fixture with an 800 x 600 context made before each test.
-class GlTest : public ::testing::Test {
+class GlContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gl.emplace(800, 600);
