@@ -1,0 +1,13 @@
+// BMP files through the DIB reader, after a quiet check that the file can be opened at all:
+// a missing file is the caller's to report.
+#include <cstdio>
+
+#include "image/image_decode.h"
+
+RgbImage* decodeBmp(const char* path) {
+    if (!path) return nullptr;
+    FILE* file = std::fopen(path, "r");
+    if (!file) return nullptr;
+    std::fclose(file);
+    return readDib(path);
+}

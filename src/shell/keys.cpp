@@ -1,0 +1,26 @@
+#include "shell/keys.h"
+
+#include "platform/platform.h"
+
+unsigned char keys[256] = {};
+
+namespace {
+
+// A code outside the table is still the window's own message, so it is taken but not stored.
+void record(uintptr_t code, unsigned char state) {
+    if (code < sizeof keys) keys[code] = state;
+}
+
+}  // namespace
+
+bool handleInputMessage(uint32_t message, uintptr_t wParam) {
+    switch (message) {
+    case platform::WM_KEYDOWN: record(wParam, 1); return true;
+    case platform::WM_KEYUP: record(wParam, 0); return true;
+    case platform::WM_LBUTTONDOWN: keys[VK_LBUTTON] = 1; return true;
+    case platform::WM_LBUTTONUP: keys[VK_LBUTTON] = 0; return true;
+    case platform::WM_RBUTTONDOWN: keys[VK_RBUTTON] = 1; return true;
+    case platform::WM_RBUTTONUP: keys[VK_RBUTTON] = 0; return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+#include "camera/camera.h"
+#include "camera_expect.h"
+#include "fake_platform.h"
+#include "shell/keys.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr Vec3 kStart = {1, 0.5f, 0};
+constexpr Vec3 kAhead = {0, 0, -1};
+
+struct ControlCase {
+    const char* name;
+    float fps;
+    std::initializer_list<int> held;
+    platform::Point pointer;
+    Vec3 wantPosition;
+    Vec3 wantDirection;
+};
+
+struct CameraControls : ::testing::Test {
+    void SetUp() override {
+        fake::reset();
+        Settings = StartupSettings{};
+        std::memset(keys, 0, sizeof keys);
+    }
+    void TearDown() override {
+        Settings = StartupSettings{};
+        std::memset(keys, 0, sizeof keys);
+    }
+
+    // A new camera, the keys held and the pointer where the user left it; one frame.
+    void frame(Camera& camera, const ControlCase& c) {
+        std::memset(keys, 0, sizeof keys);
+        for (int key : c.held) keys[key] = 1;
+        fake::state().pointer = c.pointer;
+        fake::state().pointerMoves.clear();
+        camera.control(c.fps);
+    }
+};
+
+TEST_F(CameraControls, KeysAndPointerMoveAndTurnTheCamera) {
+    const ControlCase cases[] = {
+        {"nothing held", 200, {}, {400, 300}, kStart, kAhead},
+        {"first frame forward", 200, {VK_UP}, {400, 300}, {1, 0.5f, -0.025f}, kAhead},
+        {"forward", 100, {VK_UP}, {400, 300}, {1, 0.5f, -0.05f}, kAhead},
+        {"forward slowly", 100, {VK_UP, VK_SHIFT}, {400, 300}, {1, 0.5f, -0.01f}, kAhead},
+        {"back", 100, {VK_DOWN}, {400, 300}, {1, 0.5f, 0.05f}, kAhead},
+        {"left button forward", 50, {VK_LBUTTON}, {400, 300}, {1, 0.5f, -0.1f}, kAhead},
+        {"right button back", 50, {VK_RBUTTON}, {400, 300}, {1, 0.5f, 0.1f}, kAhead},
+        {"forward and right button", 100, {VK_UP, VK_RBUTTON}, {400, 300}, kStart, kAhead},
+        {"forward and back", 100, {VK_UP, VK_DOWN}, {400, 300}, kStart, kAhead},
+        {"pointer right", 200, {}, {420, 300}, kStart, {0.099504f, 0, -0.995037f}},
+        {"pointer left", 200, {}, {380, 300}, kStart, {-0.099504f, 0, -0.995037f}},
+        {"pointer down", 200, {}, {400, 320}, kStart, {0, -0.099504f, -0.995037f}},
+        {"pointer up", 200, {}, {400, 280}, kStart, {0, 0.099504f, -0.995037f}},
+        {"right arrow", 10, {VK_RIGHT}, {400, 300}, kStart, {0.14834f, 0, -0.988936f}},
+        {"right wins over left", 10, {VK_RIGHT, VK_LEFT}, {400, 300}, kStart,
+         {0.14834f, 0, -0.988936f}},
+        {"left arrow", 10, {VK_LEFT}, {400, 300}, kStart, {-0.14834f, 0, -0.988936f}},
+        {"page up tilts down", 10, {VK_PRIOR}, {400, 300}, kStart, {0, -0.14834f, -0.988936f}},
+        {"page down tilts up", 10, {VK_NEXT}, {400, 300}, kStart, {0, 0.14834f, -0.988936f}},
+        {"page down wins over page up", 10, {VK_NEXT, VK_PRIOR}, {400, 300}, kStart,
+         {0, 0.14834f, -0.988936f}},
+        {"keys idle at infinite rate, pointer still turns", kInfinity,
+         {VK_UP, VK_RIGHT, VK_NEXT, VK_LBUTTON}, {420, 300}, kStart, {0.099504f, 0, -0.995037f}},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::reset();
+        Camera camera;
+        frame(camera, c);
+        expectVec(camera.position, c.wantPosition, "position");
+        expectVec(camera.direction, c.wantDirection, "direction");
+        EXPECT_EQ(camera.right.y, 0.0f);
+        ASSERT_EQ(fake::state().pointerMoves.size(), 1u);
+        EXPECT_EQ(fake::state().pointerMoves[0].x, 400);
+        EXPECT_EQ(fake::state().pointerMoves[0].y, 300);
+    }
+}
+
+TEST_F(CameraControls, AStillFrameLoadsTheInitialView) {
+    Camera camera;
+    frame(camera, {"still", 200, {}, {400, 300}, kStart, kAhead});
+    expectInitialView(camera);
+    const LookAt view = camera.lookAt();
+    const double eye[3] = {1, 0.5, 0}, centre[3] = {1, 0.5, -1}, up[3] = {0, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.eye[i], eye[i]);
+        EXPECT_EQ(view.centre[i], centre[i]);
+        EXPECT_EQ(view.up[i], up[i]);
+    }
+}
+
+TEST_F(CameraControls, ResetComesBeforeTheMoveAndClearsOnlyItsEntry) {
+    Camera camera;
+    camera.turn(0.8f, 0.3f);
+    camera.move(4, 2, -6);
+    frame(camera, {"reset and forward", 100, {KEY_R, VK_UP}, {400, 300}, {}, {}});
+    expectExactly(camera.direction, {0, 0, -1}, "direction");
+    expectVec(camera.position, {1, 0.5f, -0.05f}, "position");
+    EXPECT_EQ(keys[KEY_R], 0);
+    EXPECT_EQ(keys[VK_UP], 1);
+}
+
+TEST_F(CameraControls, KeyTurnsAddToThePointer) {
+    // 20 pixels right (0.1) plus the right arrow at 10 fps (0.15): arctan 0.25.
+    Camera camera;
+    frame(camera, {"both", 10, {VK_RIGHT}, {420, 300}, {}, {}});
+    expectVec(camera.direction, {0.242536f, 0, -0.970143f}, "direction");
+}
+
+TEST_F(CameraControls, TheCentreIsTheIntegerHalfOfTheConfiguredSize) {
+    Settings.width = 801;
+    Settings.height = 601;
+    Camera camera;
+    frame(camera, {"odd size", 200, {}, {400, 300}, {}, {}});
+    expectInitialView(camera);
+    ASSERT_EQ(fake::state().pointerMoves.size(), 1u);
+    EXPECT_EQ(fake::state().pointerMoves[0].x, 400);
+    EXPECT_EQ(fake::state().pointerMoves[0].y, 300);
+}
+
+TEST_F(CameraControls, AnUnreadablePointerGivesNoTurnButIsStillCentred) {
+    Camera camera;
+    fake::state().pointerReadFails = true;
+    frame(camera, {"unreadable", 200, {}, {420, 280}, {}, {}});
+    expectInitialView(camera);
+    ASSERT_EQ(fake::state().pointerMoves.size(), 1u);
+    EXPECT_EQ(fake::state().pointerMoves[0].x, 400);
+    EXPECT_EQ(fake::state().pointerMoves[0].y, 300);
+}
+
+TEST_F(CameraControls, FarAwayPointerValuesDoNotOverflow) {
+    Camera camera;
+    frame(camera, {"extreme", 200, {}, {std::numeric_limits<int>::min(), 300}, {}, {}});
+    EXPECT_LT(camera.direction.x, 0.0f);  // a far-left pointer turns left
+    EXPECT_NEAR(camera.direction.z, 0.0f, 1e-6);
+}
+
+}  // namespace
