@@ -120,6 +120,7 @@ bool registerClass(const WindowClass& windowClass) {
         std::find(classes.begin(), classes.end(), name) != classes.end())
         return false;
     classes.push_back(name);
+    theState.lastClass = windowClass;
     theState.windowProc = windowClass.windowProc;
     return true;
 }

@@ -68,6 +68,7 @@ struct State {
 
     // Window layer bookkeeping.
     std::vector<std::string> registeredClasses;
+    platform::WindowClass lastClass = {};  // the last class registered successfully
     platform::WindowProc windowProc = nullptr;
     int windowsCreated = 0;
     int liveWindows = 0;

@@ -1,0 +1,70 @@
+// One frame: projection, pointer, camera, toggles, light, model, normals and the overlay.
+#include <GL/gl.h>
+
+#include "camera/camera.h"
+#include "model/dxf_model.h"
+#include "platform/platform.h"
+#include "render/bitmap_font.h"
+#include "render/fps_text.h"
+#include "render/viewer.h"
+#include "shell/flags.h"
+#include "shell/keys.h"
+#include "shell/settings.h"
+
+void Viewer::drawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setPerspective();
+    glLoadIdentity();
+
+    // Read before the camera re-centres the pointer; an unreadable pointer keeps the last one.
+    platform::Point pointer = {cursorPoint.x, cursorPoint.y};
+    platform::getCursorPos(pointer);
+    cursorPoint.x = pointer.x;
+    cursorPoint.y = pointer.y;
+    cursorX = pointer.x;
+    cursorY = Settings.height - pointer.y - 1;
+
+    camera->control(fps);
+
+    if (keys[KEY_L]) {
+        if (keys[VK_CONTROL])
+            useEnglish = !useEnglish;
+        else
+            lighting = !lighting;
+        keys[KEY_L] = 0;
+    }
+    if (lighting) glEnable(GL_LIGHTING);
+    if (keys[KEY_P]) {
+        wireframe = !wireframe;
+        keys[KEY_P] = 0;
+    }
+    if (keys[KEY_N]) {
+        showNormals = !showNormals;
+        keys[KEY_N] = 0;
+    }
+
+    // Given under the view matrix alone, so the light stays at the eye.
+    const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, eye);
+
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    if (wireframe)
+        model->drawWire();
+    else
+        model->draw();
+    glDisable(GL_LIGHTING);
+    if (showNormals) model->drawNormals();
+
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glLoadIdentity();
+
+    glDisable(GL_TEXTURE_2D);
+    drawCursor();
+    glEnable(GL_TEXTURE_2D);
+
+    font->begin2D();
+    updateFrameRate(timer, fps, fpsWindowTime, fpsWindowFrames, fpsDisplayed, fpsText);
+    font->print(0, 0, fpsText, 0);
+    if (keys[KEY_H]) drawHelp();
+    font->end2D();
+}

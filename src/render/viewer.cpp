@@ -1,0 +1,87 @@
+// The scene object: construction of its parts, the fixed GL state, size changes and the
+// perspective projection.
+#include "render/viewer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <new>
+
+#include "camera/camera.h"
+#include "model/dxf_model.h"
+#include "platform/platform.h"
+#include "render/bitmap_font.h"
+#include "shell/flags.h"
+#include "shell/gl_window.h"
+#include "shell/settings.h"
+
+Viewer::Viewer() {
+    // A part that cannot be allocated fails the scene like one that cannot be loaded; the
+    // others are still made so that the destructor sees the usual, complete object.
+    font = new (std::nothrow) BitmapFont("data/font.bmp", sceneError);
+    if (!font) sceneError = true;
+    camera = new (std::nothrow) Camera;
+    if (!camera) sceneError = true;
+    model = new (std::nothrow) DxfModel("data/1.dxf");
+    if (!model) sceneError = true;
+    if (!sceneError) initGL();
+}
+
+Viewer::~Viewer() {
+    delete font;
+    delete camera;
+    delete model;
+    platform::showCursor(true);
+}
+
+void Viewer::initGL() {
+    if (fullscreen) {
+        resize(Settings.width, Settings.height);
+    } else {
+        platform::Rect client = {0, 0, 0, 0};
+        platform::getClientRect(windowHandle, client);
+        resize(client.right - client.left, client.bottom - client.top);
+    }
+
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    const GLfloat ambient[] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat direction[] = {0.0f, 0.0f, 1.0f, 0.0f};  // model-view is the identity here
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glEnable(GL_LIGHT0);  // lighting itself is switched per frame
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void Viewer::resize(int width, int height) {
+    viewportWidth = width;
+    viewportHeight = height;
+    glViewport(0, 0, width, height == 0 ? 1 : height);
+    // The 2D projection spans the configured size whatever the window's size.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, Settings.width, 0.0, Settings.height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Viewer::setPerspective() {
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A zero height divides by 1, as the viewport does.
+    float aspect = static_cast<float>(viewportWidth) /
+                   static_cast<float>(viewportHeight < 1 ? 1 : viewportHeight);
+    gluPerspective(45.0, aspect, 0.09f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

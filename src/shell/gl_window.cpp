@@ -1,0 +1,207 @@
+// The window layer: window class, display mode, window, device and rendering contexts, the
+// Viewer on them, their teardown, and the window procedure.
+#include "shell/gl_window.h"
+
+#include <new>
+
+#include "render/viewer.h"
+#include "shell/flags.h"
+#include "shell/keys.h"
+
+using namespace platform;
+
+InstanceHandle instanceHandle = nullptr;
+WindowHandle windowHandle = nullptr;
+DeviceContext deviceContext = nullptr;
+RenderingContext renderingContext = nullptr;
+Viewer* currentViewer = nullptr;
+
+namespace {
+
+// The fixed fields; colour depth and depth bits are filled in by the first creation.
+PixelFormatDescriptor fixedPixelFormatRequest() {
+    PixelFormatDescriptor descriptor = {};
+    descriptor.nSize = 40;
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.iLayerType = PFD_MAIN_PLANE;
+    return descriptor;
+}
+
+constexpr const char* CLASS_NAME = "OpenGL";
+constexpr const char* SCENE_ERROR_TEXT = "Chyba pri vytvarani sceny.";
+bool descriptorFilled = false;
+
+void showBox(const char* text, const char* caption, Icon icon) {
+    messageBox(text, caption, Buttons::ok, icon, Owner::none);
+}
+
+// A creation step failed after something was made: undo everything, then say which step.
+bool failCreation(const char* text) {
+    destroyGlWindow();
+    showBox(text, "ERROR", Icon::warning);
+    return false;
+}
+
+bool registerWindowClass() {
+    WindowClass windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.windowProc = windowProc;
+    windowClass.instance = instanceHandle;
+    // The module has no icon under the logo's identifier, so the system default is shown.
+    windowClass.largeIcon = IDI_WINLOGO;
+    windowClass.smallIcon = PROGRAM_ICON;
+    windowClass.className = CLASS_NAME;
+    return registerClass(windowClass);
+}
+
+const char* displayChangeDetail(long result) {
+    switch (result) {
+    case DISP_CHANGE_RESTART:
+        return "The computer must be restarted in order for the graphics mode to work.";
+    case DISP_CHANGE_BADFLAGS:
+        return "An invalid set of flags was passed in.";
+    case DISP_CHANGE_BADMODE:
+        return "The graphics mode is not supported.";
+    case DISP_CHANGE_FAILED:
+        return "The display driver failed the specified graphics mode.";
+    default:
+        return nullptr;
+    }
+}
+
+// Switches to the full-screen mode, or lets the user fall back to a window. False when the
+// user declines (after telling that the program closes).
+bool enterFullscreenMode(int width, int height, int colorBits) {
+    DisplayMode mode = {width, height, colorBits};
+    long result = changeDisplaySettings(&mode, CDS_FULLSCREEN);
+    if (result == DISP_CHANGE_SUCCESSFUL) return true;
+    if (const char* detail = displayChangeDetail(result))
+        showBox(detail, "Chyba pri inicializacii grafickeho rezimu", Icon::error);
+    Answer answer = messageBox(
+        "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+        Buttons::yesNo, Icon::warning, Owner::none);
+    if (answer == Answer::yes) {
+        fullscreen = false;
+        return true;
+    }
+    showBox("Program se uzavrie.", "ERROR", Icon::error);
+    return false;
+}
+
+void fillPixelFormatDescriptorOnce(int colorBits) {
+    if (descriptorFilled) return;
+    pixelFormatDescriptor.cColorBits = static_cast<uint8_t>(colorBits);
+    pixelFormatDescriptor.cDepthBits = 16;
+    descriptorFilled = true;
+}
+
+}  // namespace
+
+PixelFormatDescriptor pixelFormatDescriptor = fixedPixelFormatRequest();
+
+bool createGlWindow(const char* title, int width, int height, int colorBits,
+                    bool fullscreenChoice) {
+    fullscreen = fullscreenChoice;
+    Rect rect = {0, 0, width, height};
+
+    if (!registerWindowClass()) {
+        showBox("Chyba pri registracii triedy okna.", "ERROR", Icon::warning);
+        return false;
+    }
+    if (fullscreen && !enterFullscreenMode(width, height, colorBits)) return false;
+
+    showCursor(false);
+
+    uint32_t style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    uint32_t exStyle = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
+    adjustWindowRectEx(rect, style, false, exStyle);
+
+    windowHandle = createWindow(exStyle, CLASS_NAME, title,
+                                style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                rect.right - rect.left, rect.bottom - rect.top, instanceHandle);
+    if (!windowHandle) return failCreation("Chyba pri tvorbe okna.");
+
+    fillPixelFormatDescriptorOnce(colorBits);
+
+    deviceContext = getDC(windowHandle);
+    if (!deviceContext) return failCreation("Nejde vytvorit GL Device Context.");
+
+    int pixelFormat = choosePixelFormat(deviceContext, pixelFormatDescriptor);
+    if (pixelFormat == 0) return failCreation("Nejde nájst PixelFormat.");
+    if (!setPixelFormat(deviceContext, pixelFormat, pixelFormatDescriptor))
+        return failCreation("Nejde nastavit PixelFormat.");
+
+    renderingContext = createContext(deviceContext);
+    if (!renderingContext) return failCreation("Nejde vytvorit GL Rendering Context.");
+    if (!makeCurrent(deviceContext, renderingContext))
+        return failCreation("Nejde aktivovat GL Rendering Context.");
+
+    showWindow(windowHandle);
+    setForegroundWindow(windowHandle);
+    setFocus(windowHandle);
+
+    // Size messages during construction are not forwarded: the Viewer sizes itself.
+    Viewer* viewer = new (std::nothrow) Viewer;
+    if (!viewer) return failCreation(SCENE_ERROR_TEXT);
+    currentViewer = viewer;
+    if (!sceneError) return true;
+
+    // Its GL objects go while the context is still current.
+    delete currentViewer;
+    currentViewer = nullptr;
+    return failCreation(SCENE_ERROR_TEXT);
+}
+
+void destroyGlWindow() {
+    showCursor(true);
+    if (fullscreen) changeDisplaySettings(nullptr, 0);
+
+    if (renderingContext) {
+        if (!makeCurrent(nullptr, nullptr))
+            showBox("DC a RC chyba.", "ERROR", Icon::information);
+        if (!deleteContext(renderingContext))
+            showBox("Chyba: Delete Rendering Context.", "ERROR", Icon::information);
+        renderingContext = nullptr;
+    }
+    if (deviceContext) {
+        if (!releaseDC(windowHandle, deviceContext))
+            showBox("Chyba: Uvolnenia Device Context.", "ERROR", Icon::information);
+        deviceContext = nullptr;
+    }
+    if (windowHandle) {
+        if (!destroyWindow(windowHandle)) showBox("Chyba: hWnd.", "ERROR", Icon::information);
+        windowHandle = nullptr;
+    }
+    if (!unregisterClass(CLASS_NAME, instanceHandle)) {
+        showBox("Nejde odregistrovat okno.", "ERROR", Icon::information);
+        instanceHandle = nullptr;
+    }
+}
+
+intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        // The high word tells minimised; activation itself does not matter.
+        active = highWord(wParam) == 0;
+        return 0;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+        break;
+    case WM_CLOSE:
+        // The main loop ends on the quit message and tears the window down itself.
+        postQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        // Sizes sent during creation and teardown arrive while no Viewer exists.
+        if (currentViewer)
+            currentViewer->resize(static_cast<int>(lowWord(static_cast<uintptr_t>(lParam))),
+                                  static_cast<int>(highWord(static_cast<uintptr_t>(lParam))));
+        return 0;
+    default:
+        if (handleInputMessage(message, wParam)) return 0;
+        break;
+    }
+    return defWindowProc(window, message, wParam, lParam);
+}

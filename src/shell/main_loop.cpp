@@ -1,0 +1,77 @@
+// The program's entry point and its message loop.
+#include "shell/main_loop.h"
+
+#include "render/viewer.h"
+#include "shell/flags.h"
+#include "shell/gl_window.h"
+#include "shell/keys.h"
+#include "shell/settings.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* TITLE = "Plexara";
+
+bool askFullscreen() {
+    const char* text = useEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
+    const char* caption =
+        useEnglish ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
+    return messageBox(text, caption, Buttons::yesNo, Icon::question, Owner::none) == Answer::yes;
+}
+
+bool openWindow() {
+    return createGlWindow(TITLE, Settings.width, Settings.height, Settings.colorBits, fullscreen);
+}
+
+// The Viewer goes first, while its rendering context is still current.
+void closeWindow() {
+    if (currentViewer) {
+        delete currentViewer;
+        currentViewer = nullptr;
+    }
+    destroyGlWindow();
+}
+
+// F1: everything is made again in the other display mode.
+bool switchDisplayMode() {
+    keys[VK_F1] = 0;
+    closeWindow();
+    fullscreen = !fullscreen;
+    return openWindow();
+}
+
+}  // namespace
+
+int WinMain(InstanceHandle instance, InstanceHandle, const char*, int) {
+    instanceHandle = instance;
+    if (readSettings()) fullscreen = askFullscreen();
+    if (!openWindow()) return 0;
+
+    Message message = {};
+    bool quit = false;
+    bool done = false;
+    while (!done) {
+        if (peekMessage(message)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                break;
+            }
+            translateMessage(message);
+            dispatchMessage(message);
+            continue;
+        }
+        if (active && currentViewer) currentViewer->drawFrame();
+        // The frame drawn in the pass that sees Escape is never presented.
+        if (keys[VK_ESCAPE])
+            done = true;
+        else
+            swapBuffers(deviceContext);
+        // A failed re-creation has already been reported and cleaned up.
+        if (keys[VK_F1] && !switchDisplayMode()) return 0;
+    }
+
+    closeWindow();
+    // Escape leaves with the last message's parameter in hand (a key code), not an exit code.
+    return quit ? static_cast<int>(message.wParam) : 0;
+}

@@ -1,0 +1,27 @@
+// A temporary working folder with its own data/: a font sheet, a one-face model and, when
+// given, an init.txt. The test runs inside it; the folder goes away with the object.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class SceneFolder {
+public:
+    SceneFolder();
+    ~SceneFolder();
+    SceneFolder(const SceneFolder&) = delete;
+    SceneFolder& operator=(const SceneFolder&) = delete;
+
+    void writeData(const std::string& name, const std::string& content) const;
+    void removeData(const std::string& name) const;
+
+    std::filesystem::path root;
+
+private:
+    std::filesystem::path previous;
+};
+
+// A white 256 x 256, 24-bit BMP: a font sheet every glyph of which is a filled cell.
+std::string whiteFontSheet();
+// A model of one 3DFACE on layer "0": the unit square in the z = 0 plane.
+std::string oneFaceModel();
