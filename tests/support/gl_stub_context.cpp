@@ -1,4 +1,4 @@
-// TEMPORARY, see gl_stub_context.h. Also stands in for the SDL backend's message box.
+// TEMPORARY, see gl_stub_context.h. Also stands in for the SDL backend's message box and clock.
 #include "gl_stub_context.h"
 
 #include <SDL.h>
@@ -34,4 +34,13 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons, Icon
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return Answer::ok;
 }
+bool queryPerformanceFrequency(int64_t& frequency) {
+    frequency = static_cast<int64_t>(SDL_GetPerformanceFrequency());
+    return true;
+}
+bool queryPerformanceCounter(int64_t& count) {
+    count = static_cast<int64_t>(SDL_GetPerformanceCounter());
+    return true;
+}
+uint32_t timeGetTime() { return SDL_GetTicks(); }
 }  // namespace platform
