@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +17,7 @@
 #include "render/viewer.h"
 #include "shell/flags.h"
 #include "shell/settings.h"
+#include "test_temp_folder.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ class HudTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        dir = makeTempDir();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        folder = std::make_unique<TempFolder>();
         ASSERT_EQ(mkdir("data", 0755), 0);
         savedSettings = Settings;
         savedEnglish = useEnglish;
@@ -41,7 +40,7 @@ protected:
         viewer.reset();
         Settings = savedSettings;
         useEnglish = savedEnglish;
-        ASSERT_EQ(chdir(previous), 0);
+        folder.reset();
         GlTest::TearDown();
     }
     void makeViewer(bool whiteSheet) {
@@ -77,8 +76,7 @@ protected:
     }
 
     std::unique_ptr<Viewer> viewer;
-    std::string dir;
-    char previous[PATH_MAX] = {};
+    std::unique_ptr<TempFolder> folder;
     StartupSettings savedSettings;
     int savedEnglish = 1;
 };

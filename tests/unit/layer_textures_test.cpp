@@ -2,9 +2,6 @@
 // image named is missing, so no texture is ever made.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,7 +10,7 @@
 #include "model/dxf_model.h"
 #include "model/layer_texture.h"
 #include "shell/flags.h"
-#include "test_image_files.h"
+#include "test_temp_folder.h"
 
 namespace {
 
@@ -44,13 +41,8 @@ class LayerTextures : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::reset();
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        const std::string dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override { ASSERT_EQ(chdir(previous), 0); }
-    char previous[PATH_MAX] = {};
+    TempFolder folder;
 };
 
 TEST_F(LayerTextures, ExtensionPicksTheDecoderOrNothing) {
