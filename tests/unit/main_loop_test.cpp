@@ -10,7 +10,7 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "test_program_state.h"
+#include "unit_program_state.h"
 #include "test_scene_folder.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "test_program_state.h"
+#include "unit_program_state.h"
 
 #include <cstring>
 
