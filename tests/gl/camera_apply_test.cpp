@@ -1,5 +1,3 @@
-// TEMPORARY guard: builds to nothing until the hidden GL context helper is in the tree.
-#if __has_include("gl_context.h")
 #include <GL/gl.h>
 
 #include <cmath>
@@ -89,4 +87,3 @@ TEST_F(CameraApply, LooksStraightDownAfterATiltStoppedAtTheVertical) {
 
 }  // namespace
 
-#endif
