@@ -7,7 +7,7 @@
 
 namespace {
 
-using CameraApply = GlTest;
+using CameraApply = GlContextTest;
 
 struct Vec3d {
     double x, y, z;
