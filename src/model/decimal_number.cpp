@@ -4,6 +4,7 @@
 #include "model/decimal_number.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -16,62 +17,61 @@ constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr uint64_t EXACT_MANTISSA = uint64_t(1) << 53;
-constexpr int MAX_KEPT_DIGITS = 19;
+constexpr long MAX_FAST_DIGITS = 19;  // fit a uint64 whatever they are
 
 struct Decimal {
     const char* begin = nullptr;  // the number's text after the sign
     const char* end = nullptr;
     bool negative = false;
     bool anyDigit = false;
-    bool truncated = false;  // more significant digits than the mantissa keeps
+    bool exact = true;  // mantissa holds every digit
     uint64_t mantissa = 0;
-    int keptDigits = 0;
-    int64_t exponent = 0;  // value = mantissa * 10^exponent (before truncation)
+    int64_t exponent = 0;  // value = mantissa * 10^exponent when exact
+    int64_t magnitude = 0;  // digits before the point + exponent: where the value lies
 };
 
-void scanDigits(const char*& p, Decimal& d, bool fraction) {
-    for (; isDigit(*p); ++p) {
-        d.anyDigit = true;
-        if (d.keptDigits < MAX_KEPT_DIGITS) {
-            d.mantissa = d.mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            if (d.mantissa != 0) ++d.keptDigits;
-            if (fraction) --d.exponent;
-        } else {
-            if (*p != '0') d.truncated = true;
-            if (!fraction) ++d.exponent;
-        }
-    }
+const char* digits(const char* p, const char* end, uint64_t& mantissa) {
+    for (; p < end && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    return p;
 }
 
 // An exponent is taken only when at least one digit follows the e and its sign.
-void scanExponent(const char*& p, Decimal& d) {
-    if (*p != 'e' && *p != 'E') return;
+const char* scanExponent(const char* p, const char* end, int64_t& exponent) {
+    if (p == end || (*p != 'e' && *p != 'E')) return p;
     const char* q = p + 1;
-    bool negative = *q == '-';
-    if (*q == '-' || *q == '+') ++q;
-    if (!isDigit(*q)) return;
+    bool negative = q < end && *q == '-';
+    if (q < end && (*q == '-' || *q == '+')) ++q;
+    if (q == end || !isDigit(*q)) return p;
     int64_t value = 0;
-    for (; isDigit(*q); ++q)
+    for (; q < end && isDigit(*q); ++q)
         if (value < 1000000) value = value * 10 + (*q - '0');
-    d.exponent += negative ? -value : value;
-    p = q;
+    exponent = negative ? -value : value;
+    return q;
 }
 
-Decimal scan(const char* text) {
+Decimal scan(const char* p, const char* end) {
     Decimal d;
-    const char* p = text;
-    while (isWhiteSpace(*p)) ++p;
-    d.negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+    while (p < end && isWhiteSpace(*p)) ++p;
+    d.negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
     d.begin = p;
-    scanDigits(p, d, false);
-    if (*p == '.') {
-        ++p;
-        scanDigits(p, d, true);
+    const char* integerEnd = digits(p, end, d.mantissa);
+    long integerDigits = integerEnd - p;
+    long fractionDigits = 0;
+    p = integerEnd;
+    if (p < end && *p == '.') {
+        const char* fractionEnd = digits(p + 1, end, d.mantissa);
+        fractionDigits = fractionEnd - (p + 1);
+        p = fractionEnd;
     }
+    d.anyDigit = integerDigits + fractionDigits > 0;
     if (!d.anyDigit) return d;
-    scanExponent(p, d);
+    int64_t exponent = 0;
+    p = scanExponent(p, end, exponent);
     d.end = p;
+    d.exact = integerDigits + fractionDigits <= MAX_FAST_DIGITS;
+    d.exponent = exponent - fractionDigits;
+    d.magnitude = integerDigits + exponent;
     return d;
 }
 
@@ -80,32 +80,37 @@ double slowPath(const Decimal& d) {
     auto [end, error] = std::from_chars(d.begin, d.end, value, std::chars_format::general);
     (void)end;
     if (error == std::errc::result_out_of_range) {
-        // Position of the leading digit decides between overflow and underflow.
-        bool overflow = d.keptDigits + d.exponent > 0;
-        return overflow ? std::numeric_limits<double>::infinity() : 0.0;
+        // Leading zeros make the magnitude look larger than it is, but never by the hundreds of
+        // orders between the overflow and the underflow limits within a 99-character line.
+        const char* c = d.begin;
+        int64_t zeros = 0;
+        for (; c < d.end && (*c == '0' || *c == '.'); ++c)
+            if (*c == '0') ++zeros;
+        return d.magnitude - zeros > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return value;
 }
 
 double toDouble(const Decimal& d) {
-    if (d.mantissa == 0 && !d.truncated) return 0.0;
-    if (!d.truncated && d.mantissa <= EXACT_MANTISSA && d.exponent >= -22 && d.exponent <= 22) {
-        double value = static_cast<double>(d.mantissa);
-        return d.exponent < 0 ? value / powersOfTen[-d.exponent] : value * powersOfTen[d.exponent];
+    if (d.exact) {
+        if (d.mantissa == 0) return 0.0;
+        if (d.mantissa <= EXACT_MANTISSA && d.exponent >= -22 && d.exponent <= 22) {
+            double value = static_cast<double>(d.mantissa);
+            return d.exponent < 0 ? value / powersOfTen[-d.exponent] : value * powersOfTen[d.exponent];
+        }
     }
     return slowPath(d);
 }
 
 }  // namespace
 
-int32_t parseDecimalInteger(const char* text) {
-    const char* p = text;
-    while (isWhiteSpace(*p)) ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+int32_t parseDecimalInteger(const char* p, const char* end) {
+    while (p < end && isWhiteSpace(*p)) ++p;
+    bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
     int64_t value = 0;
     constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    for (; isDigit(*p); ++p) {
+    for (; p < end && isDigit(*p); ++p) {
         value = value * 10 + (*p - '0');
         if (value > limit) value = limit;
     }
@@ -113,9 +118,13 @@ int32_t parseDecimalInteger(const char* text) {
     return static_cast<int32_t>(value >= limit ? limit - 1 : value);
 }
 
-float parseDecimalFloat(const char* text) {
-    Decimal d = scan(text);
+int32_t parseDecimalInteger(const char* text) { return parseDecimalInteger(text, text + std::strlen(text)); }
+
+float parseDecimalFloat(const char* text, const char* end) {
+    Decimal d = scan(text, end);
     if (!d.anyDigit) return 0.0f;
     double value = toDouble(d);
     return static_cast<float>(d.negative ? -value : value);
 }
+
+float parseDecimalFloat(const char* text) { return parseDecimalFloat(text, text + std::strlen(text)); }

@@ -69,6 +69,7 @@ public:
     Layer layers[LAYER_COUNT];
     FILE* file = nullptr;
     char line[100] = {};
+    size_t lineLength = 0;
     int32_t firstGroupCode = 0;
 
     // Reading steps; public so that tests and the fuzz harness can drive them.
@@ -122,7 +123,12 @@ private:
 
     int64_t offset() const { return bufferOffset + static_cast<int64_t>(bufferPos); }
     bool fill(size_t wanted);
-    int takePiece(char* text, int limit, bool& wholeLine);
+    struct Piece {
+        const char* text;  // in the buffer, valid until the next read; the line feed not included
+        size_t length;
+    };
+    bool takePiece(int limit, Piece& piece);
+    void keepLine(const Piece& piece);
     bool skipRestOfLine();
     bool seek(int64_t target);
     void swapWindows();

@@ -17,10 +17,13 @@ constexpr int LINE_LIMIT = 99;
 constexpr int FLOAT_LIMIT = 29;
 constexpr int INTEGER_LIMIT = 9;
 
-bool reads(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
+template <size_t N>
+bool reads(const char* line, const char (&text)[N]) {
+    return std::memcmp(line, text, N) == 0;  // the terminator included: exact equality
+}
 
 // The group codes between the twelve values of a face written in the usual order.
-constexpr const char* EXPECTED_CODES[11] = {"20", "30", "11", "21", "31", "12",
+constexpr char EXPECTED_CODES[11][3] = {"20", "30", "11", "21", "31", "12",
                                             "22", "32", "13", "23", "33"};
 
 void computeNormal(Face& face) {
@@ -122,33 +125,29 @@ bool DxfModel::fill(size_t wanted) {
 
 // Text-mode reading of one piece: up to and including the next line feed, at most `limit`
 // characters, a carriage return right before a line feed dropped (so CR LF counts as one
-// character). Returns the number of characters put in text (NUL-terminated), -1 when the file
-// had no character left.
-int DxfModel::takePiece(char* text, int limit, bool& wholeLine) {
-    if (!fill(static_cast<size_t>(limit) + 1)) return -1;
+// character). False when the file had no character left. Sets lastReadWhole.
+bool DxfModel::takePiece(int limit, Piece& piece) {
+    if (bufferEnd - bufferPos <= static_cast<size_t>(limit) && !fill(static_cast<size_t>(limit) + 1))
+        return false;
     const char* raw = buffer + bufferPos;
     size_t available = bufferEnd - bufferPos;
     size_t window = std::min(available, static_cast<size_t>(limit) + 1);
-    const char* feed = static_cast<const char*>(std::memchr(raw, '\n', window));
-    if (feed) {
-        size_t at = static_cast<size_t>(feed - raw);
-        bool carriageReturn = at > 0 && raw[at - 1] == '\r';
-        size_t kept = carriageReturn ? at - 1 : at;
+    size_t at = 0;
+    while (at < window && raw[at] != '\n') ++at;  // lines are short: a plain loop beats memchr
+    if (at < window) {
+        size_t kept = at > 0 && raw[at - 1] == '\r' ? at - 1 : at;
         if (kept < static_cast<size_t>(limit)) {
-            std::memcpy(text, raw, kept);
-            text[kept] = '\n';
-            text[kept + 1] = '\0';
+            piece = {raw, kept};
             bufferPos += at + 1;
-            wholeLine = true;
-            return static_cast<int>(kept + 1);
+            lastReadWhole = true;
+            return true;
         }
     }
     size_t taken = std::min(available, static_cast<size_t>(limit));
-    std::memcpy(text, raw, taken);
-    text[taken] = '\0';
+    piece = {raw, taken};
     bufferPos += taken;
-    wholeLine = bufferPos == bufferEnd && fileDrained;
-    return static_cast<int>(taken);
+    lastReadWhole = bufferPos == bufferEnd && fileDrained;
+    return true;
 }
 
 bool DxfModel::skipRestOfLine() {
@@ -208,49 +207,59 @@ void DxfModel::readFailed() { stop(PREMATURE_END, "Chyba"); }
 
 // ---- The three line readers --------------------------------------------------------------------
 
+// Newlines and spaces removed; the line is compared as a C string, so it ends at a NUL.
+void DxfModel::keepLine(const Piece& piece) {
+    size_t kept = 0;
+    for (size_t i = 0; i < piece.length; ++i) {
+        char c = piece.text[i];
+        if (c == '\0') break;
+        if (c != '\n' && c != ' ') line[kept++] = c;
+    }
+    line[kept] = '\0';
+    lineLength = kept;
+}
+
 bool DxfModel::readLine() {
-    char piece[LINE_LIMIT + 2];
-    int length = takePiece(piece, LINE_LIMIT, lastReadWhole);
-    if (length < 0) {
+    Piece piece;
+    if (!takePiece(LINE_LIMIT, piece)) {
         readFailed();
         return false;
     }
-    // The line is compared as a C string, so it ends at an embedded NUL.
-    int kept = 0;
-    for (int i = 0; i < length && piece[i] != '\0'; ++i)
-        if (piece[i] != '\n' && piece[i] != ' ') line[kept++] = piece[i];
-    line[kept] = '\0';
+    keepLine(piece);
     return true;
 }
 
 bool DxfModel::readInteger() {
-    char piece[INTEGER_LIMIT + 2];
-    if (takePiece(piece, INTEGER_LIMIT, lastReadWhole) < 0) {
+    Piece piece;
+    if (!takePiece(INTEGER_LIMIT, piece)) {
         readFailed();
         return false;
     }
-    firstGroupCode = parseDecimalInteger(piece);
+    firstGroupCode = parseDecimalInteger(piece.text, piece.text + piece.length);
     return true;
 }
 
 bool DxfModel::readFloat(float& value) {
-    char piece[FLOAT_LIMIT + 2];
-    if (takePiece(piece, FLOAT_LIMIT, lastReadWhole) < 0) {
+    Piece piece;
+    if (!takePiece(FLOAT_LIMIT, piece)) {
         value = 0.0f;
         readFailed();
         return false;
     }
-    value = parseDecimalFloat(piece);
+    value = parseDecimalFloat(piece.text, piece.text + piece.length);
     return true;
 }
 
+// A whole line however long (its first 99 characters kept in text), for reading by groups.
 bool DxfModel::takeWholeLine(char* text) {
-    bool whole = false;
-    if (takePiece(text, LINE_LIMIT, whole) < 0) {
+    Piece piece;
+    if (!takePiece(LINE_LIMIT, piece)) {
         readFailed();
         return false;
     }
-    if (!whole) skipRestOfLine();
+    std::memcpy(text, piece.text, piece.length);
+    text[piece.length] = '\0';
+    if (!lastReadWhole) skipRestOfLine();
     return true;
 }
 
@@ -331,6 +340,7 @@ bool DxfModel::jumpTo(const Marker& marker, const char* text) {
         return false;
     }
     std::strcpy(line, text);
+    lineLength = std::strlen(text);
     lastReadWhole = true;
     return true;
 }
@@ -366,7 +376,7 @@ bool DxfModel::readUntilTen() {
 DxfModel::Corners DxfModel::readCornersInOrder(Face& face) {
     float* values = &face.vertices[0][0];
     if (!readFloat(values[0])) return Corners::failed;
-    for (const char* code : EXPECTED_CODES) {
+    for (const auto& code : EXPECTED_CODES) {
         if (!lastReadWhole) return Corners::outOfOrder;
         if (!readLine()) return Corners::failed;
         if (!lastReadWhole || !reads(line, code)) return Corners::outOfOrder;
@@ -385,10 +395,7 @@ bool DxfModel::readEntityGroups(Face& face) {
         if (!takeWholeLine(text)) return false;
         int32_t code = parseDecimalInteger(text);
         if (code == 0) {
-            int kept = 0;
-            for (const char* c = text; *c; ++c)
-                if (*c != '\n' && *c != ' ') line[kept++] = *c;
-            line[kept] = '\0';
+            keepLine({text, std::strlen(text)});
             break;
         }
         if (!takeWholeLine(text)) return false;
