@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,9 @@
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
 #include "shell/flags.h"
+#include "shell/keys.h"
 #include "shell/settings.h"
+#include "test_scene_folder.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -38,6 +41,7 @@ protected:
     }
     void TearDown() override {
         viewer.reset();
+        for (int key : {KEY_H, KEY_L, VK_CONTROL}) keys[key] = 0;
         Settings = savedSettings;
         useEnglish = savedEnglish;
         folder.reset();
@@ -45,12 +49,11 @@ protected:
     }
     void makeViewer(bool whiteSheet) {
         ASSERT_TRUE(whiteSheet ? writeWhiteSheet("data/font.bmp") : writeIdentitySheet("data/font.bmp"));
+        std::ofstream("data/1.dxf", std::ios::binary) << oneFaceModel();
+        sceneError = false;
         viewer = std::make_unique<Viewer>();
-        if (!viewer->font) {
-            bool error = true;
-            viewer->font = new BitmapFont("data/font.bmp", error);
-            ASSERT_FALSE(error);
-        }
+        ASSERT_FALSE(sceneError);
+        ASSERT_NE(viewer->font, nullptr);
     }
     // The frame's 3D state: perspective projection, depth test on, texturing on, white.
     static void framePerspective() {
@@ -244,6 +247,57 @@ TEST_F(HudTest, OverlayLeavesTheFramesEndState) {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &value);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Whole frames with H held: the panel, the frame rate top left, Ctrl+L taking effect in the
+// same frame, and the state every frame ends in.
+TEST_F(HudTest, FramesWithHelpHeldEndInTheFramesState) {
+    makeViewer(true);
+    struct Case {
+        const char* label;
+        bool ctrlL;
+        bool slovakShown;
+    };
+    const Case cases[] = {{"H", false, false}, {"H with Ctrl+L", true, true}};
+    useEnglish = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        keys[KEY_H] = 1;
+        keys[VK_CONTROL] = c.ctrlL;
+        keys[KEY_L] = c.ctrlL;
+        viewer->drawFrame();
+
+        EXPECT_EQ(useEnglish, c.slovakShown ? 0 : 1);
+        EXPECT_FALSE(viewer->lighting) << "Ctrl+L is not the lighting switch";
+        EXPECT_EQ(keys[KEY_H], 1) << "H is never cleared";
+        EXPECT_EQ(pixelAt(11 * 15 + 7, 584 - 48 + 7), (std::vector<int>{255, 255, 255}))
+            << "\"Program: Plexara\" on the band";
+        // Column 55 of row 8 lies past the English line's end and inside the Slovak one.
+        const int tail = pixelAt(11 * 55 + 7, 584 - 128 + 7)[0];
+        if (c.slovakShown) {
+            EXPECT_EQ(tail, 255);
+        } else {
+            EXPECT_LT(tail, 200);
+        }
+        EXPECT_EQ(pixelAt(7, 584 + 7), (std::vector<int>{255, 255, 255})) << "frame rate at (0, 0)";
+
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        for (float v : colour) EXPECT_FLOAT_EQ(v, 1.0f);
+        GLint value = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &value);
+        EXPECT_EQ(value, GL_MODELVIEW);
+        GLfloat matrix[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f);
+        glGetFloatv(GL_PROJECTION_MATRIX, matrix);
+        EXPECT_FLOAT_EQ(matrix[11], -1.0f) << "the perspective projection";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 }  // namespace

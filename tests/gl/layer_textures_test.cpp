@@ -8,6 +8,7 @@
 
 #include "gl_fixture.h"
 #include "model/dxf_model.h"
+#include "shell/flags.h"
 #include "test_image_files.h"
 #include "test_temp_folder.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 class LayerTexturesGl : public GlTest {
 protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        sceneError = false;  // process-wide; a model read with it set stops at once
+    }
     void TearDown() override {
         folder.reset();
         GlTest::TearDown();
@@ -70,6 +75,62 @@ TEST_F(LayerTexturesGl, NamedImagesBecomeTexturesAndTheRestWhite) {
     EXPECT_EQ(recordedBoxes()[4].caption, "missing.jpg");
     for (int i = 0; i < count; ++i) {
         if (model.layers[i].textured) glDeleteTextures(1, &model.layers[i].texture);
+    }
+}
+
+// One 3DFACE per layer, corners given counter-clockwise from the texture's origin.
+std::string faceText(const char* layer, float x0, float x1) {
+    std::string text = std::string("0\n3DFACE\n8\n") + layer + "\n";
+    const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        text += std::to_string(10 + i) + "\n" + std::to_string(corners[i][0]) + "\n";
+        text += std::to_string(20 + i) + "\n" + std::to_string(corners[i][1]) + "\n";
+        text += std::to_string(30 + i) + "\n0\n";
+    }
+    return text;
+}
+
+TEST_F(LayerTexturesGl, TextureCoversItsFaceAndAFailedLayerIsWhite) {
+    // Quadrants, bottom row first: red | green below, blue | yellow above.
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool right = x >= 2, top = y >= 2;
+            const uint8_t red = (!top && !right) || (top && right) ? 255 : 0;
+            const uint8_t green = right ? 255 : 0;
+            const uint8_t blue = top && !right ? 255 : 0;
+            rgb.insert(rgb.end(), {red, green, blue});
+        }
+    }
+    folder->write("data/1.dxf", "0\nSECTION\n2\nENTITIES\n" + faceText("quad_bmp", -1, 0) +
+                                    faceText("none_bmp", 0, 1) + "0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(writeBmp24("data/quad.bmp", 4, 4, rgb));
+    recordedBoxes().clear();
+    DxfModel model("data/1.dxf");
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Chyba načítania obrázka.", "Nenajdena textura"}));
+
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    model.draw();
+
+    struct Probe {
+        int x, y;
+        std::vector<int> rgb;
+    };
+    const Probe probes[] = {
+        {100, 150, {255, 0, 0}}, {300, 150, {0, 255, 0}},  {100, 450, {0, 0, 255}},
+        {300, 450, {255, 255, 0}}, {600, 300, {255, 255, 255}},
+    };
+    for (const Probe& probe : probes) {
+        EXPECT_EQ(pixelAt(probe.x, probe.y), probe.rgb) << "at " << probe.x << ", " << probe.y;
     }
 }
 
