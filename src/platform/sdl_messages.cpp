@@ -51,6 +51,13 @@ intptr_t keyLParam(const SDL_KeyboardEvent& key, bool alt) {
     return static_cast<intptr_t>(static_cast<int32_t>(bits));
 }
 
+// Without a window manager SDL never learns which window has the keyboard (X sends focus by
+// pointer position only), and keys come without a window: they belong to the program's one.
+Window* keyboardWindow(uint32_t windowId) {
+    Window* window = sdl::windowOfSdlId(windowId);
+    return window ? window : sdl::programWindow();
+}
+
 void translateKey(const SDL_KeyboardEvent& key) {
     unsigned code = sdl::virtualKey(key.keysym.scancode, key.keysym.mod);
     if (code == 0) return;
@@ -58,7 +65,7 @@ void translateKey(const SDL_KeyboardEvent& key) {
     bool system = alt || code == VK_MENU || code == VK_F10;
     bool down = key.type == SDL_KEYDOWN;
     uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    post(sdl::windowOfSdlId(key.windowID), message, code, keyLParam(key, alt));
+    post(keyboardWindow(key.windowID), message, code, keyLParam(key, alt));
 }
 
 uintptr_t buttonFlags(Uint32 buttons) {

@@ -40,7 +40,7 @@ bool GlContext::make(int colorBits) {
     }
     Rect rect = {0, 0, width, height};
     adjustWindowRectEx(rect, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW);
-    window = createWindow(WS_EX_APPWINDOW, className, "Plexara GL test",
+    window = createWindow(WS_EX_APPWINDOW, className, "GL test context",
                           WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                           rect.right - rect.left, rect.bottom - rect.top, moduleInstance());
     if (!window) return failure = "cannot create a window", false;
