@@ -2,7 +2,7 @@
 //
 // Implements: the lazy start every other backend file relies on, and the hints that make SDL
 // behave like the window system the program is written for.
-// Does not: stop SDL before the process ends; so a window made after
+// Does not: stop SDL again; the subsystem lives until the process ends, so a window made after
 // a teardown (the full-screen switch) does not pay for a restart.
 #include <cstdlib>
 
@@ -12,7 +12,9 @@ namespace platform::sdl {
 
 namespace {
 bool started = false;
-}
+
+void restoreDesktopMode() { changeDisplaySettings(nullptr, 0); }
+}  // namespace
 
 bool startVideo() {
     if (started) return true;
@@ -20,8 +22,9 @@ bool startVideo() {
     // when the last window goes, or one close box would arrive as two close messages.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // At exit SDL gives the desktop its mode back and closes its connections (X, D-Bus).
-    std::atexit(SDL_Quit);
+    // A process that ends without its teardown (a fatal decoding error exits at once) must not
+    // leave the desktop in the full-screen mode.
+    std::atexit(restoreDesktopMode);
     started = true;
     return true;
 }
