@@ -103,6 +103,13 @@ TEST_F(PlatformWindow, ClassStaysRegisteredWhileItsWindowExists) {
     EXPECT_TRUE(registerClass(testWindowClass()));  // for TearDown
 }
 
+TEST_F(PlatformWindow, ScreenSaverIsOffWhileAWindowExists) {
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_TRUE(destroyWindow(window));
+    window = nullptr;
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
 TEST(PlatformFrame, WindowedStylesGrowThePopupDoesNot) {
     Rect windowed = {0, 0, 800, 600};
     adjustWindowRectEx(windowed, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
