@@ -64,7 +64,8 @@ void translateKey(const SDL_KeyboardEvent& key) {
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     bool system = alt || code == VK_MENU || code == VK_F10;
     bool down = key.type == SDL_KEYDOWN;
-    uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                              : (down ? WM_KEYDOWN : WM_KEYUP);
     post(keyboardWindow(key.windowID), message, code, keyLParam(key, alt));
 }
 
@@ -84,7 +85,8 @@ void translateButton(const SDL_MouseButtonEvent& button) {
     if (button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     else if (button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     else return;
-    post(sdl::windowOfSdlId(button.windowID), message, buttonFlags(SDL_GetMouseState(nullptr, nullptr)),
+    uintptr_t flags = buttonFlags(SDL_GetMouseState(nullptr, nullptr));
+    post(sdl::windowOfSdlId(button.windowID), message, flags,
          makeLParam(static_cast<unsigned>(button.x), static_cast<unsigned>(button.y)));
 }
 

@@ -54,7 +54,8 @@ bool GlContext::make(int colorBits) {
     descriptor.cDepthBits = 16;
     int format = choosePixelFormat(device, descriptor);
     if (!format) return failure = "no pixel format", false;
-    if (!setPixelFormat(device, format, descriptor)) return failure = "cannot set the pixel format", false;
+    if (!setPixelFormat(device, format, descriptor))
+        return failure = "cannot set the pixel format", false;
     if (!(context = createContext(device))) return failure = "cannot create a GL context", false;
     if (!makeCurrent(device, context)) return failure = "cannot make the GL context current", false;
     return true;
