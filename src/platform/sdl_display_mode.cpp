@@ -3,7 +3,8 @@
 // Implements: changeDisplaySettings over the first display's mode list. A mode of exactly the
 // asked width and height is remembered (the closest colour depth, then the highest refresh
 // rate) and the next full-screen window, or one that is full-screen now, takes it; restoring
-// (no mode) takes the program's window out of full-screen, which gives the desktop its own mode back.
+// (no mode) takes the program's window out of full-screen, which gives the desktop its own
+// mode back.
 // Does not: change the mode of the desktop while no full-screen window exists, nor write any
 // setting that outlives the process (CDS_UPDATEREGISTRY has no meaning here).
 #include <cstdlib>

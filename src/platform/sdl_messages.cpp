@@ -51,14 +51,22 @@ intptr_t keyLParam(const SDL_KeyboardEvent& key, bool alt) {
     return static_cast<intptr_t>(static_cast<int32_t>(bits));
 }
 
+// Without a window manager SDL never learns which window has the keyboard (X sends focus by
+// pointer position only), and keys come without a window: they belong to the program's one.
+Window* keyboardWindow(uint32_t windowId) {
+    Window* window = sdl::windowOfSdlId(windowId);
+    return window ? window : sdl::programWindow();
+}
+
 void translateKey(const SDL_KeyboardEvent& key) {
     unsigned code = sdl::virtualKey(key.keysym.scancode, key.keysym.mod);
     if (code == 0) return;
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     bool system = alt || code == VK_MENU || code == VK_F10;
     bool down = key.type == SDL_KEYDOWN;
-    uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    post(sdl::windowOfSdlId(key.windowID), message, code, keyLParam(key, alt));
+    uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                              : (down ? WM_KEYDOWN : WM_KEYUP);
+    post(keyboardWindow(key.windowID), message, code, keyLParam(key, alt));
 }
 
 uintptr_t buttonFlags(Uint32 buttons) {
@@ -77,7 +85,8 @@ void translateButton(const SDL_MouseButtonEvent& button) {
     if (button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     else if (button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     else return;
-    post(sdl::windowOfSdlId(button.windowID), message, buttonFlags(SDL_GetMouseState(nullptr, nullptr)),
+    uintptr_t flags = buttonFlags(SDL_GetMouseState(nullptr, nullptr));
+    post(sdl::windowOfSdlId(button.windowID), message, flags,
          makeLParam(static_cast<unsigned>(button.x), static_cast<unsigned>(button.y)));
 }
 

@@ -23,7 +23,8 @@ void setWindowsHidden(bool windowsHidden) { hidden = windowsHidden; }
 void useSteppedClock() { stepped = true; }
 
 void advanceClock(double seconds) {
-    count += static_cast<int64_t>(std::llround(seconds * static_cast<double>(sdl::steppedFrequency)));
+    double ticks = seconds * static_cast<double>(sdl::steppedFrequency);
+    count += static_cast<int64_t>(std::llround(ticks));
 }
 
 void useVirtualPointer(int x, int y) {

@@ -4,13 +4,17 @@
 // behave like the window system the program is written for.
 // Does not: stop SDL again; the subsystem lives until the process ends, so a window made after
 // a teardown (the full-screen switch) does not pay for a restart.
+#include <cstdlib>
+
 #include "platform/sdl_backend.h"
 
 namespace platform::sdl {
 
 namespace {
 bool started = false;
-}
+
+void restoreDesktopMode() { changeDisplaySettings(nullptr, 0); }
+}  // namespace
 
 bool startVideo() {
     if (started) return true;
@@ -18,6 +22,9 @@ bool startVideo() {
     // when the last window goes, or one close box would arrive as two close messages.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A process that ends without its teardown (a fatal decoding error exits at once) must not
+    // leave the desktop in the full-screen mode.
+    std::atexit(restoreDesktopMode);
     started = true;
     return true;
 }

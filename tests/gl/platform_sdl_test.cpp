@@ -48,7 +48,7 @@ std::vector<Message> drain() {
 WindowHandle createWindowed(int width, int height) {
     Rect rect = {0, 0, width, height};
     adjustWindowRectEx(rect, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
-    return createWindow(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, testClass, "Plexara",
+    return createWindow(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, testClass, "Skúšobné okno",
                         WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                         rect.right - rect.left, rect.bottom - rect.top, moduleInstance());
 }
@@ -103,6 +103,13 @@ TEST_F(PlatformWindow, ClassStaysRegisteredWhileItsWindowExists) {
     EXPECT_TRUE(registerClass(testWindowClass()));  // for TearDown
 }
 
+TEST_F(PlatformWindow, ScreenSaverIsOffWhileAWindowExists) {
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_TRUE(destroyWindow(window));
+    window = nullptr;
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
 TEST(PlatformFrame, WindowedStylesGrowThePopupDoesNot) {
     Rect windowed = {0, 0, 800, 600};
     adjustWindowRectEx(windowed, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
@@ -132,7 +139,7 @@ TEST_F(PlatformWindow, ClientAreaIsExactlyTheSizeAskedForAtTheOrigin) {
     Uint32 flags = SDL_GetWindowFlags(window->sdl);
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
-    EXPECT_STREQ(SDL_GetWindowTitle(window->sdl), "Plexara");
+    EXPECT_STREQ(SDL_GetWindowTitle(window->sdl), "Skúšobné okno");  // UTF-8 as given
 }
 
 TEST_F(PlatformWindow, CreationSendsTheClientSizeToTheProcedureAtOnce) {
@@ -272,7 +279,7 @@ TEST(PlatformDisplayMode, PopupTakesTheModeSetAndRestoringLeavesFullScreen) {
     ASSERT_EQ(changeDisplaySettings(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     Rect rect = {0, 0, 1280, 1024};
     adjustWindowRectEx(rect, WS_POPUP, false, WS_EX_APPWINDOW);
-    WindowHandle popup = createWindow(WS_EX_APPWINDOW, testClass, "Plexara",
+    WindowHandle popup = createWindow(WS_EX_APPWINDOW, testClass, "Skúšobné okno",
                                       WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                       rect.right - rect.left, rect.bottom - rect.top,
                                       moduleInstance());
@@ -422,6 +429,15 @@ TEST_F(PlatformWindow, KeysBecomeVirtualKeyMessages) {
         EXPECT_EQ(messages[1].message, up) << name;
         EXPECT_EQ(messages[1].wParam, c.virtualKey) << name;
     }
+}
+
+// Without a window manager X never tells SDL which window has the keyboard.
+TEST_F(PlatformWindow, KeysWithoutAFocusedWindowGoToTheProgramsWindow) {
+    pushKey(0, SDL_SCANCODE_ESCAPE, 0, true);
+    std::vector<Message> messages = drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].window, window);
+    EXPECT_EQ(messages[0].wParam, 27u);
 }
 
 TEST_F(PlatformWindow, KeysWithoutACodeGiveNoMessage) {

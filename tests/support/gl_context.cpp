@@ -40,7 +40,7 @@ bool GlContext::make(int colorBits) {
     }
     Rect rect = {0, 0, width, height};
     adjustWindowRectEx(rect, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW);
-    window = createWindow(WS_EX_APPWINDOW, className, "Plexara GL test",
+    window = createWindow(WS_EX_APPWINDOW, className, "GL test context",
                           WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                           rect.right - rect.left, rect.bottom - rect.top, moduleInstance());
     if (!window) return failure = "cannot create a window", false;
@@ -54,7 +54,8 @@ bool GlContext::make(int colorBits) {
     descriptor.cDepthBits = 16;
     int format = choosePixelFormat(device, descriptor);
     if (!format) return failure = "no pixel format", false;
-    if (!setPixelFormat(device, format, descriptor)) return failure = "cannot set the pixel format", false;
+    if (!setPixelFormat(device, format, descriptor))
+        return failure = "cannot set the pixel format", false;
     if (!(context = createContext(device))) return failure = "cannot create a GL context", false;
     if (!makeCurrent(device, context)) return failure = "cannot make the GL context current", false;
     return true;
