@@ -11,7 +11,7 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "test_allocation.h"
-#include "test_program_state.h"
+#include "window_layer_fixture.h"
 #include "test_scene_folder.h"
 
 using namespace platform;

@@ -10,7 +10,7 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "test_program_state.h"
+#include "window_layer_fixture.h"
 #include "test_scene_folder.h"
 
 using namespace platform;
@@ -204,6 +204,7 @@ TEST_F(MainLoopTest, FailedRecreationAfterF1EndsWithZero) {
 
 TEST_F(MainLoopTest, FailedStartEndsWithZeroBeforeTheLoop) {
     folder.removeData("1.dxf");
+    script = [](int) { fake::post(WM_CLOSE); };  // ends a loop that should not have started
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(emptyPasses, 0);
     EXPECT_EQ(fake::state().swaps, 0);

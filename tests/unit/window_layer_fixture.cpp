@@ -1,4 +1,4 @@
-#include "test_program_state.h"
+#include "window_layer_fixture.h"
 
 #include <cstring>
 
