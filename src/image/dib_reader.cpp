@@ -267,14 +267,17 @@ bool decodeRunLength(const FileBytes& file, const DibLayout& dib, uint8_t* pixel
     bool four = dib.compression == rle4;
     uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
     uint64_t x = 0, y = 0, pos = 0;
-    auto put = [&](uint32_t index) { putIndex(dib, index, pixels + y * outStride + x * 3); ++x; };
+    // Some writers run on over the row's alignment fill; what lies past the row is dropped.
+    auto put = [&](uint32_t index) {
+        if (x < static_cast<uint64_t>(dib.width)) putIndex(dib, index, pixels + y * outStride + x * 3);
+        ++x;
+    };
 
     while (pos + 2 <= size) {
         uint32_t count = data[pos], value = data[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (y >= static_cast<uint64_t>(dib.height) || x + count > static_cast<uint64_t>(dib.width))
-                return false;
+            if (y >= static_cast<uint64_t>(dib.height)) return false;
             for (uint32_t i = 0; i < count; ++i)
                 put(four ? ((i & 1) ? value & 15 : value >> 4) : value);
         } else if (value == 0) {
@@ -291,9 +294,7 @@ bool decodeRunLength(const FileBytes& file, const DibLayout& dib, uint8_t* pixel
                 return false;
         } else {
             uint64_t bytes = four ? (value + 1) / 2 : value;
-            if (bytes > size - pos || y >= static_cast<uint64_t>(dib.height) ||
-                x + value > static_cast<uint64_t>(dib.width))
-                return false;
+            if (bytes > size - pos || y >= static_cast<uint64_t>(dib.height)) return false;
             for (uint32_t i = 0; i < value; ++i) {
                 uint8_t byte = data[pos + (four ? i / 2 : i)];
                 put(four ? ((i & 1) ? byte & 15 : byte >> 4) : byte);

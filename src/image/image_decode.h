@@ -23,9 +23,15 @@ struct JpegImage {
 // Null when the file cannot be opened (no box), or when the DIB reader refuses it (its box).
 RgbImage* decodeBmp(const char* path);
 
-// The DIB reader behind decodeBmp: a BMP with file header, or a bare DIB.
+// The DIB reader behind decodeBmp: a BMP with file header, or a bare DIB; 12- or 40-byte
+// header; 1, 4, 8, 16, 24, 32 bits, run-length 4 and 8 bits, bit fields. Top-down files come
+// out bottom row first too. On failure one box (caption "Error", owned by the focus window):
+// "Failed to open DIB file <path>.\n" (also for an empty file), "Unknown DIB file format.",
+// "Out of memory." (also above 256 MB) or "Image file conversion error." (a file that lies).
 RgbImage* readDib(const char* path);
 
-// Null when the file cannot be opened ("Unable to load JPG File!") or cannot be decoded
-// (libjpeg's message on standard error).
+// libjpeg's default output: 3 bytes per pixel for colour, 1 for greyscale, 4 for CMYK/YCCK.
+// Null when the file cannot be opened ("Unable to load JPG File!", owned by the program's
+// window), cannot be decoded (libjpeg's message on standard error; the process carries on),
+// or needs more than 256 MB (silently). Warnings such as early end of data still decode.
 JpegImage* decodeJpeg(const char* path);

@@ -3,12 +3,14 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "font_sheet.h"
 #include "gl_fixture.h"
 #include "render/bitmap_font.h"
+#include "test_temp_folder.h"
 
 namespace {
 
@@ -16,10 +18,16 @@ class BitmapFontTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        dir = makeTempDir();
+        folder = std::make_unique<TempFolder>();
+        dir = folder->path();
         ASSERT_TRUE(writeIdentitySheet(dir + "/font.bmp"));
     }
     std::string sheet() const { return dir + "/font.bmp"; }
+    void TearDown() override {
+        folder.reset();
+        GlTest::TearDown();
+    }
+    std::unique_ptr<TempFolder> folder;
     std::string dir;
 };
 

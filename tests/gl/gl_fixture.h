@@ -5,10 +5,11 @@
 
 #include <GL/gl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "gl_stub_context.h"
+#include "gl_context.h"
 #include "platform/platform.h"
 
 struct Box {
@@ -42,15 +43,18 @@ protected:
     static constexpr int HEIGHT = 600;
 
     void SetUp() override {
-        ASSERT_TRUE(openStubGlContext(WIDTH, HEIGHT)) << "no GL context (is DISPLAY set?)";
+        gl.emplace(WIDTH, HEIGHT);
+        ASSERT_TRUE(gl->ok()) << "no GL context: " << gl->error();
         glViewport(0, 0, WIDTH, HEIGHT);
         recordedBoxes().clear();
         platform::setMessageBoxSink(recordBox);
     }
     void TearDown() override {
         platform::setMessageBoxSink(nullptr);
-        closeStubGlContext();
+        gl.reset();
     }
+
+    std::optional<GlContext> gl;
 
     // One back-buffer pixel, (0, 0) at the bottom left.
     static std::vector<int> pixelAt(int x, int y) {

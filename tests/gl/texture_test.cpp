@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gl_fixture.h"
 #include "image/texture.h"
 #include "test_image_files.h"
+#include "test_temp_folder.h"
 
 namespace {
 
@@ -41,10 +43,15 @@ class TextureTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
+        folder = std::make_unique<TempFolder>();
+        dir = folder->path();
     }
     std::string file(const char* name) const { return dir + "/" + name; }
+    void TearDown() override {
+        folder.reset();
+        GlTest::TearDown();
+    }
+    std::unique_ptr<TempFolder> folder;
     std::string dir;
 };
 

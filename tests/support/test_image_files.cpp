@@ -1,7 +1,6 @@
 #include "test_image_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -89,10 +88,4 @@ std::vector<uint8_t> filled(int width, int height, const std::vector<uint8_t>& p
     out.reserve(static_cast<size_t>(width) * height * pixel.size());
     for (int i = 0; i < width * height; ++i) out.insert(out.end(), pixel.begin(), pixel.end());
     return out;
-}
-
-std::string makeTempDir() {
-    char pattern[] = "/tmp/plexara-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? std::string(made) : std::string();
 }

@@ -16,6 +16,3 @@ bool writeJpeg(const std::string& path, int width, int height, JpegSpace space,
 
 // The same value repeated for every pixel of a width × height image.
 std::vector<uint8_t> filled(int width, int height, const std::vector<uint8_t>& pixel);
-
-// A fresh empty folder under the system's temporary folder.
-std::string makeTempDir();

@@ -55,6 +55,7 @@ std::string whiteFontSheet() {
 }
 
 std::string oneFaceModel() {
+    // No layer name: the face goes to the unnamed slot, which the texture pass leaves alone.
     return "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n"
            "10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n"
            "12\n1.0\n22\n1.0\n32\n0.0\n13\n0.0\n23\n1.0\n33\n0.0\n"

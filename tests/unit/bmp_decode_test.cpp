@@ -225,6 +225,13 @@ std::vector<DecodeCase> decodeCases() {
                   b.palette = palette8({c1, c2, c3}, 256);
               }),
          4, 2, concat({c2, c2, c2, c2, c1, c2, c3, black})},
+        {"8 bits, run-length runs past the row end are clipped",
+         with(withPixels(make(8, 3, 2), Bytes{4, 1, 0, 0, 0, 4, 2, 2, 2, 2, 0, 1}),
+              [&](Bmp& b) {
+                  b.compression = 1;
+                  b.palette = palette8({c1, c2, c3}, 256);
+              }),
+         3, 2, concat({c2, c2, c2, c3, c3, c3})},
         {"8 bits, run-length delta",
          with(withPixels(make(8, 3, 2), Bytes{0, 2, 1, 1, 1, 2, 0, 1}),
               [&](Bmp& b) {
@@ -337,7 +344,6 @@ std::vector<RefusalCase> refusalCases() {
         {"run-length compression at 24 bits", with(rgb24, [](Bmp& b) { b.compression = 1; }).build(), conversion},
         {"embedded JPEG", with(rgb24, [](Bmp& b) { b.compression = 4; }).build(), conversion},
         {"image over 256 MB", with(rgb24, [](Bmp& b) { b.width = 10000; b.height = 9000; }).build(), memory},
-        {"run past the row end", rle({5, 1, 0, 1}), conversion},
         {"run above the last row", rle({0, 0, 0, 0, 1, 1, 0, 1}), conversion},
         {"delta out of the picture", rle({0, 2, 9, 0, 0, 1}), conversion},
         {"absolute run past the data", rle({0, 4, 1, 2}), conversion},

@@ -8,7 +8,7 @@
 #include "shell/flags.h"
 #include "shell/keys.h"
 #include "test_scene_folder.h"
-#include "window_layer_fixture.h"
+#include "unit_program_state.h"
 
 namespace {
 

@@ -11,7 +11,11 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "test_allocation.h"
-#include "window_layer_fixture.h"
+<<<<<<< HEAD
+#include "unit_program_state.h"
+=======
+#include "unit_program_state.h"
+>>>>>>> main
 #include "test_scene_folder.h"
 
 using namespace platform;

@@ -10,8 +10,8 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "window_layer_fixture.h"
 #include "test_scene_folder.h"
+#include "unit_program_state.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "window_layer_fixture.h"
+#include "unit_program_state.h"
 
 #include <cstring>
 

@@ -1,0 +1,185 @@
+// plexara-inspect: runs the viewer's start-up reading in a folder and prints what it read as
+// one JSON object: settings, sceneError, every message box in order, and the layer table.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/tool_json.h"
+#include "app/tool_messages.h"
+#include "model/dxf_model.h"
+#include "platform/platform.h"
+#include "platform/tool_controls.h"
+#include "render/bitmap_font.h"
+#include "shell/flags.h"
+#include "shell/settings.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* USAGE = "usage: plexara-inspect [--model-only] [--faces] [FOLDER]";
+
+struct Options {
+    bool modelOnly = false;
+    bool faces = false;
+    const char* folder = ".";
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    bool folderGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--model-only") == 0) {
+            options.modelOnly = true;
+        } else if (std::strcmp(argv[i], "--faces") == 0) {
+            options.faces = true;
+        } else if (argv[i][0] == '-' || folderGiven) {
+            return false;
+        } else {
+            options.folder = argv[i];
+            folderGiven = true;
+        }
+    }
+    return true;
+}
+
+Json floats(const float* values, int count) {
+    Json array = Json::array();
+    for (int i = 0; i < count; ++i) array.push_back(floatToJson(values[i]));
+    return array;
+}
+
+Json faceToJson(const Face& face) {
+    Json vertices = Json::array();
+    for (const auto& corner : face.vertices) vertices.push_back(floats(corner, 3));
+    Json json;
+    json["vertices"] = vertices;
+    json["normal"] = floats(face.normal, 3);
+    return json;
+}
+
+Json layersToJson(const DxfModel& model, bool withFaces) {
+    Json layers = Json::array();
+    for (int slot = 0; slot < LAYER_COUNT; ++slot) {
+        const Layer& layer = model.layers[slot];
+        if (layer.faceCount == 0 && !layer.textured && layer.name[0] == '\0') continue;  // free
+        Json json;
+        json["slot"] = slot;
+        json["name"] = layer.name;
+        json["faceCount"] = layer.faceCount;
+        json["capacity"] = layer.capacity();
+        json["textured"] = layer.textured;
+        json["texture"] = layer.texture;
+        json["colour"] = floats(layer.colour, 4);
+        if (withFaces) {
+            Json faces = Json::array();
+            for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
+            json["faces"] = faces;
+        }
+        layers.push_back(json);
+    }
+    return layers;
+}
+
+Json report(bool ask, const DxfModel* model, bool withFaces) {
+    Json settings;
+    settings["width"] = Settings.width;
+    settings["height"] = Settings.height;
+    settings["colorBits"] = Settings.colorBits;
+    settings["fullscreen"] = fullscreen;
+    settings["useEnglish"] = useEnglish != 0;
+    settings["ask"] = ask;
+    Json messages = Json::array();
+    for (const RecordedMessage& m : recordedMessages()) messages.push_back(messageToJson(m));
+    Json json;
+    json["settings"] = settings;
+    json["sceneError"] = sceneError;
+    json["messages"] = messages;
+    json["layers"] = model ? layersToJson(*model, withFaces) : Json::array();
+    return json;
+}
+
+// A hidden window with a current GL context, made the way the viewer's window layer makes its
+// own, so that the font and the layer textures are created as they would be there.
+struct HiddenContext {
+    platform::WindowHandle window = nullptr;
+    platform::DeviceContext device = nullptr;
+    platform::RenderingContext context = nullptr;
+    bool registered = false;
+
+    bool open() {
+        platform::setWindowsHidden(true);
+        platform::WindowClass windowClass = {platform::CS_HREDRAW | platform::CS_VREDRAW | platform::CS_OWNDC,
+                                             platform::defWindowProc, platform::moduleInstance(), 0, 0,
+                                             "OpenGL"};
+        registered = platform::registerClass(windowClass);
+        if (!registered) return false;
+        window = platform::createWindow(platform::WS_EX_APPWINDOW | platform::WS_EX_WINDOWEDGE, "OpenGL",
+                                        "Plexara",
+                                        platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPSIBLINGS |
+                                            platform::WS_CLIPCHILDREN,
+                                        0, 0, Settings.width, Settings.height, platform::moduleInstance());
+        if (!window) return false;
+        device = platform::getDC(window);
+        if (!device) return false;
+        platform::PixelFormatDescriptor descriptor = {};
+        descriptor.nSize = sizeof descriptor;
+        descriptor.nVersion = 1;
+        descriptor.dwFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL | platform::PFD_DOUBLEBUFFER;
+        descriptor.iPixelType = platform::PFD_TYPE_RGBA;
+        descriptor.cColorBits = static_cast<uint8_t>(Settings.colorBits);
+        descriptor.cDepthBits = 16;
+        descriptor.iLayerType = platform::PFD_MAIN_PLANE;
+        int format = platform::choosePixelFormat(device, descriptor);
+        if (format == 0 || !platform::setPixelFormat(device, format, descriptor)) return false;
+        context = platform::createContext(device);
+        return context && platform::makeCurrent(device, context);
+    }
+
+    ~HiddenContext() {
+        if (context) {
+            platform::makeCurrent(nullptr, nullptr);
+            platform::deleteContext(context);
+        }
+        if (device) platform::releaseDC(window, device);
+        if (window) platform::destroyWindow(window);
+        if (registered) platform::unregisterClass("OpenGL", platform::moduleInstance());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "%s\n", USAGE);
+        return 2;
+    }
+    if (chdir(options.folder) != 0) {
+        std::fprintf(stderr, "plexara-inspect: cannot enter the folder %s\n", options.folder);
+        return 1;
+    }
+    startRecordingMessages();
+    bool ask = readSettings();
+    if (options.modelOnly) {
+        DxfModel model("data/1.dxf", false);
+        std::printf("%s\n", report(ask, &model, options.faces).dump(-1, ' ', false,
+                                                                  Json::error_handler_t::replace).c_str());
+        return 0;
+    }
+    HiddenContext gl;
+    if (!gl.open()) {
+        std::fprintf(stderr, "plexara-inspect: no GL display to be had (try --model-only)\n");
+        return 3;
+    }
+    // As the viewer builds its scene: the font first (it sets or clears sceneError), then the model.
+    auto font = std::make_unique<BitmapFont>("data/font.bmp", sceneError);
+    auto model = std::make_unique<DxfModel>("data/1.dxf");
+    std::string json = report(ask, model.get(), options.faces).dump(-1, ' ', false, Json::error_handler_t::replace);
+    model.reset();
+    font.reset();
+    std::printf("%s\n", json.c_str());
+    return 0;
+}

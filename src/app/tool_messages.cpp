@@ -1,0 +1,53 @@
+#include "app/tool_messages.h"
+
+namespace {
+
+std::vector<RecordedMessage> messages;
+
+platform::Answer recordMessage(const char* text, const char* caption, platform::Buttons buttons,
+                               platform::Icon icon, platform::Owner owner) {
+    messages.push_back({text ? text : "", caption ? caption : "", buttons, icon, owner});
+    // No one is there to answer: a question is declined, as Escape would.
+    return buttons == platform::Buttons::yesNo ? platform::Answer::no : platform::Answer::ok;
+}
+
+const char* buttonsName(platform::Buttons b) { return b == platform::Buttons::yesNo ? "yesno" : "ok"; }
+
+const char* iconName(platform::Icon icon) {
+    switch (icon) {
+        case platform::Icon::information: return "information";
+        case platform::Icon::warning: return "warning";
+        case platform::Icon::error: return "error";
+        case platform::Icon::question: return "question";
+        default: return "none";
+    }
+}
+
+const char* ownerName(platform::Owner owner) {
+    switch (owner) {
+        case platform::Owner::window: return "window";
+        case platform::Owner::focus: return "focus";
+        default: return "none";
+    }
+}
+
+}  // namespace
+
+void startRecordingMessages() { platform::setMessageBoxSink(recordMessage); }
+const std::vector<RecordedMessage>& recordedMessages() { return messages; }
+void clearRecordedMessages() { messages.clear(); }
+
+nlohmann::ordered_json messageToJson(const RecordedMessage& m) {
+    nlohmann::ordered_json json;
+    json["text"] = m.text;
+    json["caption"] = m.caption;
+    json["buttons"] = buttonsName(m.buttons);
+    json["icon"] = iconName(m.icon);
+    json["owner"] = ownerName(m.owner);
+    return json;
+}
+
+// Texts that are not valid UTF-8 (a caption cut from a layer name) are replaced, not refused.
+std::string messageToJsonLine(const RecordedMessage& m) {
+    return messageToJson(m).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

@@ -1,0 +1,410 @@
+// The DXF reader: the constructor's reading sequence and the readers of lines, numbers and
+// faces, over a buffered reader of the file's text.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/decimal_number.h"
+#include "model/dxf_model.h"
+#include "platform/platform.h"
+#include "shell/flags.h"
+
+namespace {
+
+constexpr const char* PREMATURE_END = "Predcasny koniec suboru.";
+constexpr int LINE_LIMIT = 99;
+constexpr int FLOAT_LIMIT = 29;
+constexpr int INTEGER_LIMIT = 9;
+
+template <size_t N>
+bool reads(const char* line, const char (&text)[N]) {
+    return std::memcmp(line, text, N) == 0;  // the terminator included: exact equality
+}
+
+// The group codes between the twelve values of a face written in the usual order.
+constexpr char EXPECTED_CODES[11][3] = {"20", "30", "11", "21", "31", "12",
+                                            "22", "32", "13", "23", "33"};
+
+void computeNormal(Face& face) {
+    const float* v1 = face.vertices[0];
+    const float* v2 = face.vertices[1];
+    const float* v3 = face.vertices[2];
+    float ux = v2[0] - v1[0], uy = v2[1] - v1[1], uz = v2[2] - v1[2];
+    float wx = v3[0] - v2[0], wy = v3[1] - v2[1], wz = v3[2] - v2[2];
+    float nx = uy * wz - uz * wy;
+    float ny = uz * wx - ux * wz;
+    float nz = ux * wy - uy * wx;
+    float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length == 0.0f || std::isnan(length)) {
+        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
+        return;
+    }
+    face.normal[0] = nx / length;
+    face.normal[1] = ny / length;
+    face.normal[2] = nz / length;
+}
+
+// The first marker at or after offset and before end, or null.
+const DxfModel::Marker* firstFrom(const std::vector<DxfModel::Marker>& markers, int64_t offset,
+                                  int64_t end) {
+    auto found = std::lower_bound(markers.begin(), markers.end(), offset,
+                                  [](const DxfModel::Marker& m, int64_t at) { return m.start < at; });
+    if (found == markers.end() || found->start >= end) return nullptr;
+    return &*found;
+}
+
+}  // namespace
+
+void DxfModel::MarkerLog::clear(int64_t at) {
+    begin = end = at;
+    complete = true;
+    eights.clear();
+    tens.clear();
+}
+
+DxfModel::DxfModel(const char* path, bool withTexturePass) {
+    file = std::fopen(path, "rb");
+    if (!file) {
+        sceneError = true;
+        return;
+    }
+    buffer = static_cast<char*>(std::malloc(BUFFER_SIZE));
+    if (!buffer) {
+        stop("Out of memory.", "ERROR");
+        return;
+    }
+    if (!readInteger() || !readLine()) return;
+    if (sceneError) {  // set before the reader started (the font failed)
+        closeFile();
+        return;
+    }
+    if (!reads(line, "SECTION") || firstGroupCode != 0) {
+        stop("Chybny zaciatok suboru", "Chyba");
+        return;
+    }
+    for (;;) {
+        bool scanned = true;
+        while (scanned && !reads(line, "3DFACE") && !reads(line, "EOF")) scanned = readLine();
+        if (!scanned) break;  // the failed read has reported and closed
+        if (reads(line, "EOF")) {
+            closeFile();
+            break;
+        }
+        readFace();
+        if (sceneError) return;
+    }
+    if (withTexturePass) assignLayerTextures();
+}
+
+// ---- Buffered text ---------------------------------------------------------------------------
+
+// Makes at least `wanted` bytes available unless the file ends first; false when none is left.
+bool DxfModel::fill(size_t wanted) {
+    size_t available = bufferEnd - bufferPos;
+    if (available >= wanted || fileDrained || !file) return available > 0;
+    std::memmove(buffer, buffer + bufferPos, available);
+    bufferOffset += static_cast<int64_t>(bufferPos);
+    bufferPos = 0;
+    bufferEnd = available;
+    int64_t next = bufferOffset + static_cast<int64_t>(bufferEnd);
+    if (next != filePosition) {
+        if (fseeko(file, static_cast<off_t>(next), SEEK_SET) != 0) {
+            fileDrained = true;
+            return available > 0;
+        }
+        filePosition = next;
+    }
+    size_t room = BUFFER_SIZE - bufferEnd;
+    size_t got = std::fread(buffer + bufferEnd, 1, room, file);
+    bufferEnd += got;
+    filePosition += static_cast<int64_t>(got);
+    if (got < room) fileDrained = true;  // end of file or read error: both end the text
+    return bufferEnd > 0;
+}
+
+// Text-mode reading of one piece: up to and including the next line feed, at most `limit`
+// characters, a carriage return right before a line feed dropped (so CR LF counts as one
+// character). False when the file had no character left. Sets lastReadWhole.
+bool DxfModel::takePiece(int limit, Piece& piece) {
+    if (bufferEnd - bufferPos <= static_cast<size_t>(limit) && !fill(static_cast<size_t>(limit) + 1))
+        return false;
+    const char* raw = buffer + bufferPos;
+    size_t available = bufferEnd - bufferPos;
+    size_t window = std::min(available, static_cast<size_t>(limit) + 1);
+    size_t at = 0;
+    while (at < window && raw[at] != '\n') ++at;  // lines are short: a plain loop beats memchr
+    if (at < window) {
+        size_t kept = at > 0 && raw[at - 1] == '\r' ? at - 1 : at;
+        if (kept < static_cast<size_t>(limit)) {
+            piece = {raw, kept};
+            bufferPos += at + 1;
+            lastReadWhole = true;
+            return true;
+        }
+    }
+    size_t taken = std::min(available, static_cast<size_t>(limit));
+    piece = {raw, taken};
+    bufferPos += taken;
+    lastReadWhole = bufferPos == bufferEnd && fileDrained;
+    return true;
+}
+
+bool DxfModel::skipRestOfLine() {
+    while (fill(1)) {
+        const char* raw = buffer + bufferPos;
+        size_t available = bufferEnd - bufferPos;
+        const char* feed = static_cast<const char*>(std::memchr(raw, '\n', available));
+        if (feed) {
+            bufferPos += static_cast<size_t>(feed - raw) + 1;
+            return true;
+        }
+        bufferPos = bufferEnd;
+    }
+    return false;
+}
+
+bool DxfModel::seek(int64_t target) {
+    auto holds = [target](const char* data, int64_t offset, size_t end) {
+        return data && target >= offset && target <= offset + static_cast<int64_t>(end);
+    };
+    if (!holds(buffer, bufferOffset, bufferEnd)) {
+        swapWindows();
+        if (!holds(buffer, bufferOffset, bufferEnd)) {
+            if (!buffer) buffer = static_cast<char*>(std::malloc(BUFFER_SIZE));
+            if (!buffer) return false;
+            bufferOffset = target;
+            bufferPos = bufferEnd = 0;
+            fileDrained = false;  // fill finds the place in the file
+            return true;
+        }
+    }
+    bufferPos = static_cast<size_t>(target - bufferOffset);
+    return true;
+}
+
+void DxfModel::swapWindows() {
+    std::swap(buffer, spare.buffer);
+    std::swap(bufferPos, spare.pos);
+    std::swap(bufferEnd, spare.end);
+    std::swap(bufferOffset, spare.offset);
+    std::swap(fileDrained, spare.drained);
+}
+
+void DxfModel::closeFile() {
+    if (file) std::fclose(file);
+    file = nullptr;
+}
+
+void DxfModel::stop(const char* text, const char* caption) {
+    platform::messageBox(text, caption, platform::Buttons::ok, platform::Icon::none,
+                         platform::Owner::none);
+    sceneError = true;
+    closeFile();
+}
+
+void DxfModel::readFailed() { stop(PREMATURE_END, "Chyba"); }
+
+// ---- The three line readers --------------------------------------------------------------------
+
+// Newlines and spaces removed; the line is compared as a C string, so it ends at a NUL.
+void DxfModel::keepLine(const Piece& piece) {
+    size_t kept = 0;
+    for (size_t i = 0; i < piece.length; ++i) {
+        char c = piece.text[i];
+        if (c == '\0') break;
+        if (c != '\n' && c != ' ') line[kept++] = c;
+    }
+    line[kept] = '\0';
+    lineLength = kept;
+}
+
+bool DxfModel::readLine() {
+    Piece piece;
+    if (!takePiece(LINE_LIMIT, piece)) {
+        readFailed();
+        return false;
+    }
+    keepLine(piece);
+    return true;
+}
+
+bool DxfModel::readInteger() {
+    Piece piece;
+    if (!takePiece(INTEGER_LIMIT, piece)) {
+        readFailed();
+        return false;
+    }
+    firstGroupCode = parseDecimalInteger(piece.text, piece.text + piece.length);
+    return true;
+}
+
+bool DxfModel::readFloat(float& value) {
+    Piece piece;
+    if (!takePiece(FLOAT_LIMIT, piece)) {
+        value = 0.0f;
+        readFailed();
+        return false;
+    }
+    value = parseDecimalFloat(piece.text, piece.text + piece.length);
+    return true;
+}
+
+// A whole line however long (its first 99 characters kept in text), for reading by groups.
+bool DxfModel::takeWholeLine(char* text) {
+    Piece piece;
+    if (!takePiece(LINE_LIMIT, piece)) {
+        readFailed();
+        return false;
+    }
+    std::memcpy(text, piece.text, piece.length);
+    text[piece.length] = '\0';
+    if (!lastReadWhole) skipRestOfLine();
+    return true;
+}
+
+// ---- Faces -----------------------------------------------------------------------------------
+
+void DxfModel::readFace() {
+    int64_t entityStart = offset();
+    int slot = slotForFace();
+    if (slot == NO_LAYER) return;
+    Face face = {};
+    Corners corners = readCornersInOrder(face);
+    if (corners == Corners::failed) return;
+    if (corners == Corners::outOfOrder) {
+        // Groups in another order: read the entity again, group by group.
+        bool contiguous = logging;
+        if (!seek(entityStart)) {
+            readFailed();
+            return;
+        }
+        face = Face{};
+        if (!readEntityGroups(face)) return;
+        // Faces that start before the end of what this face's search read would search the
+        // same lines again; keep their markers so that they jump instead.
+        if (contiguous && offset() < newMarkers.end) std::swap(knownMarkers, newMarkers);
+    }
+    computeNormal(face);
+    if (!layers[slot].addFace(face)) stop("Out of memory.", "ERROR");
+}
+
+// Steps to the coordinates: the layer name (when there is one), its slot, then the "10".
+int DxfModel::slotForFace() {
+    newMarkers.clear(offset());
+    logging = true;
+    if (!readUntilEightOrTen()) return NO_LAYER;
+    int slot;
+    if (reads(line, "8")) {
+        if (!readAndLog()) return NO_LAYER;
+        char name[LAYER_NAME_LENGTH + 1];
+        std::strncpy(name, line, LAYER_NAME_LENGTH);
+        name[LAYER_NAME_LENGTH] = '\0';
+        slot = findLayer(name);
+        if (slot == NO_LAYER) slot = claimLayer(name);
+    } else {
+        slot = unnamedLayer();
+    }
+    if (slot == NO_LAYER) {
+        stop("Nie je miesto pre dalsie levely", "ERROR");
+        return NO_LAYER;
+    }
+    if (!reads(line, "10") && !readUntilTen()) return NO_LAYER;
+    return slot;
+}
+
+// readLine, noting where each line that reads "8" or "10" lies while the face's reads are
+// contiguous.
+bool DxfModel::readAndLog() {
+    int64_t start = offset();
+    if (!readLine()) return false;
+    if (!logging) return true;
+    bool eight = reads(line, "8");
+    if (eight || reads(line, "10")) {
+        std::vector<Marker>& list = eight ? newMarkers.eights : newMarkers.tens;
+        if (newMarkers.eights.size() + newMarkers.tens.size() >= MARKER_LIMIT) {
+            logging = false;  // the log stays valid up to here
+            newMarkers.complete = false;
+            return true;
+        }
+        list.push_back({start, static_cast<int32_t>(offset() - start)});
+    }
+    newMarkers.end = offset();
+    return true;
+}
+
+bool DxfModel::jumpTo(const Marker& marker, const char* text) {
+    logging = false;
+    if (!seek(marker.start + marker.length)) {
+        readFailed();
+        return false;
+    }
+    std::strcpy(line, text);
+    lineLength = std::strlen(text);
+    lastReadWhole = true;
+    return true;
+}
+
+bool DxfModel::readUntilEightOrTen() {
+    int64_t at = offset();
+    if (at >= knownMarkers.begin && at < knownMarkers.end) {
+        const Marker* eight = firstFrom(knownMarkers.eights, at, knownMarkers.end);
+        const Marker* ten = firstFrom(knownMarkers.tens, at, knownMarkers.end);
+        if (eight && (!ten || eight->start < ten->start)) return jumpTo(*eight, "8");
+        if (ten) return jumpTo(*ten, "10");
+    }
+    for (;;) {
+        if (!readAndLog()) return false;
+        if (reads(line, "8") || reads(line, "10")) return true;
+    }
+}
+
+bool DxfModel::readUntilTen() {
+    int64_t at = offset();
+    if (at >= knownMarkers.begin && at < knownMarkers.end) {
+        const Marker* ten = firstFrom(knownMarkers.tens, at, knownMarkers.end);
+        if (ten) return jumpTo(*ten, "10");
+    }
+    for (;;) {
+        if (!readAndLog()) return false;
+        if (reads(line, "10")) return true;
+    }
+}
+
+// The 23 lines after the "10" in the usual order: each code line must read the expected code and
+// every read must take its whole line, otherwise the face is read again by its groups.
+DxfModel::Corners DxfModel::readCornersInOrder(Face& face) {
+    float* values = &face.vertices[0][0];
+    if (!readFloat(values[0])) return Corners::failed;
+    for (const auto& code : EXPECTED_CODES) {
+        if (!lastReadWhole) return Corners::outOfOrder;
+        if (!readLine()) return Corners::failed;
+        if (!lastReadWhole || !reads(line, code)) return Corners::outOfOrder;
+        ++values;
+        if (!readFloat(*values)) return Corners::failed;
+    }
+    return lastReadWhole ? Corners::read : Corners::outOfOrder;
+}
+
+// Group-code and value pairs, whole lines each, up to the next group code 0, which is left in
+// `line` so that scanning goes on from it.
+bool DxfModel::readEntityGroups(Face& face) {
+    bool cornerFourGiven = false;
+    char text[LINE_LIMIT + 2];
+    for (;;) {
+        if (!takeWholeLine(text)) return false;
+        int32_t code = parseDecimalInteger(text);
+        if (code == 0) {
+            keepLine({text, std::strlen(text)});
+            break;
+        }
+        if (!takeWholeLine(text)) return false;
+        int axis = code / 10 - 1;
+        int corner = code % 10;
+        if (axis < 0 || axis > 2 || corner > 3) continue;
+        face.vertices[corner][axis] = parseDecimalFloat(text);
+        if (corner == 3) cornerFourGiven = true;
+    }
+    if (!cornerFourGiven) std::memcpy(face.vertices[3], face.vertices[2], sizeof face.vertices[3]);
+    return true;
+}

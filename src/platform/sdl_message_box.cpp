@@ -1,0 +1,68 @@
+// SDL backend: the system's message box.
+//
+// Implements: showSystemMessageBox as an SDL message box: UTF-8 texts, buttons left to right,
+// Return picks Yes (or OK), Escape picks No (or OK); a box owned by the program's window, or
+// by the window with the keyboard focus, gets that window as its parent. Where no box can be
+// shown (no display), the caption and text go to standard error and the answer is OK, or No
+// for a question, so a run without a display still ends the way a refused question does.
+// Does not: show the icon's picture beyond SDL's three kinds (a question shows as information).
+#include <cstdio>
+
+#include "platform/sdl_backend.h"
+
+namespace platform {
+
+namespace {
+
+Uint32 boxFlags(Icon icon) {
+    switch (icon) {
+    case Icon::error: return SDL_MESSAGEBOX_ERROR;
+    case Icon::warning: return SDL_MESSAGEBOX_WARNING;
+    case Icon::information:
+    case Icon::question: return SDL_MESSAGEBOX_INFORMATION;
+    case Icon::none: break;
+    }
+    return 0;
+}
+
+SDL_Window* parentOf(Owner owner) {
+    if (owner == Owner::none || !sdl::videoStarted()) return nullptr;
+    if (owner == Owner::focus) {
+        if (SDL_Window* focused = SDL_GetKeyboardFocus()) return focused;
+    }
+    Window* window = sdl::programWindow();
+    // A parent that is not on screen would keep the box from being shown.
+    return window && window->shown ? window->sdl : nullptr;
+}
+
+Answer fallback(const char* text, const char* caption, Buttons buttons) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    return buttons == Buttons::yesNo ? Answer::no : Answer::ok;
+}
+
+}  // namespace
+
+Answer showSystemMessageBox(const char* text, const char* caption, Buttons buttons, Icon icon,
+                            Owner owner) {
+    const SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+         static_cast<int>(Answer::ok), "OK"}};
+    const SDL_MessageBoxButtonData yesNoButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Answer::yes), "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::no), "No"}};
+    bool question = buttons == Buttons::yesNo;
+    SDL_MessageBoxData box = {};
+    box.flags = boxFlags(icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = parentOf(owner);
+    box.title = caption ? caption : "";
+    box.message = text ? text : "";
+    box.numbuttons = question ? 2 : 1;
+    box.buttons = question ? yesNoButtons : okButton;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return fallback(text, caption, buttons);
+    // Closing the box without a button answers as Escape would.
+    if (pressed < 0) return question ? Answer::no : Answer::ok;
+    return static_cast<Answer>(pressed);
+}
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+// SDL backend: the message queue.
+//
+// Implements: SDL events translated into message records, the queue peekMessage takes them
+// from, the posted quit, dispatch to the window's class procedure and the default handling.
+//   key down/up            -> WM_KEYDOWN/WM_KEYUP (auto-repeat gives further key-downs), or
+//                             WM_SYSKEYDOWN/WM_SYSKEYUP for Alt, F10 and any key while Alt is held
+//   left/right button      -> WM_LBUTTONDOWN ... WM_RBUTTONUP (a double click is two clicks)
+//   minimised              -> WM_ACTIVATE, high word non-zero
+//   restored, shown, focus -> WM_ACTIVATE (active on gain, inactive on loss), high word non-zero
+//                             only while minimised
+//   size changed           -> WM_SIZE with the drawable size
+//   close, SDL_QUIT        -> WM_CLOSE (SDL_QUIT to the program's window)
+// A posted quit comes out of the next peek, ahead of anything still queued, so WM_CLOSE ends
+// the main loop at once. Messages for a window destroyed meanwhile are dropped.
+// Does not: translate characters (translateMessage does nothing, no WM_CHAR exists here),
+// report the middle button, the wheel or pointer motion (the program reads the pointer), or
+// give key messages for keys without a virtual-key code.
+#include <deque>
+
+#include "platform/sdl_backend.h"
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned VK_MENU = 18;
+constexpr unsigned VK_F4 = 115;
+constexpr unsigned VK_F10 = 121;
+constexpr uintptr_t WA_INACTIVE = 0;
+constexpr uintptr_t WA_ACTIVE = 1;
+constexpr uintptr_t SIZE_RESTORED = 0;
+constexpr uintptr_t MK_LBUTTON = 0x0001;
+constexpr uintptr_t MK_RBUTTON = 0x0002;
+constexpr uintptr_t MK_SHIFT = 0x0004;
+constexpr uintptr_t MK_CONTROL = 0x0008;
+
+std::deque<Message> queue;
+bool quitPosted = false;
+int quitCode = 0;
+
+void post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (window) queue.push_back({window, message, wParam, lParam});
+}
+
+// lParam of a key message: repeat count 1, bit 29 Alt held, bit 30 key was down, bit 31 release.
+intptr_t keyLParam(const SDL_KeyboardEvent& key, bool alt) {
+    uint32_t bits = 1;
+    if (alt) bits |= 1u << 29;
+    if (key.repeat || key.type == SDL_KEYUP) bits |= 1u << 30;
+    if (key.type == SDL_KEYUP) bits |= 1u << 31;
+    return static_cast<intptr_t>(static_cast<int32_t>(bits));
+}
+
+// Without a window manager SDL never learns which window has the keyboard (X sends focus by
+// pointer position only), and keys come without a window: they belong to the program's one.
+Window* keyboardWindow(uint32_t windowId) {
+    Window* window = sdl::windowOfSdlId(windowId);
+    return window ? window : sdl::programWindow();
+}
+
+void translateKey(const SDL_KeyboardEvent& key) {
+    unsigned code = sdl::virtualKey(key.keysym.scancode, key.keysym.mod);
+    if (code == 0) return;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    bool system = alt || code == VK_MENU || code == VK_F10;
+    bool down = key.type == SDL_KEYDOWN;
+    uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                              : (down ? WM_KEYDOWN : WM_KEYUP);
+    post(keyboardWindow(key.windowID), message, code, keyLParam(key, alt));
+}
+
+uintptr_t buttonFlags(Uint32 buttons) {
+    uintptr_t flags = 0;
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mod & KMOD_CTRL) flags |= MK_CONTROL;
+    return flags;
+}
+
+void translateButton(const SDL_MouseButtonEvent& button) {
+    bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    uint32_t message;
+    if (button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    else if (button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    else return;
+    uintptr_t flags = buttonFlags(SDL_GetMouseState(nullptr, nullptr));
+    post(sdl::windowOfSdlId(button.windowID), message, flags,
+         makeLParam(static_cast<unsigned>(button.x), static_cast<unsigned>(button.y)));
+}
+
+void postActivate(Window& window, uintptr_t state) {
+    post(&window, WM_ACTIVATE, state | (window.minimised ? 1u << 16 : 0u), 0);
+}
+
+void translateWindowEvent(const SDL_WindowEvent& event) {
+    Window* window = sdl::windowOfSdlId(event.windowID);
+    if (!window) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        window->minimised = true;
+        postActivate(*window, WA_INACTIVE);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        window->minimised = false;
+        postActivate(*window, WA_ACTIVE);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        postActivate(*window, WA_ACTIVE);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        postActivate(*window, WA_INACTIVE);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+        post(window, WM_SIZE, SIZE_RESTORED,
+             makeLParam(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+        break;
+    }
+    case SDL_WINDOWEVENT_CLOSE:
+        post(window, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void translate(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: translateKey(event.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
+    case SDL_WINDOWEVENT: translateWindowEvent(event.window); break;
+    case SDL_QUIT: post(sdl::programWindow(), WM_CLOSE, 0, 0); break;
+    default: break;
+    }
+}
+
+void translatePendingEvents() {
+    if (!sdl::videoStarted()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translate(event);
+}
+
+}  // namespace
+
+bool peekMessage(Message& message) {
+    if (!quitPosted) translatePendingEvents();
+    if (quitPosted) {
+        quitPosted = false;
+        message = {nullptr, WM_QUIT, static_cast<uintptr_t>(quitCode), 0};
+        return true;
+    }
+    while (!queue.empty()) {
+        message = queue.front();
+        queue.pop_front();
+        if (sdl::liveWindow(message.window)) return true;
+    }
+    return false;
+}
+
+void translateMessage(const Message&) {}
+
+intptr_t dispatchMessage(const Message& message) {
+    Window* window = sdl::liveWindow(message.window);
+    if (!window) return 0;
+    return sdl::sendMessage(*window, message.message, message.wParam, message.lParam);
+}
+
+void postQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+intptr_t defWindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t) {
+    Window* window = sdl::liveWindow(handle);
+    if (!window) return 0;
+    bool altF4 = message == WM_SYSKEYDOWN && wParam == VK_F4;
+    bool closeCommand = message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE;
+    if (altF4 || closeCommand) sdl::sendMessage(*window, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// SDL backend: the tools' switches (tool_controls.h).
+//
+// Implements: hidden windows, the stepped clock and the virtual pointer; the window, clock and
+// cursor files read these switches.
+// Does not: turn the stepped clock or the virtual pointer off again; tools set them at start.
+#include <cmath>
+
+#include "platform/sdl_backend.h"
+#include "platform/tool_controls.h"
+
+namespace platform {
+
+namespace {
+bool hidden = false;
+bool stepped = false;
+int64_t count = 0;
+bool pointerIsVirtual = false;
+Point pointer = {0, 0};
+}  // namespace
+
+void setWindowsHidden(bool windowsHidden) { hidden = windowsHidden; }
+
+void useSteppedClock() { stepped = true; }
+
+void advanceClock(double seconds) {
+    double ticks = seconds * static_cast<double>(sdl::steppedFrequency);
+    count += static_cast<int64_t>(std::llround(ticks));
+}
+
+void useVirtualPointer(int x, int y) {
+    pointerIsVirtual = true;
+    pointer = {x, y};
+}
+
+namespace sdl {
+bool windowsHidden() { return hidden; }
+bool steppedClock() { return stepped; }
+int64_t steppedCount() { return count; }
+bool virtualPointer(Point*& point) {
+    point = &pointer;
+    return pointerIsVirtual;
+}
+}  // namespace sdl
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// SDL backend: starting SDL's video subsystem.
+//
+// Implements: the lazy start every other backend file relies on, and the hints that make SDL
+// behave like the window system the program is written for.
+// Does not: stop SDL again; the subsystem lives until the process ends, so a window made after
+// a teardown (the full-screen switch) does not pay for a restart.
+#include <cstdlib>
+
+#include "platform/sdl_backend.h"
+
+namespace platform::sdl {
+
+namespace {
+bool started = false;
+
+void restoreDesktopMode() { changeDisplaySettings(nullptr, 0); }
+}  // namespace
+
+bool startVideo() {
+    if (started) return true;
+    // The program closes its window itself on WM_CLOSE; SDL must not add a quit of its own
+    // when the last window goes, or one close box would arrive as two close messages.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A process that ends without its teardown (a fatal decoding error exits at once) must not
+    // leave the desktop in the full-screen mode.
+    std::atexit(restoreDesktopMode);
+    started = true;
+    return true;
+}
+
+bool videoStarted() { return started; }
+
+}  // namespace platform::sdl

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The committed data/ files and icon header are exactly what the generators write: running
+# them again into a fresh folder gives the same bytes.
+set -euo pipefail
+
+source_dir="${PLEXARA_SOURCE_DIR:?}"
+tools_dir="${PLEXARA_BINARY_DIR:?}/tools"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+"$tools_dir/gen_font" "$out" >/dev/null
+"$tools_dir/gen_textures" "$out" >/dev/null
+"$tools_dir/gen_scene" "$out" >/dev/null
+"$tools_dir/gen_icon" "$out" >/dev/null
+
+status=0
+for file in font.bmp brick.bmp tiles.bmp wood.jpg crate.jpg stone.jpg 1.dxf; do
+    if ! cmp -s "$out/$file" "$source_dir/data/$file"; then
+        echo "data/$file differs from what the generators write now" >&2
+        status=1
+    fi
+done
+if ! cmp -s "$out/program_icon.h" "$source_dir/src/platform/program_icon.h"; then
+    echo "src/platform/program_icon.h differs from what gen_icon writes now" >&2
+    status=1
+fi
+exit $status

@@ -1,0 +1,73 @@
+#include "model/decimal_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+// strtod limited to decimal notation: the C library is the reference wherever its text is a
+// plain decimal number.
+float reference(const char* text) { return static_cast<float>(std::strtod(text, nullptr)); }
+
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(DecimalFloat, ReadsLikeStrtodOnDecimalText) {
+    const char* cases[] = {
+        "0", "-0", "+1", "  \t1.5", "\n-2.25", "123.456789", "-0.000001", "1.", ".5", "-.5e1",
+        "1e10", "1E-10", "1e+3", "3.4028235e38", "3.4028236e38", "1e39", "-1e39", "1e400",
+        "1e-45", "7e-46", "1e-46", "1.4e-45", "1e-400", "2.2250738585072014e-308",
+        "123456789012345678901234567890", "0.1234567890123456789012345678",
+        "9007199254740993", "1.00000000000000011102230246251565404236316680908203125",
+        "0.000000000000000000000000000000000000000000001", "12.5abc", "7.0e", "7.0e+",
+        "8e-x", "1.2.3", "100000000000000000000000e-23", "4.9406564584124654e-324"};
+    for (const char* text : cases)
+        EXPECT_TRUE(sameFloat(parseDecimalFloat(text), reference(text)))
+            << text << ": " << parseDecimalFloat(text) << " vs " << reference(text);
+}
+
+TEST(DecimalFloat, NonDecimalFormsAreNoNumbers) {
+    const char* cases[] = {"", " ", "abc", "inf", "-infinity", "nan", "NAN(1)", "0x1p3", ".",
+                           "-", "+.", "e5", "\x01"};
+    for (const char* text : cases) EXPECT_TRUE(sameFloat(parseDecimalFloat(text), 0.0f)) << text;
+    EXPECT_EQ(parseDecimalFloat("0x1p3"), 0.0f);  // "0", then x stops it
+}
+
+// Random decimal texts of the kinds files hold: mantissas of 1 to 25 digits, a point anywhere,
+// exponents both small and near the ends of the float and double ranges.
+TEST(DecimalFloat, RandomDecimalTextsRoundLikeStrtod) {
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        if (random() % 2) text += '-';
+        int digits = 1 + static_cast<int>(random() % 25);
+        int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) {
+            int range = (random() % 2) ? 50 : 400;
+            text += 'e' + std::to_string(static_cast<int>(random() % (2 * range)) - range);
+        }
+        ASSERT_TRUE(sameFloat(parseDecimalFloat(text.c_str()), reference(text.c_str()))) << text;
+    }
+}
+
+TEST(DecimalInteger, ReadsLikeAtoiAndSaturates) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"0", 0},          {"  42", 42},      {"-17x", -17},       {"+8", 8},
+                 {"abc", 0},        {"", 0},           {"\t\n 5", 5},       {"- 5", 0},
+                 {"2147483647", 2147483647},           {"2147483648", 2147483647},
+                 {"-2147483648", -2147483647 - 1},     {"-99999999999999999999", -2147483647 - 1},
+                 {"99999999999999999999", 2147483647}};
+    for (const Case& c : cases) EXPECT_EQ(parseDecimalInteger(c.text), c.value) << c.text;
+}
+
+}  // namespace

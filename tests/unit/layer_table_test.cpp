@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "fake_platform.h"
+#include "model/dxf_model.h"
+#include "shell/flags.h"
+#include "test_temp_folder.h"
+
+namespace {
+
+// A model whose file does not exist: an empty, zeroed table (and sceneError, which we undo).
+std::unique_ptr<DxfModel> emptyModel() {
+    TempFolder folder;
+    auto model = std::make_unique<DxfModel>("data/1.dxf", false);
+    sceneError = false;
+    return model;
+}
+
+Face faceAt(float x) {
+    Face face = {};
+    face.vertices[0][0] = x;
+    return face;
+}
+
+TEST(Layer, CapacityDoublesAndNeverShrinks) {
+    struct Case {
+        int faces;
+        int capacity;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {9, 16}, {17, 32}};
+    for (const Case& c : cases) {
+        Layer layer;
+        for (int i = 0; i < c.faces; ++i) ASSERT_TRUE(layer.addFace(faceAt(static_cast<float>(i))));
+        EXPECT_EQ(layer.faceCount, c.faces);
+        EXPECT_EQ(layer.facesEnd - layer.facesBegin, c.faces);
+        EXPECT_EQ(layer.capacity(), c.capacity) << c.faces << " faces";
+        for (int i = 0; i < c.faces; ++i) EXPECT_EQ(layer.facesBegin[i].vertices[0][0], i);
+    }
+}
+
+TEST(DxfModel, StartsZeroed) {
+    auto model = emptyModel();
+    for (const Layer& layer : model->layers) {
+        EXPECT_EQ(layer.facesBegin, nullptr);
+        EXPECT_EQ(layer.faceCount, 0);
+        EXPECT_STREQ(layer.name, "");
+        EXPECT_EQ(layer.texture, 0u);
+        EXPECT_EQ(layer.colour[0] + layer.colour[1] + layer.colour[2] + layer.colour[3], 0.0f);
+        EXPECT_FALSE(layer.textured);
+    }
+    EXPECT_EQ(model->file, nullptr);
+}
+
+TEST(DxfModel, UnnamedFacesBeforeAnyNameTakeSlotZero) {
+    auto model = emptyModel();
+    EXPECT_EQ(model->findLayer(""), NO_LAYER);
+    int unnamed = model->unnamedLayer();
+    EXPECT_EQ(unnamed, 0);
+    model->layers[unnamed].addFace(faceAt(1));
+    EXPECT_EQ(model->unnamedLayer(), 0);  // the same slot again, still unnamed
+    EXPECT_EQ(model->claimLayer("wall"), 1);
+    model->layers[1].addFace(faceAt(2));
+    EXPECT_EQ(model->findLayer("wall"), 1);
+    EXPECT_EQ(model->findLayer(""), NO_LAYER);  // the unnamed slot is never found by name
+    EXPECT_FALSE(model->layers[0].textured);
+    EXPECT_TRUE(model->layers[1].textured);
+}
+
+TEST(DxfModel, NamesAreExactCaseSensitiveAndCutAt31) {
+    auto model = emptyModel();
+    const std::string long1 = std::string(31, 'a') + "XYZ";
+    const std::string long2 = std::string(31, 'a') + "Q";
+    struct Step {
+        const char* name;
+        int slot;
+    } steps[] = {{"Wall", 0}, {"wall", 1}, {"", 2}, {long1.c_str(), 3}, {long2.c_str(), 3},
+                 {"Wall", 0}, {"", 2}};
+    for (const Step& s : steps) {
+        int slot = model->findLayer(s.name);
+        if (slot == NO_LAYER) slot = model->claimLayer(s.name);
+        ASSERT_EQ(slot, s.slot) << s.name;
+        model->layers[slot].addFace(faceAt(0));
+    }
+    EXPECT_EQ(std::string(model->layers[3].name), std::string(31, 'a'));
+    EXPECT_TRUE(model->layers[2].textured);  // a named slot with an empty name
+    EXPECT_EQ(model->layers[3].faceCount, 2);
+}
+
+TEST(DxfModel, FullTableTakesFacesOnlyForExistingNames) {
+    auto model = emptyModel();
+    for (int i = 0; i < LAYER_COUNT; ++i) {
+        std::string name = "layer" + std::to_string(i);
+        ASSERT_EQ(model->claimLayer(name.c_str()), i);
+        model->layers[i].addFace(faceAt(0));
+    }
+    EXPECT_EQ(model->findLayer("layer149"), 149);
+    EXPECT_EQ(model->findLayer("new"), NO_LAYER);
+    EXPECT_EQ(model->claimLayer("new"), NO_LAYER);
+    EXPECT_EQ(model->unnamedLayer(), NO_LAYER);
+}
+
+}  // namespace
