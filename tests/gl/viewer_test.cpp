@@ -9,6 +9,7 @@
 
 #include "camera/camera.h"
 #include "gl_context.h"
+#include "platform/tool_controls.h"
 #include "render/viewer.h"
 #include "shell/flags.h"
 #include "shell/gl_window.h"
@@ -235,11 +236,10 @@ TEST_F(ViewerTest, LightSitsAtTheEyeWhereverTheCameraGoes) {
 
 TEST_F(ViewerTest, CursorFieldsAreReadBeforeTheCameraRecentresAndFlippedBySettings) {
     Settings.height = 500;  // the flip uses the configured height, not the client area
+    // The screen's pointer is shared with tests running beside this one.
+    platform::useVirtualPointer(0, 0);
     makeViewer();
     platform::setCursorPos(123, 45);
-    platform::Point placed = {};
-    if (!platform::getCursorPos(placed) || placed.x != 123 || placed.y != 45)
-        GTEST_SKIP() << "this display cannot place the pointer";
     viewer->drawFrame();
     EXPECT_EQ(viewer->cursorPoint.x, 123);
     EXPECT_EQ(viewer->cursorPoint.y, 45);
