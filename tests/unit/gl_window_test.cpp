@@ -11,8 +11,8 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "test_allocation.h"
-#include "unit_program_state.h"
 #include "test_scene_folder.h"
+#include "unit_program_state.h"
 
 using namespace platform;
 using Calls = std::vector<std::string>;

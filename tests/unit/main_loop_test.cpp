@@ -10,8 +10,8 @@
 #include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
-#include "unit_program_state.h"
 #include "test_scene_folder.h"
+#include "unit_program_state.h"
 
 using namespace platform;
 
@@ -204,6 +204,7 @@ TEST_F(MainLoopTest, FailedRecreationAfterF1EndsWithZero) {
 
 TEST_F(MainLoopTest, FailedStartEndsWithZeroBeforeTheLoop) {
     folder.removeData("1.dxf");
+    script = [](int) { fake::post(WM_CLOSE); };  // ends a loop that should not have started
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(emptyPasses, 0);
     EXPECT_EQ(fake::state().swaps, 0);
