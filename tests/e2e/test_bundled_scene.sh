@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The bundled data/ as the viewer reads it: the scene is made, no message box is shown, every
+# layer is textured from an image that is in data/, and the display-free model-only reading
+# finds the same layers.
+set -euo pipefail
+. "$(dirname "$0")/hud_lib.sh"
+if [ -z "${PLEXARA_INSPECT:-}" ] || [ ! -x "$PLEXARA_INSPECT" ]; then
+    echo "SKIP: no plexara-inspect (PLEXARA_INSPECT)"
+    exit 77
+fi
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+trap cleanup EXIT
+start_xvfb
+
+full=$("$PLEXARA_INSPECT" "$PLEXARA_SOURCE_DIR") || fail "plexara-inspect failed"
+[ "$(jq '.sceneError' <<<"$full")" = false ] || fail "sceneError set"
+[ "$(jq -c '.messages' <<<"$full")" = "[]" ] || fail "messages: $(jq -c '.messages' <<<"$full")"
+[ "$(jq '.layers | length' <<<"$full")" -ge 2 ] || fail "fewer than two layers"
+untextured=$(jq -r '.layers[] | select(.textured != true or .texture == 0) | .name' <<<"$full")
+[ -z "$untextured" ] || fail "untextured layers: $untextured"
+# At least one BMP and one JPEG, each a file of the folder.
+jq -r '.layers[].name' <<<"$full" | grep -qi '\.bmp$' || fail "no BMP-textured layer"
+jq -r '.layers[].name' <<<"$full" | grep -qi '\.jpe\?g$' || fail "no JPEG-textured layer"
+for name in $(jq -r '.layers[].name' <<<"$full"); do
+    [ -f "$PLEXARA_SOURCE_DIR/data/$name" ] || fail "layer $name names no file in data/"
+done
+[ "$(jq '.settings.ask' <<<"$full")" = false ] || fail "the bundled settings ask the question"
+
+# Without a display; the texture step, which writes the dot into the layer names, is skipped.
+model=$(env -u DISPLAY "$PLEXARA_INSPECT" --model-only "$PLEXARA_SOURCE_DIR") || fail "--model-only failed"
+[ "$(jq '.sceneError' <<<"$model")" = false ] || fail "sceneError set (--model-only)"
+[ "$(jq -c '.messages' <<<"$model")" = "[]" ] || fail "messages (--model-only): $(jq -c '.messages' <<<"$model")"
+shape='[.layers[] | [.slot, (.name | sub("_"; ".")), .faceCount, .capacity]]'
+[ "$(jq -c "$shape" <<<"$model")" = "$(jq -c "$shape" <<<"$full")" ] ||
+    fail "layers differ: $(jq -c "$shape" <<<"$model") vs $(jq -c "$shape" <<<"$full")"
+echo "ok"
