@@ -3,6 +3,7 @@
 // to the library's correctly rounded conversion of the same text.
 #include "model/decimal_number.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -102,6 +103,13 @@ double toDouble(const Decimal& d) {
     return slowPath(d);
 }
 
+float parseDecimalFloatInFull(const char* text, const char* end) {
+    Decimal d = scan(text, end);
+    if (!d.anyDigit) return 0.0f;
+    double value = toDouble(d);
+    return static_cast<float>(d.negative ? -value : value);
+}
+
 }  // namespace
 
 int32_t parseDecimalInteger(const char* p, const char* end) {
@@ -121,10 +129,95 @@ int32_t parseDecimalInteger(const char* p, const char* end) {
 int32_t parseDecimalInteger(const char* text) { return parseDecimalInteger(text, text + std::strlen(text)); }
 
 float parseDecimalFloat(const char* text, const char* end) {
-    Decimal d = scan(text, end);
-    if (!d.anyDigit) return 0.0f;
-    double value = toDouble(d);
-    return static_cast<float>(d.negative ? -value : value);
+    // The usual value, an optional minus and at most 19 digits with an optional point and no
+    // exponent, in one pass; anything else is scanned again in full.
+    const char* p = text;
+    bool negative = p < end && *p == '-';
+    p += negative;
+    uint64_t mantissa = 0;
+    const char* integerEnd = digits(p, end, mantissa);
+    long digitCount = integerEnd - p;
+    long fractionDigits = 0;
+    p = integerEnd;
+    if (p < end && *p == '.') {
+        const char* fractionEnd = digits(p + 1, end, mantissa);
+        fractionDigits = fractionEnd - (p + 1);
+        digitCount += fractionDigits;
+        p = fractionEnd;
+    }
+    bool exponentFollows = p < end && (*p == 'e' || *p == 'E');
+    if (digitCount > 0 && digitCount <= MAX_FAST_DIGITS && !exponentFollows &&
+        mantissa <= EXACT_MANTISSA && fractionDigits <= 22) {
+        double value = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+        return static_cast<float>(negative ? -value : value);
+    }
+    return parseDecimalFloatInFull(text, end);
 }
 
 float parseDecimalFloat(const char* text) { return parseDecimalFloat(text, text + std::strlen(text)); }
+
+namespace {
+
+constexpr uint64_t ONES = 0x0101010101010101;
+
+// The digit values of eight characters (a byte each, the first character in the lowest byte,
+// as loaded on a little-endian machine) and a mask with the top bit of each non-digit byte set.
+uint64_t digitValues(const char* p, uint64_t& nonDigits) {
+    uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    uint64_t values = bytes ^ (ONES * '0');  // digits become 0 to 9, everything else 10 or more
+    nonDigits = (((values & (ONES * 0x7f)) + ONES * (0x80 - 10)) | values) & (ONES * 0x80);
+    return values;
+}
+
+// The number spelt by eight digit values, the first one most significant.
+uint32_t eightDigits(uint64_t values) {
+    values = values * 10 + (values >> 8);
+    values = (((values & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+              (((values >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<uint32_t>(values);
+}
+
+constexpr uint64_t integerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                           100000000};
+
+// Appends the run of digits at p to mantissa, eight at a time; stops at 24 digits at most.
+const char* usualDigits(const char* p, uint64_t& mantissa) {
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        uint64_t nonDigits;
+        uint64_t values = digitValues(p, nonDigits);
+        int count = nonDigits ? std::countr_zero(nonDigits) / 8 : 8;
+        if (count == 0) return p;
+        mantissa = mantissa * integerPowersOfTen[count] + eightDigits(values << (8 * (8 - count)));
+        p += count;
+        if (count < 8) return p;
+    }
+    return p;
+}
+
+}  // namespace
+
+size_t parseUsualDecimal(const char* text, float& value) {
+    const char* p = text;
+    bool negative = *p == '-';
+    p += negative;
+    uint64_t mantissa = 0;
+    const char* integerEnd = usualDigits(p, mantissa);
+    long digitCount = integerEnd - p;
+    long fractionDigits = 0;
+    p = integerEnd;
+    if (*p == '.' && digitCount <= MAX_FAST_DIGITS) {
+        const char* fractionEnd = usualDigits(p + 1, mantissa);
+        fractionDigits = fractionEnd - (p + 1);
+        digitCount += fractionDigits;
+        p = fractionEnd;
+    }
+    // Digits beyond the 19th may have wrapped the mantissa; the full conversion takes those.
+    if (digitCount == 0 || digitCount > MAX_FAST_DIGITS || mantissa > EXACT_MANTISSA ||
+        isDigit(*p) || *p == 'e' || *p == 'E')
+        return 0;
+    double exact = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+    value = static_cast<float>(negative ? -exact : exact);
+    return static_cast<size_t>(p - text);
+}

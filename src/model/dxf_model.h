@@ -142,6 +142,8 @@ private:
     bool readUntilTen();
     int slotForFace();
     Corners readCornersInOrder(Face& face);
+    bool takeUsualValue(float& value);
+    bool takeUsualCode(const char (&code)[3]);
     bool readEntityGroups(Face& face);
     bool takeWholeLine(char* text);
     bool storeFace(int slot, Face& face);

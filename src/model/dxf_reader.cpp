@@ -26,6 +26,12 @@ bool reads(const char* line, const char (&text)[N]) {
 constexpr char EXPECTED_CODES[11][3] = {"20", "30", "11", "21", "31", "12",
                                             "22", "32", "13", "23", "33"};
 
+// The length of the line end at text when it is a line feed or CR LF, otherwise 0.
+size_t lineEndAt(const char* text) {
+    if (text[0] == '\n') return 1;
+    return text[0] == '\r' && text[1] == '\n' ? 2 : 0;
+}
+
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
     const float* v2 = face.vertices[1];
@@ -375,15 +381,46 @@ bool DxfModel::readUntilTen() {
 // every read must take its whole line, otherwise the face is read again by its groups.
 DxfModel::Corners DxfModel::readCornersInOrder(Face& face) {
     float* values = &face.vertices[0][0];
-    if (!readFloat(values[0])) return Corners::failed;
+    if (!takeUsualValue(values[0]) && !readFloat(values[0])) return Corners::failed;
     for (const auto& code : EXPECTED_CODES) {
         if (!lastReadWhole) return Corners::outOfOrder;
-        if (!readLine()) return Corners::failed;
-        if (!lastReadWhole || !reads(line, code)) return Corners::outOfOrder;
+        if (!takeUsualCode(code)) {
+            if (!readLine()) return Corners::failed;
+            if (!lastReadWhole || !reads(line, code)) return Corners::outOfOrder;
+        }
         ++values;
-        if (!readFloat(*values)) return Corners::failed;
+        if (!takeUsualValue(*values) && !readFloat(*values)) return Corners::failed;
     }
     return lastReadWhole ? Corners::read : Corners::outOfOrder;
+}
+
+// The shortcuts below take a line only where readFloat or readLine would take the same line
+// whole with the same result; anything else is left, untouched, to those readers.
+bool DxfModel::takeUsualValue(float& value) {
+    if (bufferEnd - bufferPos < USUAL_DECIMAL_READABLE) return false;
+    const char* raw = buffer + bufferPos;
+    float parsed;
+    size_t length = parseUsualDecimal(raw, parsed);
+    size_t feed = lineEndAt(raw + length);
+    if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
+    value = parsed;
+    bufferPos += length + feed;
+    lastReadWhole = true;
+    return true;
+}
+
+// A code line as writers put it, the code right-aligned in three columns (" 20").
+bool DxfModel::takeUsualCode(const char (&code)[3]) {
+    if (bufferEnd - bufferPos < 8) return false;
+    const char* raw = buffer + bufferPos;
+    if (raw[0] != ' ' || raw[1] != code[0] || raw[2] != code[1]) return false;
+    size_t feed = lineEndAt(raw + 3);
+    if (feed == 0) return false;
+    std::memcpy(line, code, sizeof code);
+    lineLength = 2;
+    bufferPos += 3 + feed;
+    lastReadWhole = true;
+    return true;
 }
 
 // Group-code and value pairs, whole lines each, up to the next group code 0, which is left in
