@@ -183,7 +183,7 @@ constexpr uint64_t integerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000
                                            100000000};
 
 // Appends the run of digits at p to mantissa, eight at a time; stops at 24 digits at most.
-const char* usualDigits(const char* p, uint64_t& mantissa) {
+const char* longDigits(const char* p, uint64_t& mantissa) {
     for (int chunk = 0; chunk < 3; ++chunk) {
         uint64_t nonDigits;
         uint64_t values = digitValues(p, nonDigits);
@@ -194,6 +194,17 @@ const char* usualDigits(const char* p, uint64_t& mantissa) {
         if (count < 8) return p;
     }
     return p;
+}
+
+// The same, with the usual runs of fewer than eight digits in one step.
+inline const char* usualDigits(const char* p, uint64_t& mantissa) {
+    uint64_t nonDigits;
+    uint64_t values = digitValues(p, nonDigits);
+    if (nonDigits == 0) return longDigits(p, mantissa);
+    int count = std::countr_zero(nonDigits) / 8;
+    if (count > 0)
+        mantissa = mantissa * integerPowersOfTen[count] + eightDigits(values << (8 * (8 - count)));
+    return p + count;
 }
 
 }  // namespace

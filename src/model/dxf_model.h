@@ -129,6 +129,7 @@ private:
     };
     bool takePiece(int limit, Piece& piece);
     void keepLine(const Piece& piece);
+    bool takeShortLine();
     bool skipRestOfLine();
     bool seek(int64_t target);
     void swapWindows();

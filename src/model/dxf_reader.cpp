@@ -1,6 +1,7 @@
 // The DXF reader: the constructor's reading sequence and the readers of lines, numbers and
 // faces, over a buffered reader of the file's text.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,10 @@
 #include "model/dxf_model.h"
 #include "platform/platform.h"
 #include "shell/flags.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -226,6 +231,7 @@ void DxfModel::keepLine(const Piece& piece) {
 }
 
 bool DxfModel::readLine() {
+    if (takeShortLine()) return true;
     Piece piece;
     if (!takePiece(LINE_LIMIT, piece)) {
         readFailed();
@@ -233,6 +239,35 @@ bool DxfModel::readLine() {
     }
     keepLine(piece);
     return true;
+}
+
+// A line of fewer than 16 characters whose only spaces lead it, the way group codes and most
+// names are written: takePiece and keepLine in one step, sixteen bytes at a time.
+bool DxfModel::takeShortLine() {
+#if defined(__SSE2__)
+    if (bufferEnd - bufferPos < 32) return false;  // the copy below reads up to 31 bytes
+    const char* raw = buffer + bufferPos;
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
+    auto positions = [bytes](char c) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    };
+    unsigned feeds = positions('\n');
+    if (feeds == 0) return false;
+    unsigned at = static_cast<unsigned>(std::countr_zero(feeds));
+    unsigned kept = at > 0 && raw[at - 1] == '\r' ? at - 1 : at;
+    unsigned spaces = positions(' ');
+    unsigned lead = static_cast<unsigned>(std::countr_zero(~spaces));  // never beyond kept
+    unsigned rest = ((1u << kept) - 1) & ~((1u << lead) - 1);
+    if ((spaces | positions('\0')) & rest) return false;
+    std::memcpy(line, raw + lead, 16);
+    lineLength = kept - lead;
+    line[lineLength] = '\0';
+    bufferPos += at + 1;
+    lastReadWhole = true;
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool DxfModel::readInteger() {
