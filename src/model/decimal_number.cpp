@@ -3,7 +3,6 @@
 // to the library's correctly rounded conversion of the same text.
 #include "model/decimal_number.h"
 
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -156,79 +155,3 @@ float parseDecimalFloat(const char* text, const char* end) {
 
 float parseDecimalFloat(const char* text) { return parseDecimalFloat(text, text + std::strlen(text)); }
 
-namespace {
-
-constexpr uint64_t ONES = 0x0101010101010101;
-
-// The digit values of eight characters (a byte each, the first character in the lowest byte,
-// as loaded on a little-endian machine) and a mask with the top bit of each non-digit byte set.
-uint64_t digitValues(const char* p, uint64_t& nonDigits) {
-    uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    uint64_t values = bytes ^ (ONES * '0');  // digits become 0 to 9, everything else 10 or more
-    nonDigits = (((values & (ONES * 0x7f)) + ONES * (0x80 - 10)) | values) & (ONES * 0x80);
-    return values;
-}
-
-// The number spelt by eight digit values, the first one most significant.
-uint32_t eightDigits(uint64_t values) {
-    values = values * 10 + (values >> 8);
-    values = (((values & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-              (((values >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
-    return static_cast<uint32_t>(values);
-}
-
-constexpr uint64_t integerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                           100000000};
-
-// Appends the run of digits at p to mantissa, eight at a time; stops at 24 digits at most.
-const char* longDigits(const char* p, uint64_t& mantissa) {
-    for (int chunk = 0; chunk < 3; ++chunk) {
-        uint64_t nonDigits;
-        uint64_t values = digitValues(p, nonDigits);
-        int count = nonDigits ? std::countr_zero(nonDigits) / 8 : 8;
-        if (count == 0) return p;
-        mantissa = mantissa * integerPowersOfTen[count] + eightDigits(values << (8 * (8 - count)));
-        p += count;
-        if (count < 8) return p;
-    }
-    return p;
-}
-
-// The same, with the usual runs of fewer than eight digits in one step.
-inline const char* usualDigits(const char* p, uint64_t& mantissa) {
-    uint64_t nonDigits;
-    uint64_t values = digitValues(p, nonDigits);
-    if (nonDigits == 0) return longDigits(p, mantissa);
-    int count = std::countr_zero(nonDigits) / 8;
-    if (count > 0)
-        mantissa = mantissa * integerPowersOfTen[count] + eightDigits(values << (8 * (8 - count)));
-    return p + count;
-}
-
-}  // namespace
-
-size_t parseUsualDecimal(const char* text, float& value) {
-    const char* p = text;
-    bool negative = *p == '-';
-    p += negative;
-    uint64_t mantissa = 0;
-    const char* integerEnd = usualDigits(p, mantissa);
-    long digitCount = integerEnd - p;
-    long fractionDigits = 0;
-    p = integerEnd;
-    if (*p == '.' && digitCount <= MAX_FAST_DIGITS) {
-        const char* fractionEnd = usualDigits(p + 1, mantissa);
-        fractionDigits = fractionEnd - (p + 1);
-        digitCount += fractionDigits;
-        p = fractionEnd;
-    }
-    // Digits beyond the 19th may have wrapped the mantissa; the full conversion takes those.
-    if (digitCount == 0 || digitCount > MAX_FAST_DIGITS || mantissa > EXACT_MANTISSA ||
-        isDigit(*p) || *p == 'e' || *p == 'E')
-        return 0;
-    double exact = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
-    value = static_cast<float>(negative ? -exact : exact);
-    return static_cast<size_t>(p - text);
-}

@@ -5,7 +5,6 @@
 // Safe on any input.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 // atoi's reading (leading white space, optional sign, digits; none gives 0), saturating at the
@@ -20,10 +19,3 @@ int32_t parseDecimalInteger(const char* text, const char* end);  // the text [te
 float parseDecimalFloat(const char* text);
 float parseDecimalFloat(const char* text, const char* end);  // the text [text, end)
 
-// The usual form of a value, an optional minus and 1 to 19 digits with an optional point, when
-// its value is exact in a double with at most 22 decimals (then one division rounds it
-// correctly). Reads eight bytes at a time: needs MIN_READABLE bytes readable from text, and
-// looks at no more than the first 48 of them. Returns the length of the number, value set to
-// what parseDecimalFloat gives for it, or 0 (value unchanged) when the text starts otherwise.
-constexpr size_t USUAL_DECIMAL_READABLE = 64;
-size_t parseUsualDecimal(const char* text, float& value);

@@ -143,6 +143,7 @@ private:
     bool readUntilTen();
     int slotForFace();
     Corners readCornersInOrder(Face& face);
+    bool takeUsualCorners(float* values);
     bool takeUsualValue(float& value);
     bool takeUsualCode(const char (&code)[3]);
     bool readEntityGroups(Face& face);

@@ -8,6 +8,7 @@
 
 #include "model/decimal_number.h"
 #include "model/dxf_model.h"
+#include "model/usual_decimal.h"
 #include "platform/platform.h"
 #include "shell/flags.h"
 
@@ -416,6 +417,7 @@ bool DxfModel::readUntilTen() {
 // every read must take its whole line, otherwise the face is read again by its groups.
 DxfModel::Corners DxfModel::readCornersInOrder(Face& face) {
     float* values = &face.vertices[0][0];
+    if (takeUsualCorners(values)) return Corners::read;
     if (!takeUsualValue(values[0]) && !readFloat(values[0])) return Corners::failed;
     for (const auto& code : EXPECTED_CODES) {
         if (!lastReadWhole) return Corners::outOfOrder;
@@ -427,6 +429,31 @@ DxfModel::Corners DxfModel::readCornersInOrder(Face& face) {
         if (!takeUsualValue(*values) && !readFloat(*values)) return Corners::failed;
     }
     return lastReadWhole ? Corners::read : Corners::outOfOrder;
+}
+
+// The 23 lines all in the form writers use (" 20" code lines, values of the usual form, LF or
+// CR LF) in one pass over the buffer; nothing is taken unless all of them are.
+bool DxfModel::takeUsualCorners(float* values) {
+    constexpr size_t MOST = 12 * (FLOAT_LIMIT + 1) + 11 * 5 + USUAL_DECIMAL_READABLE;
+    if (bufferEnd - bufferPos < MOST) return false;
+    const char* p = buffer + bufferPos;
+    for (int i = 0;; ++i) {
+        size_t length = parseUsualDecimal(p, values[i]);
+        size_t feed = lineEndAt(p + length);
+        if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
+        p += length + feed;
+        if (i == 11) break;
+        const char* code = EXPECTED_CODES[i];
+        if (p[0] != ' ' || p[1] != code[0] || p[2] != code[1]) return false;
+        feed = lineEndAt(p + 3);
+        if (feed == 0) return false;
+        p += 3 + feed;
+    }
+    std::memcpy(line, "33", 3);  // what the last code line leaves
+    lineLength = 2;
+    bufferPos = static_cast<size_t>(p - buffer);
+    lastReadWhole = true;
+    return true;
 }
 
 // The shortcuts below take a line only where readFloat or readLine would take the same line

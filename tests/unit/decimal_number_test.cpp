@@ -1,4 +1,5 @@
 #include "model/decimal_number.h"
+#include "model/usual_decimal.h"
 
 #include <gtest/gtest.h>
 
