@@ -50,43 +50,9 @@ inline uint64_t digitsValue(uint64_t values, int count) {
     return static_cast<uint32_t>(values);
 }
 
-// Appends the run of digits at p to mantissa; stops after 24 digits at most.
-inline const char* digitRun(const char* p, uint64_t& mantissa) {
-    for (int chunk = 0; chunk < 3; ++chunk) {
-        int count;
-        uint64_t values = digitValues(p, count);
-        if (count == 0) return p;
-        mantissa = mantissa * integerPowers[count] + digitsValue(values, count);
-        p += count;
-        if (count < 8) return p;
-    }
-    return p;
-}
-
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Runs of eight digits or more on either side of the point.
-inline size_t parseLong(const char* text, bool negative, float& value) {
-    const char* p = text + negative;
-    uint64_t mantissa = 0;
-    const char* integerEnd = digitRun(p, mantissa);
-    int digitCount = static_cast<int>(integerEnd - p);
-    int fractionDigits = 0;
-    p = integerEnd;
-    if (*p == '.' && digitCount <= MAX_DIGITS) {
-        const char* fractionEnd = digitRun(p + 1, mantissa);
-        fractionDigits = static_cast<int>(fractionEnd - (p + 1));
-        digitCount += fractionDigits;
-        p = fractionEnd;
-    }
-    // Digits beyond the 19th may have wrapped the mantissa; the full conversion takes those.
-    if (digitCount == 0 || digitCount > MAX_DIGITS || mantissa > EXACT_MANTISSA || isDigit(*p) ||
-        *p == 'e' || *p == 'E')
-        return 0;
-    double exact = static_cast<double>(mantissa) / powers[fractionDigits];
-    value = static_cast<float>(negative ? -exact : exact);
-    return static_cast<size_t>(p - text);
-}
+// Runs of eight digits or more on either side of the point, kept out of line so that the usual
+// case stays short.
+size_t parseLong(const char* text, bool negative, float& value);
 
 }  // namespace usual_decimal
 
