@@ -12,12 +12,8 @@ make_scene 'fullscreen=y\n'
 start_viewer
 first=$(wait_window) || fail "no full-screen window"
 [ "$(geometry "$first")" = "800x600+0+0" ] || fail "full-screen window $(geometry "$first")"
-sleep 0.5
-press "$first" F1
-second=$(wait_window "$first") || fail "no new window after F1"
-sleep 0.5
-press "$second" F1
-third=$(wait_window "$first" "$second") || fail "no new window after the second F1"
+second=$(press_until_new_window "$first" F1) || fail "no new window after F1"
+third=$(press_until_new_window "$second" F1 "$first") || fail "no new window after the second F1"
 no_box "Chyba pri inicializacii grafickeho rezimu"
 no_box "Chyba"
 # Closed, not by Escape: keys do not reach a full-screen window made again by the backend yet.
@@ -29,14 +25,12 @@ start_xvfb 1280x1024
 make_scene 'fullscreen=n\n'
 start_viewer
 first=$(wait_window) || fail "no window"
-sleep 0.5
-press "$first" F1
+press_until_box "$first" F1 "Chyba pri inicializacii grafickeho rezimu" || fail "F1 tried no mode"
 answer_box "Chyba pri inicializacii grafickeho rezimu" Return
 answer_box "Chyba" Return
 second=$(wait_window "$first") || fail "no new window after F1 and Yes"
 [ "$(geometry "$second")" = "800x600+0+0" ] || fail "window after F1 $(geometry "$second")"
-sleep 0.5
-press "$second" F1
+press_until_box "$second" F1 "Chyba pri inicializacii grafickeho rezimu" || fail "F1 tried no mode"
 answer_box "Chyba pri inicializacii grafickeho rezimu" Return
 answer_box "Chyba" Escape
 answer_box "ERROR" Return

@@ -14,7 +14,7 @@ start_viewer
 answer_box "Start FullScreen?" Escape
 window=$(wait_window) || fail "no window after No"
 [ "$(geometry "$window")" = "800x600+0+0" ] || fail "No gave $(geometry "$window")"
-press "$window" Escape
+press_until_exit "$window" Escape
 expect_exit 0 "Escape"
 rm -rf "$scene"
 
@@ -33,6 +33,6 @@ answer_box "Chyba pri inicializacii grafickeho rezimu" Return
 answer_box "Chyba" Return
 window=$(wait_window) || fail "no window after the fallback"
 [ "$(geometry "$window")" = "800x600+0+0" ] || fail "fallback gave $(geometry "$window")"
-press "$window" Escape
+press_until_exit "$window" Escape
 expect_exit 0 "Escape"
 echo "PASS"

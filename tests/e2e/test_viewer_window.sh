@@ -19,6 +19,6 @@ bright=$(convert "$scene/window.png" -colorspace Gray -format '%[fx:mean]' info:
 [ "$colours" -gt 500 ] || fail "only $colours colours in the window"
 awk "BEGIN { exit !($bright > 0.15) }" || fail "the window is dark (mean $bright)"
 
-press "$window" Escape
+press_until_exit "$window" Escape
 expect_exit 0 "Escape"
 echo "PASS"

@@ -42,10 +42,11 @@ start_viewer() {
     viewer_pid=$!
 }
 
-# The id of a mapped "Plexara" window other than the ones given; bounded wait.
+# The id of a mapped "Plexara" window other than the ones given; bounded wait (TENTHS of a
+# second, 100 unless set).
 wait_window() {
     local id others=" $* "
-    for _ in $(seq 100); do
+    for _ in $(seq "${TENTHS:-100}"); do
         for id in $(xdotool search --onlyvisible --name '^Plexara$' 2>/dev/null || true); do
             [[ "$others" == *" $id "* ]] || { echo "$id"; return 0; }
         done
@@ -133,8 +134,54 @@ C
     "$scene/close" "$1"
 }
 
-# Presses KEY in the viewer's window (the key-up may find the window gone).
-press() { xdotool key --window "$1" "$2" 2>/dev/null || true; }
+# Presses KEY in the viewer's window (the key-up may find the window gone). With a third
+# argument "input" the key goes through the server's input path (XTEST) to the focused window
+# instead of being sent to the window.
+press() {
+    if [ "${3:-}" = input ]; then
+        xdotool key "$2" 2>/dev/null || true
+    else
+        xdotool key --window "$1" "$2" 2>/dev/null || true
+    fi
+}
+
+# A key sent while X is still giving a new window the focus can be lost, so these press again
+# (a few times, a second or more apart, both ways) until the key has shown its effect.
+press_until_exit() {
+    local attempt
+    for attempt in $(seq 8); do
+        press "$1" "$2" "$([ $((attempt % 2)) = 0 ] && echo input)"
+        for _ in $(seq 10); do
+            kill -0 "$viewer_pid" 2>/dev/null || return 0
+            sleep 0.1
+        done
+    done
+}
+
+# Presses KEY in WINDOW until a new "Plexara" window (not one of the others given) appears;
+# prints its id.
+press_until_new_window() {
+    local window=$1 key=$2 id attempt
+    shift 2
+    for attempt in $(seq 4); do
+        press "$window" "$key" "$([ $((attempt % 2)) = 0 ] && echo input)"
+        id=$(TENTHS=25 wait_window "$window" "$@") && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# Presses KEY in WINDOW until a box titled CAPTION shows.
+press_until_box() {
+    local attempt
+    for attempt in $(seq 4); do
+        press "$1" "$2" "$([ $((attempt % 2)) = 0 ] && echo input)"
+        for _ in $(seq 25); do
+            xwininfo -root -tree 2>/dev/null | grep -qF "\"$3\": ()" && return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
 
 # KEEP_SCENE=1 leaves the folder (screenshots, the viewer's output) for a look afterwards.
 cleanup() {
