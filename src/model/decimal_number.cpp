@@ -2,6 +2,7 @@
 // and one multiplication or division rounds them correctly (Clinger's fast path). The rest go
 // to the library's correctly rounded conversion of the same text.
 #include "model/decimal_number.h"
+#include "model/usual_decimal.h"
 
 #include <charconv>
 #include <cstring>
@@ -102,6 +103,13 @@ double toDouble(const Decimal& d) {
     return slowPath(d);
 }
 
+float parseDecimalFloatInFull(const char* text, const char* end) {
+    Decimal d = scan(text, end);
+    if (!d.anyDigit) return 0.0f;
+    double value = toDouble(d);
+    return static_cast<float>(d.negative ? -value : value);
+}
+
 }  // namespace
 
 int32_t parseDecimalInteger(const char* p, const char* end) {
@@ -121,10 +129,70 @@ int32_t parseDecimalInteger(const char* p, const char* end) {
 int32_t parseDecimalInteger(const char* text) { return parseDecimalInteger(text, text + std::strlen(text)); }
 
 float parseDecimalFloat(const char* text, const char* end) {
-    Decimal d = scan(text, end);
-    if (!d.anyDigit) return 0.0f;
-    double value = toDouble(d);
-    return static_cast<float>(d.negative ? -value : value);
+    // The usual value, an optional minus and at most 19 digits with an optional point and no
+    // exponent, in one pass; anything else is scanned again in full.
+    const char* p = text;
+    bool negative = p < end && *p == '-';
+    p += negative;
+    uint64_t mantissa = 0;
+    const char* integerEnd = digits(p, end, mantissa);
+    long digitCount = integerEnd - p;
+    long fractionDigits = 0;
+    p = integerEnd;
+    if (p < end && *p == '.') {
+        const char* fractionEnd = digits(p + 1, end, mantissa);
+        fractionDigits = fractionEnd - (p + 1);
+        digitCount += fractionDigits;
+        p = fractionEnd;
+    }
+    bool exponentFollows = p < end && (*p == 'e' || *p == 'E');
+    if (digitCount > 0 && digitCount <= MAX_FAST_DIGITS && !exponentFollows &&
+        mantissa <= EXACT_MANTISSA && fractionDigits <= 22) {
+        double value = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+        return static_cast<float>(negative ? -value : value);
+    }
+    return parseDecimalFloatInFull(text, end);
 }
 
 float parseDecimalFloat(const char* text) { return parseDecimalFloat(text, text + std::strlen(text)); }
+
+namespace usual_decimal {
+
+// Appends the run of digits at p to mantissa; stops after 24 digits at most.
+const char* digitRun(const char* p, uint64_t& mantissa) {
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        int count;
+        uint64_t values = digitValues(p, count);
+        if (count == 0) return p;
+        mantissa = mantissa * integerPowers[count] + digitsValue(values, count);
+        p += count;
+        if (count < 8) return p;
+    }
+    return p;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t parseLong(const char* text, bool negative, float& value) {
+    const char* p = text + negative;
+    uint64_t mantissa = 0;
+    const char* integerEnd = digitRun(p, mantissa);
+    int digitCount = static_cast<int>(integerEnd - p);
+    int fractionDigits = 0;
+    p = integerEnd;
+    if (*p == '.' && digitCount <= MAX_DIGITS) {
+        const char* fractionEnd = digitRun(p + 1, mantissa);
+        fractionDigits = static_cast<int>(fractionEnd - (p + 1));
+        digitCount += fractionDigits;
+        p = fractionEnd;
+    }
+    // Digits beyond the 19th may have wrapped the mantissa; the full conversion takes those.
+    if (digitCount == 0 || digitCount > MAX_DIGITS || mantissa > EXACT_MANTISSA || isDigit(*p) ||
+        *p == 'e' || *p == 'E')
+        return 0;
+    double exact = static_cast<double>(mantissa) / powers[fractionDigits];
+    value = static_cast<float>(negative ? -exact : exact);
+    return static_cast<size_t>(p - text);
+}
+
+}  // namespace usual_decimal

@@ -18,3 +18,4 @@ int32_t parseDecimalInteger(const char* text, const char* end);  // the text [te
 // ±infinity, underflow 0 or a denormal.
 float parseDecimalFloat(const char* text);
 float parseDecimalFloat(const char* text, const char* end);  // the text [text, end)
+

@@ -129,6 +129,7 @@ private:
     };
     bool takePiece(int limit, Piece& piece);
     void keepLine(const Piece& piece);
+    bool takeShortLine();
     bool skipRestOfLine();
     bool seek(int64_t target);
     void swapWindows();
@@ -142,6 +143,9 @@ private:
     bool readUntilTen();
     int slotForFace();
     Corners readCornersInOrder(Face& face);
+    bool takeUsualCorners(float* values);
+    bool takeUsualValue(float& value);
+    bool takeUsualCode(const char (&code)[3]);
     bool readEntityGroups(Face& face);
     bool takeWholeLine(char* text);
     bool storeFace(int slot, Face& face);

@@ -1,14 +1,20 @@
 // The DXF reader: the constructor's reading sequence and the readers of lines, numbers and
 // faces, over a buffered reader of the file's text.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "model/decimal_number.h"
 #include "model/dxf_model.h"
+#include "model/usual_decimal.h"
 #include "platform/platform.h"
 #include "shell/flags.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,6 +31,12 @@ bool reads(const char* line, const char (&text)[N]) {
 // The group codes between the twelve values of a face written in the usual order.
 constexpr char EXPECTED_CODES[11][3] = {"20", "30", "11", "21", "31", "12",
                                             "22", "32", "13", "23", "33"};
+
+// The length of the line end at text when it is a line feed or CR LF, otherwise 0.
+size_t lineEndAt(const char* text) {
+    if (text[0] == '\n') return 1;
+    return text[0] == '\r' && text[1] == '\n' ? 2 : 0;
+}
 
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
@@ -220,6 +232,7 @@ void DxfModel::keepLine(const Piece& piece) {
 }
 
 bool DxfModel::readLine() {
+    if (takeShortLine()) return true;
     Piece piece;
     if (!takePiece(LINE_LIMIT, piece)) {
         readFailed();
@@ -227,6 +240,35 @@ bool DxfModel::readLine() {
     }
     keepLine(piece);
     return true;
+}
+
+// A line of fewer than 16 characters whose only spaces lead it, the way group codes and most
+// names are written: takePiece and keepLine in one step, sixteen bytes at a time.
+bool DxfModel::takeShortLine() {
+#if defined(__SSE2__)
+    if (bufferEnd - bufferPos < 32) return false;  // the copy below reads up to 31 bytes
+    const char* raw = buffer + bufferPos;
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
+    auto positions = [bytes](char c) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    };
+    unsigned feeds = positions('\n');
+    if (feeds == 0) return false;
+    unsigned at = static_cast<unsigned>(std::countr_zero(feeds));
+    unsigned kept = at > 0 && raw[at - 1] == '\r' ? at - 1 : at;
+    unsigned spaces = positions(' ');
+    unsigned lead = static_cast<unsigned>(std::countr_zero(~spaces));  // never beyond kept
+    unsigned rest = ((1u << kept) - 1) & ~((1u << lead) - 1);
+    if ((spaces | positions('\0')) & rest) return false;
+    std::memcpy(line, raw + lead, 16);
+    lineLength = kept - lead;
+    line[lineLength] = '\0';
+    bufferPos += at + 1;
+    lastReadWhole = true;
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool DxfModel::readInteger() {
@@ -375,15 +417,72 @@ bool DxfModel::readUntilTen() {
 // every read must take its whole line, otherwise the face is read again by its groups.
 DxfModel::Corners DxfModel::readCornersInOrder(Face& face) {
     float* values = &face.vertices[0][0];
-    if (!readFloat(values[0])) return Corners::failed;
+    if (takeUsualCorners(values)) return Corners::read;
+    if (!takeUsualValue(values[0]) && !readFloat(values[0])) return Corners::failed;
     for (const auto& code : EXPECTED_CODES) {
         if (!lastReadWhole) return Corners::outOfOrder;
-        if (!readLine()) return Corners::failed;
-        if (!lastReadWhole || !reads(line, code)) return Corners::outOfOrder;
+        if (!takeUsualCode(code)) {
+            if (!readLine()) return Corners::failed;
+            if (!lastReadWhole || !reads(line, code)) return Corners::outOfOrder;
+        }
         ++values;
-        if (!readFloat(*values)) return Corners::failed;
+        if (!takeUsualValue(*values) && !readFloat(*values)) return Corners::failed;
     }
     return lastReadWhole ? Corners::read : Corners::outOfOrder;
+}
+
+// The 23 lines all in the form writers use (" 20" code lines, values of the usual form, LF or
+// CR LF) in one pass over the buffer; nothing is taken unless all of them are.
+bool DxfModel::takeUsualCorners(float* values) {
+    constexpr size_t MOST = 12 * (FLOAT_LIMIT + 1) + 11 * 5 + USUAL_DECIMAL_READABLE;
+    if (bufferEnd - bufferPos < MOST) return false;
+    const char* p = buffer + bufferPos;
+    for (int i = 0;; ++i) {
+        size_t length = parseUsualDecimal(p, values[i]);
+        size_t feed = lineEndAt(p + length);
+        if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
+        p += length + feed;
+        if (i == 11) break;
+        const char* code = EXPECTED_CODES[i];
+        if (p[0] != ' ' || p[1] != code[0] || p[2] != code[1]) return false;
+        feed = lineEndAt(p + 3);
+        if (feed == 0) return false;
+        p += 3 + feed;
+    }
+    std::memcpy(line, "33", 3);  // what the last code line leaves
+    lineLength = 2;
+    bufferPos = static_cast<size_t>(p - buffer);
+    lastReadWhole = true;
+    return true;
+}
+
+// The shortcuts below take a line only where readFloat or readLine would take the same line
+// whole with the same result; anything else is left, untouched, to those readers.
+bool DxfModel::takeUsualValue(float& value) {
+    if (bufferEnd - bufferPos < USUAL_DECIMAL_READABLE) return false;
+    const char* raw = buffer + bufferPos;
+    float parsed;
+    size_t length = parseUsualDecimal(raw, parsed);
+    size_t feed = lineEndAt(raw + length);
+    if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
+    value = parsed;
+    bufferPos += length + feed;
+    lastReadWhole = true;
+    return true;
+}
+
+// A code line as writers put it, the code right-aligned in three columns (" 20").
+bool DxfModel::takeUsualCode(const char (&code)[3]) {
+    if (bufferEnd - bufferPos < 8) return false;
+    const char* raw = buffer + bufferPos;
+    if (raw[0] != ' ' || raw[1] != code[0] || raw[2] != code[1]) return false;
+    size_t feed = lineEndAt(raw + 3);
+    if (feed == 0) return false;
+    std::memcpy(line, code, sizeof code);
+    lineLength = 2;
+    bufferPos += 3 + feed;
+    lastReadWhole = true;
+    return true;
 }
 
 // Group-code and value pairs, whole lines each, up to the next group code 0, which is left in

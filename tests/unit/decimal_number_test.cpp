@@ -1,4 +1,5 @@
 #include "model/decimal_number.h"
+#include "model/usual_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,42 @@ TEST(DecimalFloat, RandomDecimalTextsRoundLikeStrtod) {
             text += 'e' + std::to_string(static_cast<int>(random() % (2 * range)) - range);
         }
         ASSERT_TRUE(sameFloat(parseDecimalFloat(text.c_str()), reference(text.c_str()))) << text;
+    }
+}
+
+// The eight-at-a-time reader of the usual form must give strtod's float or decline, never
+// another value: digit runs across the chunk edges, around 19 digits and around 2^53.
+TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
+    std::mt19937_64 random(777);
+    const char* tails[] = {"\n", "\r\n", "e5\n", "E", "x", " ", "\0", ".5"};
+    for (int i = 0; i < 300000; ++i) {
+        std::string text, allDigits;
+        if (random() % 2) text += '-';
+        int integerDigits = static_cast<int>(random() % 22);
+        bool point = random() % 4 != 0;
+        int fractionDigits = point ? static_cast<int>(random() % 22) : 0;
+        for (int d = 0; d < integerDigits + fractionDigits; ++d) {
+            if (point && d == integerDigits) text += '.';
+            allDigits += static_cast<char>('0' + random() % 10);
+            text += allDigits.back();
+        }
+        if (point && fractionDigits == 0) text += '.';
+        std::string number = text;
+        const char* tail = tails[random() % (std::size(tails) - (point ? 0 : 1))];
+        text += tail;
+        text.resize(text.size() + USUAL_DECIMAL_READABLE, '~');
+        int digits = integerDigits + fractionDigits;
+        bool usual = digits > 0 && digits <= 19 && tail[0] != 'e' && tail[0] != 'E' &&
+                     std::stoull(allDigits) <= (uint64_t(1) << 53);
+        float value = 12345.0f;
+        size_t length = parseUsualDecimal(text.c_str(), value);
+        if (!usual) {
+            ASSERT_EQ(length, 0u) << number << tail;
+            ASSERT_TRUE(sameFloat(value, 12345.0f)) << number;
+            continue;
+        }
+        ASSERT_EQ(length, number.size()) << number << tail;
+        ASSERT_TRUE(sameFloat(value, reference(number.c_str()))) << number;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -316,6 +317,41 @@ TEST(DxfReader, FacesInsideAStretchAlreadySearched) {
     ASSERT_EQ(r.model->layers[m].faceCount, n);
     EXPECT_EQ(r.model->layers[m].facesBegin[0].vertices[0][0], 0.0f);
     EXPECT_EQ(r.model->layers[m].facesBegin[n - 1].vertices[0][0], 1.0f);  // its own "10"
+}
+
+// The reader takes usual lines straight from its buffer when enough of them is there and line by
+// line otherwise: a face (and a split value line) straddling the end of the buffer at every
+// offset reads the same, with LF and with CR LF.
+TEST(DxfReader, FacesAcrossTheBufferEnd) {
+    const std::string values[12] = {"-12.345678", "0.5", "7", "123456789.125", "-0.000001", "1e3",
+                                    "98765.4321", "-3.", ".25", "12345678901234567890", "42.0",
+                                    "-6.5"};
+    const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    Corners expected;
+    for (const std::string& v : values) expected.push_back(std::strtof(v.c_str(), nullptr));
+    for (const char* eol : {"\n", "\r\n"}) {
+        std::string faceText = std::string("  0") + eol + "3DFACE" + eol + "  8" + eol + "0" + eol;
+        for (int i = 0; i < 12; ++i) faceText += std::string(" ") + codes[i] + eol + values[i] + eol;
+        // A face without a layer whose first value is split, read again by its groups.
+        std::string tooLong = std::string(" 10") + eol + std::string(40, '1') + eol;
+        for (size_t shift = 0; shift < faceText.size() + 40; ++shift) {
+            std::string bytes = std::string("  0") + eol + "SECTION" + eol;
+            std::string filler = std::string("999") + eol + std::string(90, 'x') + eol;
+            size_t start = DxfModel::BUFFER_SIZE - shift;  // where the first face begins
+            while (bytes.size() + 2 * filler.size() < start) bytes += filler;
+            bytes += std::string(start - bytes.size() - std::strlen(eol), 'y') + eol;
+            bytes += faceText + std::string("  0") + eol + "3DFACE" + eol + tooLong;
+            bytes += faceText + std::string("  0") + eol + "EOF" + eol;
+            Reading r = readDxf(bytes, false, false);
+            ASSERT_TRUE(r.boxes.empty()) << shift;
+            int slot = r.model->findLayer("0");
+            ASSERT_NE(slot, NO_LAYER);
+            const Layer& layer = r.model->layers[slot];
+            ASSERT_EQ(layer.faceCount, 2) << shift;
+            ASSERT_EQ(cornersOf(layer.facesBegin[0]), expected) << shift << eol;
+            ASSERT_EQ(cornersOf(layer.facesBegin[1]), expected) << shift << eol;
+        }
+    }
 }
 
 TEST(DxfReader, LongNamesAreCutTo31) {

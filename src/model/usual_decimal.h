@@ -1,0 +1,81 @@
+// The usual form of a value in a DXF file, read eight characters at a time without a loop: an
+// optional minus and 1 to 19 digits with an optional point, when the digits make an integer of
+// at most 2^53 (then the value is that integer divided by a power of ten of at most 10^19, exact
+// operands whose one division rounds the way strtod does).
+//
+// Contract: needs USUAL_DECIMAL_READABLE bytes readable from text and looks at no more than the
+// first 48 of them; safe on any bytes there. Returns the length of the number with value set to
+// what parseDecimalFloat gives for it, or 0 (value unchanged) when the text starts otherwise or
+// the number is followed by a digit or an exponent (left to the full conversion).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+constexpr size_t USUAL_DECIMAL_READABLE = 64;
+
+namespace usual_decimal {
+
+constexpr uint64_t ONES = 0x0101010101010101;
+constexpr uint64_t EXACT_MANTISSA = uint64_t(1) << 53;
+constexpr int MAX_DIGITS = 19;  // fit a uint64 whatever they are
+constexpr uint64_t integerPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr double powers[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// The digit values of eight characters, a byte each with the first character in the lowest
+// byte, and the number of digits they start with (0 to 8).
+inline uint64_t digitValues(const char* p, int& leadingDigits) {
+    uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    uint64_t values = bytes ^ (ONES * '0');  // digits become 0 to 9, everything else 10 or more
+    uint64_t nonDigits = (((values & (ONES * 0x7f)) + ONES * (0x80 - 10)) | values) & (ONES * 0x80);
+    leadingDigits = nonDigits ? std::countr_zero(nonDigits) / 8 : 8;
+    return values;
+}
+
+inline uint64_t lowBytes(uint64_t values, int count) {  // count 0 to 7
+    return values & ((uint64_t(1) << (8 * count)) - 1);
+}
+
+// The number spelt by the first `count` (1 to 8) digit values.
+inline uint64_t digitsValue(uint64_t values, int count) {
+    values <<= 8 * (8 - count);  // leading zeros instead of what follows the digits
+    values = values * 10 + (values >> 8);
+    values = (((values & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+              (((values >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<uint32_t>(values);
+}
+
+// Runs of eight digits or more on either side of the point, kept out of line so that the usual
+// case stays short.
+size_t parseLong(const char* text, bool negative, float& value);
+
+}  // namespace usual_decimal
+
+inline size_t parseUsualDecimal(const char* text, float& value) {
+    using namespace usual_decimal;
+    bool negative = *text == '-';
+    const char* p = text + negative;
+    int integerDigits, fractionDigits = 0;
+    uint64_t integerValues = digitValues(p, integerDigits);
+    uint64_t fractionValues = 0;
+    const char* end = p + integerDigits;
+    if (integerDigits < 8 && *end == '.') {
+        fractionValues = digitValues(end + 1, fractionDigits);
+        end += 1 + fractionDigits;
+    }
+    int digitCount = integerDigits + fractionDigits;
+    // Up to eight digits, the usual case, make one run: the integer digits, then the fraction's.
+    if (integerDigits == 8 || fractionDigits == 8 || digitCount > 8)
+        return parseLong(text, negative, value);
+    if (digitCount == 0 || *end == 'e' || *end == 'E') return 0;
+    uint64_t run = lowBytes(integerValues, integerDigits) |
+                   (lowBytes(fractionValues, fractionDigits) << (8 * integerDigits));
+    double exact = static_cast<double>(digitsValue(run, digitCount)) / powers[fractionDigits];
+    value = static_cast<float>(negative ? -exact : exact);
+    return static_cast<size_t>(end - text);
+}
