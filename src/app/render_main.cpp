@@ -1,0 +1,194 @@
+// plexara-render: draws frames of a folder's scene with the viewer's own window layer, Viewer
+// and frame, in a hidden window, on a clock that moves exactly 1/F seconds before each frame and
+// a pointer that moves only by the input script. Optionally traces each frame as a JSON line
+// and writes the last frame as a PNG.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tool_json.h"
+#include "app/tool_messages.h"
+#include "app/tool_png.h"
+#include "app/tool_render_script.h"
+#include "camera/camera.h"
+#include "platform/platform.h"
+#include "platform/tool_controls.h"
+#include "render/viewer.h"
+#include "shell/flags.h"
+#include "shell/gl_window.h"
+#include "shell/settings.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* USAGE =
+    "usage: plexara-render [--frames N] [--fps F] [--input FILE] [--trace] [--out FILE.png] "
+    "[FOLDER]";
+
+constexpr int EXIT_DRAWN = 0;
+constexpr int EXIT_NO_SCENE = 1;
+constexpr int EXIT_USAGE = 2;
+
+struct Options {
+    long frames = 1;
+    double fps = 60;
+    std::string input;
+    bool trace = false;
+    std::string out;
+    std::string folder = ".";
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    bool folderGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        char* end = nullptr;
+        if (arg == "--frames" && hasValue) {
+            options.frames = std::strtol(argv[++i], &end, 10);
+            if (*end || options.frames < 1 || options.frames > 100000000) return false;
+        } else if (arg == "--fps" && hasValue) {
+            options.fps = std::strtod(argv[++i], &end);
+            if (*end || !(options.fps > 0) || options.fps > 1e9) return false;
+        } else if (arg == "--input" && hasValue) {
+            options.input = argv[++i];
+        } else if (arg == "--out" && hasValue) {
+            options.out = argv[++i];
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg.empty() || arg[0] == '-' || folderGiven) {
+            return false;
+        } else {
+            options.folder = arg;
+            folderGiven = true;
+        }
+    }
+    return true;
+}
+
+// Boxes go to standard error as they come, answered as nobody would: OK, or No to a question.
+platform::Answer printMessage(const char* text, const char* caption, platform::Buttons buttons,
+                              platform::Icon icon, platform::Owner owner) {
+    RecordedMessage message = {text ? text : "", caption ? caption : "", buttons, icon, owner};
+    std::fprintf(stderr, "%s\n", messageToJsonLine(message).c_str());
+    std::fflush(stderr);
+    return buttons == platform::Buttons::yesNo ? platform::Answer::no : platform::Answer::ok;
+}
+
+Json vectorToJson(const Vec3& v) {
+    return Json::array({floatToJson(v.x), floatToJson(v.y), floatToJson(v.z)});
+}
+
+Json traceLine(long frame, const Viewer& viewer) {
+    Json json;
+    json["frame"] = frame;
+    json["fps"] = floatToJson(viewer.fps);
+    json["fpsText"] = viewer.fpsText;
+    json["lighting"] = viewer.lighting;
+    json["wireframe"] = viewer.wireframe;
+    json["showNormals"] = viewer.showNormals;
+    json["useEnglish"] = useEnglish != 0;
+    json["cursor"] = Json::array({viewer.cursorX, viewer.cursorY});
+    Json camera;
+    camera["position"] = vectorToJson(viewer.camera->position);
+    camera["direction"] = vectorToJson(viewer.camera->direction);
+    camera["up"] = vectorToJson(viewer.camera->up);
+    camera["right"] = vectorToJson(viewer.camera->right);
+    json["camera"] = camera;
+    return json;
+}
+
+bool readScript(const std::string& path, std::vector<ScriptEvent>& events) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "plexara-render: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (parseInputScript(in, events, error)) return true;
+    std::fprintf(stderr, "plexara-render: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+// Only the script speaks to the window: whatever the system queued is dropped unseen.
+void dropSystemMessages() {
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+}
+
+void applyEvents(const std::vector<ScriptEvent>& events, size_t& next, long frame) {
+    for (; next < events.size() && events[next].frame == frame; ++next) {
+        const ScriptEvent& event = events[next];
+        if (event.pointer)
+            platform::setCursorPos(event.x, event.y);
+        else
+            windowProc(windowHandle, event.message, event.wParam, event.lParam);
+    }
+}
+
+bool writeFrame(const std::string& path) {
+    platform::Rect client = {0, 0, 0, 0};
+    platform::getClientRect(windowHandle, client);
+    int width = client.right - client.left, height = client.bottom - client.top;
+    std::string error;
+    if (writePng(path, width, height, readBackBuffer(width, height), error)) return true;
+    std::fprintf(stderr, "plexara-render: %s\n", error.c_str());
+    return false;
+}
+
+void closeScene() {
+    delete currentViewer;
+    currentViewer = nullptr;
+    destroyGlWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "%s\n", USAGE);
+        return EXIT_USAGE;
+    }
+    std::vector<ScriptEvent> events;
+    if (!options.input.empty() && !readScript(options.input, events)) return EXIT_USAGE;
+    // The picture's path is taken from where we were started, not from the scene's folder.
+    if (!options.out.empty()) options.out = std::filesystem::absolute(options.out).string();
+    if (chdir(options.folder.c_str()) != 0) {
+        std::fprintf(stderr, "plexara-render: cannot enter %s\n", options.folder.c_str());
+        return EXIT_USAGE;
+    }
+
+    platform::setMessageBoxSink(printMessage);
+    platform::setWindowsHidden(true);
+    platform::useSteppedClock();
+    instanceHandle = platform::moduleInstance();
+    readSettings();  // never asks: the picture is always drawn in a window
+    platform::useVirtualPointer(Settings.width / 2, Settings.height / 2);
+    if (!createGlWindow("Plexara", Settings.width, Settings.height, Settings.colorBits, false))
+        return EXIT_NO_SCENE;
+
+    bool pictureWritten = true;
+    size_t nextEvent = 0;
+    for (long frame = 0; frame < options.frames; ++frame) {
+        dropSystemMessages();
+        applyEvents(events, nextEvent, frame);
+        platform::advanceClock(1.0 / options.fps);
+        currentViewer->drawFrame();
+        if (frame == options.frames - 1 && !options.out.empty())
+            pictureWritten = writeFrame(options.out);
+        platform::swapBuffers(deviceContext);
+        if (options.trace) std::printf("%s\n", traceLine(frame, *currentViewer).dump().c_str());
+    }
+    std::fflush(stdout);
+    closeScene();
+    return pictureWritten ? EXIT_DRAWN : EXIT_NO_SCENE;
+}
