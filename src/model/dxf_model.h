@@ -143,7 +143,7 @@ private:
     bool readUntilEightOrTen();
     bool readUntilTen();
     int slotForFace();
-    int slotForName(const char* name);
+    int slotForName(const char* name, size_t length);
     bool takeUsualEntityStart();
     bool takeUsualFaceStart(int& slot);
     Corners readCornersInOrder(Face& face);

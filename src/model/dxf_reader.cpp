@@ -375,7 +375,7 @@ int DxfModel::slotForFace() {
         char name[LAYER_NAME_LENGTH + 1];
         std::strncpy(name, line, LAYER_NAME_LENGTH);
         name[LAYER_NAME_LENGTH] = '\0';
-        slot = slotForName(name);
+        slot = slotForName(name, std::strlen(name));
     } else {
         slot = unnamedLayer();
     }
@@ -387,12 +387,14 @@ int DxfModel::slotForFace() {
     return slot;
 }
 
-// findLayer, then claimLayer. Faces mostly follow others of their layer, so the last slot is
-// tried first: while reading, no two named slots share a name (a name is claimed only when
-// findLayer finds none), so a match there is what findLayer would find.
-int DxfModel::slotForName(const char* name) {
+// findLayer, then claimLayer, for a name of `length` (at most 31) characters. Faces mostly follow
+// others of their layer, so the last slot is tried first: while reading, no two named slots
+// share a name (a name is claimed only when findLayer finds none), so a match there is what
+// findLayer would find. Stored names are cut to 31 too, so equal bytes up to the terminator are
+// what strncmp calls equal.
+int DxfModel::slotForName(const char* name, size_t length) {
     if (lastNamedSlot != NO_LAYER && layers[lastNamedSlot].textured &&
-        std::strncmp(layers[lastNamedSlot].name, name, LAYER_NAME_LENGTH) == 0)
+        std::memcmp(layers[lastNamedSlot].name, name, length + 1) == 0)
         return lastNamedSlot;
     int slot = findLayer(name);
     if (slot == NO_LAYER) slot = claimLayer(name);
@@ -430,7 +432,7 @@ bool DxfModel::takeUsualFaceStart(int& slot) {
     char kept[LAYER_NAME_LENGTH + 1];
     std::memcpy(kept, name, length);
     kept[length] = '\0';
-    slot = slotForName(kept);
+    slot = slotForName(kept, length);
     if (slot == NO_LAYER) return false;
     newMarkers.clear(start);
     logging = true;
