@@ -117,6 +117,7 @@ public:
     bool logging = false;    // newMarkers still lists every read of the current face
     static constexpr size_t MARKER_LIMIT = 1 << 21;
     bool lastReadWhole = false;  // the last read ended at a line feed or at the end of the file
+    int lastNamedSlot = NO_LAYER;  // the slot of the last layer name looked up
 
 private:
     enum class Corners { read, outOfOrder, failed };
@@ -142,11 +143,13 @@ private:
     bool readUntilEightOrTen();
     bool readUntilTen();
     int slotForFace();
+    int slotForName(const char* name, size_t length);
+    bool takeUsualEntityStart();
+    bool takeUsualFaceStart(int& slot);
     Corners readCornersInOrder(Face& face);
     bool takeUsualCorners(float* values);
     bool takeUsualValue(float& value);
     bool takeUsualCode(const char (&code)[3]);
     bool readEntityGroups(Face& face);
     bool takeWholeLine(char* text);
-    bool storeFace(int slot, Face& face);
 };

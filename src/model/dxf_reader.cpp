@@ -38,6 +38,18 @@ size_t lineEndAt(const char* text) {
     return text[0] == '\r' && text[1] == '\n' ? 2 : 0;
 }
 
+// The length of a code line written " 20" with its LF or CR LF at text, or 0 when it is not
+// that line; one four-byte comparison for the usual LF line, as this runs eleven times a face.
+size_t usualCodeLineLength(const char* text, const char (&code)[3]) {
+    uint32_t word;
+    std::memcpy(&word, text, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    uint32_t head = ' ' | uint32_t(uint8_t(code[0])) << 8 | uint32_t(uint8_t(code[1])) << 16;
+    if (word == (head | uint32_t('\n') << 24)) return 4;
+    if (word == (head | uint32_t('\r') << 24) && text[4] == '\n') return 5;
+    return 0;
+}
+
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
     const float* v2 = face.vertices[1];
@@ -97,7 +109,8 @@ DxfModel::DxfModel(const char* path, bool withTexturePass) {
     }
     for (;;) {
         bool scanned = true;
-        while (scanned && !reads(line, "3DFACE") && !reads(line, "EOF")) scanned = readLine();
+        while (scanned && !reads(line, "3DFACE") && !reads(line, "EOF"))
+            scanned = takeUsualEntityStart() || readLine();
         if (!scanned) break;  // the failed read has reported and closed
         if (reads(line, "EOF")) {
             closeFile();
@@ -219,6 +232,25 @@ void DxfModel::readFailed() { stop(PREMATURE_END, "Chyba"); }
 
 // ---- The three line readers --------------------------------------------------------------------
 
+// The two lines that start a face as writers put them ("  0", "3DFACE"), which readLine would
+// take one by one with the same result; declines (taking nothing) on anything else.
+bool DxfModel::takeUsualEntityStart() {
+    if (bufferEnd - bufferPos < 16) return false;
+    const char* p = buffer + bufferPos;
+    if (std::memcmp(p, "  0", 3) != 0) return false;
+    size_t feed = lineEndAt(p + 3);
+    if (feed == 0) return false;
+    p += 3 + feed;
+    if (std::memcmp(p, "3DFACE", 6) != 0) return false;
+    feed = lineEndAt(p + 6);
+    if (feed == 0) return false;
+    std::memcpy(line, "3DFACE", 7);
+    lineLength = 6;
+    bufferPos = static_cast<size_t>(p + 6 + feed - buffer);
+    lastReadWhole = true;
+    return true;
+}
+
 // Newlines and spaces removed; the line is compared as a C string, so it ends at a NUL.
 void DxfModel::keepLine(const Piece& piece) {
     size_t kept = 0;
@@ -309,7 +341,8 @@ bool DxfModel::takeWholeLine(char* text) {
 
 void DxfModel::readFace() {
     int64_t entityStart = offset();
-    int slot = slotForFace();
+    int slot;
+    if (!takeUsualFaceStart(slot)) slot = slotForFace();
     if (slot == NO_LAYER) return;
     Face face = {};
     Corners corners = readCornersInOrder(face);
@@ -342,8 +375,7 @@ int DxfModel::slotForFace() {
         char name[LAYER_NAME_LENGTH + 1];
         std::strncpy(name, line, LAYER_NAME_LENGTH);
         name[LAYER_NAME_LENGTH] = '\0';
-        slot = findLayer(name);
-        if (slot == NO_LAYER) slot = claimLayer(name);
+        slot = slotForName(name, std::strlen(name));
     } else {
         slot = unnamedLayer();
     }
@@ -353,6 +385,65 @@ int DxfModel::slotForFace() {
     }
     if (!reads(line, "10") && !readUntilTen()) return NO_LAYER;
     return slot;
+}
+
+// findLayer, then claimLayer, for a name of `length` (at most 31) characters. Faces mostly follow
+// others of their layer, so the last slot is tried first: while reading, no two named slots
+// share a name (a name is claimed only when findLayer finds none), so a match there is what
+// findLayer would find. Stored names are cut to 31 too, so equal bytes up to the terminator are
+// what strncmp calls equal.
+int DxfModel::slotForName(const char* name, size_t length) {
+    if (lastNamedSlot != NO_LAYER && layers[lastNamedSlot].textured &&
+        std::memcmp(layers[lastNamedSlot].name, name, length + 1) == 0)
+        return lastNamedSlot;
+    int slot = findLayer(name);
+    if (slot == NO_LAYER) slot = claimLayer(name);
+    if (slot != NO_LAYER) lastNamedSlot = slot;
+    return slot;
+}
+
+// The three lines before the coordinates as writers put them ("  8", a name of 1 to 31
+// characters with no space, " 10") in one pass, leaving the line, the slot and the marker log
+// exactly as slotForFace would. It declines, taking nothing, where slotForFace would do anything
+// else: other forms, a name that reads "8" or "10" (a marker itself), no slot for the name (the
+// message is slotForFace's), or a place an earlier face's search has logged (slotForFace jumps).
+bool DxfModel::takeUsualFaceStart(int& slot) {
+    constexpr size_t MOST = 5 + LAYER_NAME_LENGTH + 2 + 5;
+    if (bufferEnd - bufferPos < MOST + 16) return false;
+    int64_t start = offset();
+    if (start >= knownMarkers.begin && start < knownMarkers.end) return false;
+    const char* eight = buffer + bufferPos;
+    if (std::memcmp(eight, "  8", 3) != 0) return false;
+    size_t feed = lineEndAt(eight + 3);
+    if (feed == 0) return false;
+    const char* name = eight + 3 + feed;
+    size_t length = 0;
+    while (length <= LAYER_NAME_LENGTH && static_cast<unsigned char>(name[length]) > ' ') ++length;
+    feed = lineEndAt(name + length);
+    if (length == 0 || length > LAYER_NAME_LENGTH || feed == 0) return false;
+    if ((length == 1 && name[0] == '8') || (length == 2 && name[0] == '1' && name[1] == '0'))
+        return false;
+    const char* ten = name + length + feed;
+    int64_t afterName = start + (ten - eight);
+    if (afterName >= knownMarkers.begin && afterName < knownMarkers.end) return false;
+    if (std::memcmp(ten, " 10", 3) != 0) return false;
+    size_t tenFeed = lineEndAt(ten + 3);
+    if (tenFeed == 0) return false;
+    char kept[LAYER_NAME_LENGTH + 1];
+    std::memcpy(kept, name, length);
+    kept[length] = '\0';
+    slot = slotForName(kept, length);
+    if (slot == NO_LAYER) return false;
+    newMarkers.clear(start);
+    logging = true;
+    newMarkers.eights.push_back({start, static_cast<int32_t>(name - eight)});
+    newMarkers.tens.push_back({afterName, static_cast<int32_t>(3 + tenFeed)});
+    newMarkers.end = afterName + static_cast<int64_t>(3 + tenFeed);
+    std::memcpy(line, "10", 3);
+    lineLength = 2;
+    bufferPos += static_cast<size_t>(ten + 3 + tenFeed - eight);
+    lastReadWhole = true;
+    return true;
 }
 
 // readLine, noting where each line that reads "8" or "10" lies while the face's reads are
@@ -443,11 +534,9 @@ bool DxfModel::takeUsualCorners(float* values) {
         if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
         p += length + feed;
         if (i == 11) break;
-        const char* code = EXPECTED_CODES[i];
-        if (p[0] != ' ' || p[1] != code[0] || p[2] != code[1]) return false;
-        feed = lineEndAt(p + 3);
-        if (feed == 0) return false;
-        p += 3 + feed;
+        size_t codeLine = usualCodeLineLength(p, EXPECTED_CODES[i]);
+        if (codeLine == 0) return false;
+        p += codeLine;
     }
     std::memcpy(line, "33", 3);  // what the last code line leaves
     lineLength = 2;

@@ -56,7 +56,8 @@ size_t parseLong(const char* text, bool negative, float& value);
 
 }  // namespace usual_decimal
 
-inline size_t parseUsualDecimal(const char* text, float& value) {
+// Inlined: it is most of a face's work, and the call itself was a tenth of it.
+[[gnu::always_inline]] inline size_t parseUsualDecimal(const char* text, float& value) {
     using namespace usual_decimal;
     bool negative = *text == '-';
     const char* p = text + negative;
