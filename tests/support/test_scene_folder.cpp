@@ -1,8 +1,7 @@
 #include "test_scene_folder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 
 namespace fs = std::filesystem;
 
@@ -12,26 +11,18 @@ void putLittleEndian(std::string& out, uint32_t value, int bytes) {
 }
 }  // namespace
 
-SceneFolder::SceneFolder() : previous(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "plexara-scene-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    fs::create_directory(root / "data");
-    fs::current_path(root);
+SceneFolder::SceneFolder() {
     writeData("font.bmp", whiteFontSheet());
     writeData("1.dxf", oneFaceModel());
 }
 
-SceneFolder::~SceneFolder() {
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-}
-
 void SceneFolder::writeData(const std::string& name, const std::string& content) const {
-    std::ofstream(root / "data" / name, std::ios::binary) << content;
+    write("data/" + name, content);
 }
 
-void SceneFolder::removeData(const std::string& name) const { fs::remove(root / "data" / name); }
+void SceneFolder::removeData(const std::string& name) const {
+    fs::remove(fs::path(path()) / "data" / name);
+}
 
 std::string whiteFontSheet() {
     const uint32_t side = 256, pixelBytes = side * side * 3;

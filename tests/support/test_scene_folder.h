@@ -2,23 +2,16 @@
 // given, an init.txt. The test runs inside it; the folder goes away with the object.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
-class SceneFolder {
+#include "test_temp_folder.h"
+
+class SceneFolder : public TempFolder {
 public:
     SceneFolder();
-    ~SceneFolder();
-    SceneFolder(const SceneFolder&) = delete;
-    SceneFolder& operator=(const SceneFolder&) = delete;
 
     void writeData(const std::string& name, const std::string& content) const;
     void removeData(const std::string& name) const;
-
-    std::filesystem::path root;
-
-private:
-    std::filesystem::path previous;
 };
 
 // A white 256 x 256, 24-bit BMP: a font sheet every glyph of which is a filled cell.
