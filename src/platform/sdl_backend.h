@@ -66,6 +66,9 @@ Context* liveContext(RenderingContext context);
 bool makeSdlWindow(Window& window, const GlAttributes& attributes);
 void applyGlAttributes(const GlAttributes& attributes);
 
+// Forgets the queued messages of a window that is being destroyed.
+void dropMessagesOf(const Window* window);
+
 // Calls the window's procedure at once, as the OS sends messages from inside its calls.
 intptr_t sendMessage(Window& window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

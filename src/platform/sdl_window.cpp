@@ -153,6 +153,7 @@ bool destroyWindow(WindowHandle handle) {
     if (!window) return false;
     if (window->shown) sdl::sendMessage(*window, WM_ACTIVATE, WA_INACTIVE, 0);
     SDL_DestroyWindow(window->sdl);
+    sdl::dropMessagesOf(window);
     windows.erase(std::find_if(windows.begin(), windows.end(),
                                [&](const auto& live) { return live.get() == window; }));
     if (windows.empty()) SDL_EnableScreenSaver();
