@@ -172,6 +172,9 @@ void showWindow(WindowHandle window);
 bool setForegroundWindow(WindowHandle window);
 WindowHandle setFocus(WindowHandle window);
 bool getClientRect(WindowHandle window, Rect& rect);
+// The window the program created last and that still exists; null when there is none. What
+// the program's parts below its window layer ask for instead of being handed the window.
+WindowHandle programWindow();
 
 // ---- Device context, pixel format, rendering context ------------------------------------------
 constexpr uint32_t PFD_DOUBLEBUFFER = 0x00000001;

@@ -58,7 +58,7 @@ bool videoStarted();
 Window* liveWindow(WindowHandle window);
 Window* windowOfDevice(DeviceContext device);
 Window* windowOfSdlId(uint32_t windowId);
-Window* programWindow();  // the oldest live window, null when there is none
+Window* programWindow();  // the newest live window, null when there is none
 Context* liveContext(RenderingContext context);
 
 // Makes (or remakes) the SDL window of a window with the given GL attributes; on failure the

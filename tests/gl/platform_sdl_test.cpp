@@ -117,6 +117,19 @@ TEST_F(PlatformWindow, ClassStaysRegisteredWhileItsWindowExists) {
     EXPECT_TRUE(registerClass(testWindowClass()));  // for TearDown
 }
 
+// F1 destroys the window and makes another; the program's window is always the live one.
+TEST_F(PlatformWindow, ProgramWindowIsTheNewestLiveWindow) {
+    EXPECT_EQ(programWindow(), window);
+    WindowHandle second = createWindowed(320, 240);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(programWindow(), second);
+    ASSERT_TRUE(destroyWindow(second));
+    EXPECT_EQ(programWindow(), window);
+    ASSERT_TRUE(destroyWindow(window));
+    window = nullptr;
+    EXPECT_EQ(programWindow(), nullptr);
+}
+
 TEST_F(PlatformWindow, ScreenSaverIsOffWhileAWindowExists) {
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
     EXPECT_TRUE(destroyWindow(window));
