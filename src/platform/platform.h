@@ -100,7 +100,8 @@ using WindowProc = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t
 
 // Takes the next message off the queue (translating pending OS events first); false when the
 // queue is empty. A quit posted with postQuitMessage comes out as WM_QUIT with its exit code in
-// wParam.
+// wParam. A key's or button's release never comes out in the same pass (the messages up to a
+// false) as its press: a false comes first, so state read between passes sees every press.
 bool peekMessage(Message& message);
 void translateMessage(const Message& message);
 intptr_t dispatchMessage(const Message& message);  // calls the window's class procedure
@@ -171,6 +172,9 @@ void showWindow(WindowHandle window);
 bool setForegroundWindow(WindowHandle window);
 WindowHandle setFocus(WindowHandle window);
 bool getClientRect(WindowHandle window, Rect& rect);
+// The window the program created last and that still exists; null when there is none. What
+// the program's parts below its window layer ask for instead of being handed the window.
+WindowHandle programWindow();
 
 // ---- Device context, pixel format, rendering context ------------------------------------------
 constexpr uint32_t PFD_DOUBLEBUFFER = 0x00000001;

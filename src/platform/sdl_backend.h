@@ -58,13 +58,16 @@ bool videoStarted();
 Window* liveWindow(WindowHandle window);
 Window* windowOfDevice(DeviceContext device);
 Window* windowOfSdlId(uint32_t windowId);
-Window* programWindow();  // the oldest live window, null when there is none
+Window* programWindow();  // the newest live window, null when there is none
 Context* liveContext(RenderingContext context);
 
 // Makes (or remakes) the SDL window of a window with the given GL attributes; on failure the
 // window keeps what it had.
 bool makeSdlWindow(Window& window, const GlAttributes& attributes);
 void applyGlAttributes(const GlAttributes& attributes);
+
+// Forgets the queued messages of a window that is being destroyed.
+void dropMessagesOf(const Window* window);
 
 // Calls the window's procedure at once, as the OS sends messages from inside its calls.
 intptr_t sendMessage(Window& window, uint32_t message, uintptr_t wParam, intptr_t lParam);

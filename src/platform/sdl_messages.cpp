@@ -12,9 +12,17 @@
 //   close, SDL_QUIT        -> WM_CLOSE (SDL_QUIT to the program's window)
 // A posted quit comes out of the next peek, ahead of anything still queued, so WM_CLOSE ends
 // the main loop at once. Messages for a window destroyed meanwhile are dropped.
+//
+// A release never comes out in the same pass as its own press (a pass ends where peekMessage
+// reports the queue empty): the program reads its key state between passes, once a frame, and
+// SDL hands over everything X queued meanwhile, so a press shorter than a frame (a busy
+// machine, a slow first frame, a tool that types) would arrive with its release and never be
+// seen. Such a release waits behind a pass break instead: peekMessage reports empty once first.
 // Does not: translate characters (translateMessage does nothing, no WM_CHAR exists here),
 // report the middle button, the wheel or pointer motion (the program reads the pointer), or
 // give key messages for keys without a virtual-key code.
+#include <algorithm>
+#include <bitset>
 #include <deque>
 
 #include "platform/sdl_backend.h"
@@ -38,8 +46,44 @@ std::deque<Message> queue;
 bool quitPosted = false;
 int quitCode = 0;
 
+// Where peekMessage reports an empty queue although messages follow. No real message has code 0.
+constexpr Message passBreak = {nullptr, 0, 0, 0};
+
+// Keys (by virtual-key code) and the two buttons pressed in the pass the queue is filling.
+constexpr size_t leftButtonIndex = 256;
+constexpr size_t rightButtonIndex = 257;
+std::bitset<258> pressedThisPass;
+
+// The key or button a message presses (true) or releases (false); false for other messages.
+bool pressIndex(uint32_t message, uintptr_t wParam, size_t& index, bool& press) {
+    switch (message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: index = wParam & 0xFF; press = true; return true;
+    case WM_KEYUP: case WM_SYSKEYUP: index = wParam & 0xFF; press = false; return true;
+    case WM_LBUTTONDOWN: index = leftButtonIndex; press = true; return true;
+    case WM_LBUTTONUP: index = leftButtonIndex; press = false; return true;
+    case WM_RBUTTONDOWN: index = rightButtonIndex; press = true; return true;
+    case WM_RBUTTONUP: index = rightButtonIndex; press = false; return true;
+    default: return false;
+    }
+}
+
+// A release of something pressed in this pass starts the next pass.
+void breakBeforeEarlyRelease(uint32_t message, uintptr_t wParam) {
+    size_t index = 0;
+    bool press = false;
+    if (!pressIndex(message, wParam, index, press)) return;
+    if (press) {
+        pressedThisPass.set(index);
+    } else if (pressedThisPass.test(index)) {
+        queue.push_back(passBreak);
+        pressedThisPass.reset();
+    }
+}
+
 void post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (window) queue.push_back({window, message, wParam, lParam});
+    if (!window) return;
+    breakBeforeEarlyRelease(message, wParam);
+    queue.push_back({window, message, wParam, lParam});
 }
 
 // lParam of a key message: repeat count 1, bit 29 Alt held, bit 30 key was down, bit 31 release.
@@ -159,8 +203,10 @@ bool peekMessage(Message& message) {
     while (!queue.empty()) {
         message = queue.front();
         queue.pop_front();
+        if (message.message == passBreak.message) return false;
         if (sdl::liveWindow(message.window)) return true;
     }
+    pressedThisPass.reset();
     return false;
 }
 
@@ -176,6 +222,17 @@ void postQuitMessage(int exitCode) {
     quitPosted = true;
     quitCode = exitCode;
 }
+
+namespace sdl {
+
+// A later window may get the destroyed one's address; its messages must not reach that one.
+void dropMessagesOf(const Window* window) {
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [&](const Message& queued) { return queued.window == window; }),
+                queue.end());
+}
+
+}  // namespace sdl
 
 intptr_t defWindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t) {
     Window* window = sdl::liveWindow(handle);

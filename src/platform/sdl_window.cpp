@@ -2,7 +2,8 @@
 //
 // Implements: class registration bookkeeping, the module instance, window styles and their
 // frame (adjustWindowRectEx), window creation and destruction, showing, focus, the client
-// rectangle, the program's icon and the screen-saver switch while a window exists.
+// rectangle, the program's window, the program's icon and the screen-saver switch while a
+// window exists.
 // Does not: draw a frame of its own (the window manager does, or nothing does); the frame
 // adjustWindowRectEx adds is a fixed plausible one, and createWindow takes it off again, so the
 // client area is exactly the size the caller asked for before adjusting.
@@ -153,6 +154,7 @@ bool destroyWindow(WindowHandle handle) {
     if (!window) return false;
     if (window->shown) sdl::sendMessage(*window, WM_ACTIVATE, WA_INACTIVE, 0);
     SDL_DestroyWindow(window->sdl);
+    sdl::dropMessagesOf(window);
     windows.erase(std::find_if(windows.begin(), windows.end(),
                                [&](const auto& live) { return live.get() == window; }));
     if (windows.empty()) SDL_EnableScreenSaver();
@@ -194,6 +196,8 @@ bool getClientRect(WindowHandle handle, Rect& rect) {
     return true;
 }
 
+WindowHandle programWindow() { return sdl::programWindow(); }
+
 namespace sdl {
 
 Window* liveWindow(WindowHandle handle) {
@@ -215,7 +219,7 @@ Window* windowOfSdlId(uint32_t windowId) {
     return nullptr;
 }
 
-Window* programWindow() { return windows.empty() ? nullptr : windows.front().get(); }
+Window* programWindow() { return windows.empty() ? nullptr : windows.back().get(); }
 
 bool makeSdlWindow(Window& window, const GlAttributes& attributes) {
     applyGlAttributes(attributes);

@@ -12,7 +12,6 @@
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "shell/flags.h"
-#include "shell/gl_window.h"
 #include "shell/settings.h"
 
 Viewer::Viewer() {
@@ -39,7 +38,7 @@ void Viewer::initGL() {
         resize(Settings.width, Settings.height);
     } else {
         platform::Rect client = {0, 0, 0, 0};
-        platform::getClientRect(windowHandle, client);
+        platform::getClientRect(platform::programWindow(), client);
         resize(client.right - client.left, client.bottom - client.top);
     }
 

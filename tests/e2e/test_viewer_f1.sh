@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # F1 builds a new window in the other display mode: on an 800 x 600 screen from full-screen to a
-# window and back without a box; on a larger screen the switch to full-screen is tried (the mode
-# boxes show it) and, accepted in a window, goes on; declined, the program ends with status 0.
+# window and back without a box, where one Escape ends it; on a larger screen the switch to
+# full-screen is tried (the mode boxes show it) and, accepted in a window, goes on; declined, the program ends with status 0.
 set -euo pipefail
 . "$(dirname "$0")/viewer_lib.sh"
 need_tools
@@ -16,9 +16,10 @@ second=$(press_until_new_window "$first" F1) || fail "no new window after F1"
 third=$(press_until_new_window "$second" F1 "$first") || fail "no new window after the second F1"
 no_box "Chyba pri inicializacii grafickeho rezimu"
 no_box "Chyba"
-# Closed, not by Escape: keys do not reach a full-screen window made again by the backend yet.
-send_close "$third"
-expect_exit 0 "close after two switches"
+# One Escape, sent once: a key given to the full-screen window made again must not be lost,
+# even while its first frames are slow.
+press "$third" Escape
+expect_exit 0 "Escape after two switches"
 kill "$xvfb_pid"; xvfb_pid=""; rm -rf "$scene"
 
 start_xvfb 1280x1024

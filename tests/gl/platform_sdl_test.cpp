@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -43,6 +44,19 @@ std::vector<Message> drain() {
     Message message;
     while (peekMessage(message)) messages.push_back(message);
     return messages;
+}
+
+// The non-empty passes of the queue (each up to a peek that reports empty) until two passes in
+// a row come out empty (a pass may end before its first message).
+std::vector<std::vector<Message>> drainPasses() {
+    std::vector<std::vector<Message>> passes;
+    int emptyInARow = 0;
+    while (emptyInARow < 2) {
+        std::vector<Message> pass = drain();
+        emptyInARow = pass.empty() ? emptyInARow + 1 : 0;
+        if (!pass.empty()) passes.push_back(pass);
+    }
+    return passes;
 }
 
 WindowHandle createWindowed(int width, int height) {
@@ -101,6 +115,19 @@ TEST_F(PlatformWindow, ClassStaysRegisteredWhileItsWindowExists) {
     window = nullptr;
     EXPECT_TRUE(unregisterClass(testClass, moduleInstance()));
     EXPECT_TRUE(registerClass(testWindowClass()));  // for TearDown
+}
+
+// F1 destroys the window and makes another; the program's window is always the live one.
+TEST_F(PlatformWindow, ProgramWindowIsTheNewestLiveWindow) {
+    EXPECT_EQ(programWindow(), window);
+    WindowHandle second = createWindowed(320, 240);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(programWindow(), second);
+    ASSERT_TRUE(destroyWindow(second));
+    EXPECT_EQ(programWindow(), window);
+    ASSERT_TRUE(destroyWindow(window));
+    window = nullptr;
+    EXPECT_EQ(programWindow(), nullptr);
 }
 
 TEST_F(PlatformWindow, ScreenSaverIsOffWhileAWindowExists) {
@@ -419,7 +446,8 @@ TEST_F(PlatformWindow, KeysBecomeVirtualKeyMessages) {
     for (const KeyCase& c : cases) {
         pushKey(sdlId(), c.scancode, c.mod, true);
         pushKey(sdlId(), c.scancode, c.mod, false);
-        std::vector<Message> messages = drain();
+        std::vector<Message> messages;
+        for (const auto& pass : drainPasses()) messages.insert(messages.end(), pass.begin(), pass.end());
         const char* name = SDL_GetScancodeName(c.scancode);
         ASSERT_EQ(messages.size(), 2u) << name;
         uint32_t up = c.message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP;
@@ -499,7 +527,8 @@ TEST_F(PlatformWindow, ButtonsGiveDownAndUpEvenOnADoubleClick) {
     pushButton(sdlId(), SDL_BUTTON_RIGHT, true, 1);
     pushButton(sdlId(), SDL_BUTTON_RIGHT, false, 1);
     pushButton(sdlId(), SDL_BUTTON_MIDDLE, true, 1);
-    std::vector<Message> messages = drain();
+    std::vector<Message> messages;
+    for (const auto& pass : drainPasses()) messages.insert(messages.end(), pass.begin(), pass.end());
     const uint32_t expected[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_RBUTTONDOWN,
                                  WM_RBUTTONUP};
     ASSERT_EQ(messages.size(), std::size(expected));
@@ -562,6 +591,107 @@ TEST_F(PlatformWindow, PostedQuitComesOutOfTheNextPeek) {
     ASSERT_TRUE(peekMessage(message)) << "what was queued is still there";
     EXPECT_EQ(message.message, WM_KEYDOWN);
     EXPECT_FALSE(peekMessage(message));
+}
+
+// The program reads its key state between passes, so a press and release that arrive together
+// (a busy machine, a slow first frame of a new window) must not come out in one pass.
+TEST_F(PlatformWindow, AReleaseComesOutOnePassAfterItsPress) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<SDL_Scancode, bool>> keys;  // pushed in order: key, down
+        std::vector<std::vector<uint32_t>> passes;        // what comes out, pass by pass
+    } cases[] = {
+        {"tap", {{SDL_SCANCODE_ESCAPE, true}, {SDL_SCANCODE_ESCAPE, false}},
+         {{WM_KEYDOWN}, {WM_KEYUP}}},
+        {"two keys overlapping",
+         {{SDL_SCANCODE_A, true}, {SDL_SCANCODE_B, true}, {SDL_SCANCODE_A, false},
+          {SDL_SCANCODE_B, false}},
+         {{WM_KEYDOWN, WM_KEYDOWN}, {WM_KEYUP, WM_KEYUP}}},
+        {"tap twice",
+         {{SDL_SCANCODE_F1, true}, {SDL_SCANCODE_F1, false}, {SDL_SCANCODE_F1, true},
+          {SDL_SCANCODE_F1, false}},
+         {{WM_KEYDOWN}, {WM_KEYUP, WM_KEYDOWN}, {WM_KEYUP}}},
+        {"release of a key pressed before", {{SDL_SCANCODE_C, false}, {SDL_SCANCODE_D, true}},
+         {{WM_KEYUP, WM_KEYDOWN}}},
+        {"system key", {{SDL_SCANCODE_F10, true}, {SDL_SCANCODE_F10, false}},
+         {{WM_SYSKEYDOWN}, {WM_SYSKEYUP}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [scancode, down] : c.keys) pushKey(sdlId(), scancode, 0, down);
+        std::vector<std::vector<Message>> passes = drainPasses();
+        ASSERT_EQ(passes.size(), c.passes.size()) << c.what;
+        for (size_t p = 0; p < passes.size(); ++p) {
+            ASSERT_EQ(passes[p].size(), c.passes[p].size()) << c.what << ", pass " << p;
+            for (size_t m = 0; m < passes[p].size(); ++m)
+                EXPECT_EQ(passes[p][m].message, c.passes[p][m]) << c.what << ", pass " << p;
+        }
+    }
+}
+
+TEST_F(PlatformWindow, AClickComesOutInTwoPasses) {
+    pushButton(sdlId(), SDL_BUTTON_LEFT, true, 1);
+    pushButton(sdlId(), SDL_BUTTON_LEFT, false, 1);
+    std::vector<std::vector<Message>> passes = drainPasses();
+    ASSERT_EQ(passes.size(), 2u);
+    ASSERT_EQ(passes[0].size(), 1u);
+    EXPECT_EQ(passes[0][0].message, WM_LBUTTONDOWN);
+    ASSERT_EQ(passes[1].size(), 1u);
+    EXPECT_EQ(passes[1][0].message, WM_LBUTTONUP);
+}
+
+// F1's path: the window goes, a full-screen pop-up is made in its place, and the first key the
+// new window gets arrives, as X gives it, together with its release.
+TEST_F(PlatformWindow, KeysReachAFullScreenWindowMadeAfterTheFirstWent) {
+    pushKey(sdlId(), SDL_SCANCODE_F1, 0, true);
+    Message message = {};
+    ASSERT_TRUE(peekMessage(message));
+    pushKey(sdlId(), SDL_SCANCODE_F1, 0, false);
+    ASSERT_TRUE(destroyWindow(window));
+    window = nullptr;
+
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    DisplayMode mode = {desktop.w, desktop.h, 32};
+    ASSERT_EQ(changeDisplaySettings(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    window = createWindow(WS_EX_APPWINDOW, testClass, "Skúšobné okno",
+                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, desktop.w,
+                          desktop.h, moduleInstance());
+    ASSERT_NE(window, nullptr);
+    drainPasses();  // F1's release, which X gives the window that has the keyboard now
+    received.clear();
+
+    for (uint32_t id : {sdlId(), 0u}) {  // the focused window's id, or none without a manager
+        pushKey(id, SDL_SCANCODE_ESCAPE, 0, true);
+        pushKey(id, SDL_SCANCODE_ESCAPE, 0, false);
+        // Going full-screen also gives window events; only the keys matter here.
+        std::vector<std::vector<Message>> passes;
+        for (const auto& pass : drainPasses()) {
+            passes.emplace_back();
+            for (const Message& m : pass)
+                if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) passes.back().push_back(m);
+        }
+        ASSERT_EQ(passes.size(), 2u) << id;
+        ASSERT_EQ(passes[0].size(), 1u) << id;
+        EXPECT_EQ(passes[0][0].window, window) << id;
+        EXPECT_EQ(passes[0][0].message, WM_KEYDOWN) << id;
+        EXPECT_EQ(passes[0][0].wParam, 27u) << id;
+        ASSERT_EQ(passes[1].size(), 1u) << id;
+        EXPECT_EQ(passes[1][0].message, WM_KEYUP) << id;
+    }
+    EXPECT_EQ(changeDisplaySettings(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+}
+
+// Translated messages of a destroyed window stay out of the queue even when the next window
+// is given the same address.
+TEST_F(PlatformWindow, QueuedMessagesOfADestroyedWindowReachNoLaterWindow) {
+    pushKey(sdlId(), SDL_SCANCODE_A, 0, true);
+    pushKey(sdlId(), SDL_SCANCODE_B, 0, true);
+    Message message = {};
+    ASSERT_TRUE(peekMessage(message));  // translates both
+    ASSERT_TRUE(destroyWindow(window));
+    window = createWindowed(640, 480);
+    ASSERT_NE(window, nullptr);
+    for (const Message& left : drain()) EXPECT_NE(left.message, WM_KEYDOWN);
 }
 
 TEST_F(PlatformWindow, MessagesOfADestroyedWindowAreDropped) {

@@ -12,7 +12,6 @@
 #include "platform/tool_controls.h"
 #include "render/viewer.h"
 #include "shell/flags.h"
-#include "shell/gl_window.h"
 #include "shell/keys.h"
 #include "shell/settings.h"
 #include "test_scene_folder.h"
@@ -35,11 +34,9 @@ protected:
         sceneError = false;
         useEnglish = 1;
         std::memset(keys, 0, sizeof keys);
-        windowHandle = gl->window;  // the Viewer reads its client rectangle
     }
     void TearDown() override {
         viewer.reset();
-        windowHandle = nullptr;
         platform::setMessageBoxSink(nullptr);
         GlContextTest::TearDown();
     }

@@ -191,6 +191,8 @@ bool getClientRect(WindowHandle, Rect& rect) {
     return true;
 }
 
+WindowHandle programWindow() { return theState.liveWindows > 0 ? fake::lastWindow() : nullptr; }
+
 DeviceContext getDC(WindowHandle) {
     fake::note("getDC");
     if (fake::failing(Step::getDC)) return nullptr;
