@@ -8,6 +8,11 @@ tools_dir="${PLEXARA_BINARY_DIR:?}/tools"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
+# A build without the generators (-DPLEXARA_TOOLS=OFF) has nothing to compare.
+for generator in gen_font gen_textures gen_scene gen_icon; do
+    [ -x "$tools_dir/$generator" ] || { echo "SKIP: $generator not built"; exit 77; }
+done
+
 "$tools_dir/gen_font" "$out" >/dev/null
 "$tools_dir/gen_textures" "$out" >/dev/null
 "$tools_dir/gen_scene" "$out" >/dev/null
