@@ -3,13 +3,9 @@
 # layer is textured from an image that is in data/, and the display-free model-only reading
 # finds the same layers.
 set -euo pipefail
-. "$(dirname "$0")/hud_lib.sh"
-if [ -z "${PLEXARA_INSPECT:-}" ] || [ ! -x "$PLEXARA_INSPECT" ]; then
-    echo "SKIP: no plexara-inspect (PLEXARA_INSPECT)"
-    exit 77
-fi
-command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
-trap cleanup EXIT
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA_INSPECT
+need_tools jq
 start_xvfb
 
 full=$("$PLEXARA_INSPECT" "$PLEXARA_SOURCE_DIR") || fail "plexara-inspect failed"

@@ -5,21 +5,11 @@
 # The clone builds once (scripts/build, as the user's would); set FIRST_RUN_WAIT to give a slow
 # machine longer than 240 s for it.
 set -euo pipefail
-. "$(dirname "$0")/hud_lib.sh"
-for tool in git Xvfb xdotool xwininfo import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
-done
+. "$(dirname "$0")/e2e_lib.sh"
+need_tools git xdotool xwininfo import convert identify
 source_dir="${PLEXARA_SOURCE_DIR:?}"
-git -C "$source_dir" rev-parse HEAD >/dev/null 2>&1 || { echo "SKIP: $source_dir is no git repository"; exit 77; }
-
-# scripts/run builds before it becomes the viewer: it runs in a process group of its own, so
-# that a build still going at the end is stopped too.
-stop_run() {
-    if [ -n "${viewer_pid:-}" ]; then kill -- "-$viewer_pid" 2>/dev/null || true; fi
-    cleanup
-}
-trap stop_run EXIT
-scene=$(mktemp -d)  # removed by cleanup (KEEP_SCENE=1 keeps it)
+git -C "$source_dir" rev-parse HEAD >/dev/null 2>&1 || skip "$source_dir is no git repository"
+make_folder
 clone="$scene/plexara"
 
 commit=$(git -C "$source_dir" rev-parse HEAD)
@@ -29,22 +19,17 @@ if [ "$(git -C "$clone" rev-parse HEAD)" != "$commit" ]; then
 fi
 
 start_xvfb
-(cd "$clone" && exec setsid scripts/run >"$scene/run.txt" 2>&1) &
+# scripts/run builds before it becomes the viewer: it runs in a process group of its own, so
+# that a build still going at the end is stopped too. Its output ends any failure message.
+viewer_group=1
+viewer_log="$scene/run.txt"
+(cd "$clone" && exec setsid scripts/run >"$viewer_log" 2>&1) &
 viewer_pid=$!
-
-# The build's output ends up in the failure message when the window never comes.
-window=""
-deadline=$((SECONDS + ${FIRST_RUN_WAIT:-240}))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --name '^Plexara$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$viewer_pid" 2>/dev/null || { tail -20 "$scene/run.txt" >&2; fail "scripts/run ended without a window"; }
-    sleep 0.5
-done
-[ -n "$window" ] || { tail -20 "$scene/run.txt" >&2; fail "no window \"Plexara\" within ${FIRST_RUN_WAIT:-240} s"; }
+window=$(TENTHS=$(( ${FIRST_RUN_WAIT:-240} * 10 )) wait_window) ||
+    fail "no window \"Plexara\" within ${FIRST_RUN_WAIT:-240} s (or scripts/run ended)"
 sleep 1.5  # a few frames, the frame rate measured
 
-others=$(box_captions | grep -vx 'Plexara' || true)
+others=$(window_names | grep -vx 'Plexara' || true)
 [ -z "$others" ] || fail "windows besides the viewer: $(tr '\n' '|' <<<"$others")"
 
 import -window "$window" "$scene/first.png"
@@ -67,7 +52,7 @@ families=$(convert "$scene/first.png" -depth 8 -format %c histogram:info:- | awk
     END { printf "%.4f %.4f %.4f %.4f", red / total, cream / total, brown / total, grey / total }')
 read -r red cream brown grey <<<"$families"
 echo "colour families: red $red, cream $cream, brown $brown, grey $grey"
-awk "BEGIN { exit !($red > 0.03 && $cream > 0.03 && $brown > 0.03 && $grey > 0.03) }" ||
+holds "$red > 0.03 && $cream > 0.03 && $brown > 0.03 && $grey > 0.03" ||
     fail "texture colours missing (red $red, cream $cream, brown $brown, grey $grey)"
 
 # The frame rate: white letters in the top-left cells, over the dark ceiling.
@@ -76,18 +61,6 @@ white=$(convert "$scene/first.png" -crop 60x16+0+0 +repage -depth 8 -format %c h
            if (c[1] >= 220 && c[2] >= 220 && c[3] >= 220) w += n } END { print w + 0 }')
 [ "$white" -ge 20 ] || fail "no frame rate top left ($white white pixels)"
 
-# A key sent while X is still giving the new window the focus can be lost: press again, a
-# second apart, until the viewer has ended.
-for _ in $(seq 8); do
-    xdotool key --window "$window" Escape 2>/dev/null || true  # the window may be gone before the key-up
-    for _ in $(seq 10); do
-        kill -0 "$viewer_pid" 2>/dev/null || break 2
-        sleep 0.1
-    done
-done
-kill -0 "$viewer_pid" 2>/dev/null && fail "still running after Escape"
-status=0
-wait "$viewer_pid" || status=$?
-viewer_pid=""
-[ "$status" -eq 0 ] || { tail -20 "$scene/run.txt" >&2; fail "exit status $status"; }
+press "$window" Escape
+expect_exit 0 "Escape"
 echo "ok"

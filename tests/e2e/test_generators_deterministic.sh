@@ -2,16 +2,16 @@
 # The committed data/ files and icon header are exactly what the generators write: running
 # them again into a fresh folder gives the same bytes.
 set -euo pipefail
-
+. "$(dirname "$0")/e2e_lib.sh"
 source_dir="${PLEXARA_SOURCE_DIR:?}"
 tools_dir="${PLEXARA_BINARY_DIR:?}/tools"
-out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
 
 # A build without the generators (-DPLEXARA_TOOLS=OFF) has nothing to compare.
 for generator in gen_font gen_textures gen_scene gen_icon; do
-    [ -x "$tools_dir/$generator" ] || { echo "SKIP: $generator not built"; exit 77; }
+    [ -x "$tools_dir/$generator" ] || skip "$generator not built"
 done
+make_folder
+out=$scene
 
 "$tools_dir/gen_font" "$out" >/dev/null
 "$tools_dir/gen_textures" "$out" >/dev/null
@@ -29,4 +29,5 @@ if ! cmp -s "$out/program_icon.h" "$source_dir/src/platform/program_icon.h"; the
     echo "src/platform/program_icon.h differs from what gen_icon writes now" >&2
     status=1
 fi
-exit $status
+[ "$status" = 0 ] || fail "generated files differ from the committed ones"
+echo "ok"

@@ -3,11 +3,10 @@
 # stepped clock, turns by the scripted pointer, the toggles, the PNG of the last frame, the
 # boxes as JSON lines on standard error, and its exit statuses.
 set -euo pipefail
-. "$(dirname "$0")/viewer_lib.sh"
-need_tools
-[ -n "${PLEXARA_RENDER:-}" ] && [ -x "$PLEXARA_RENDER" ] || fail "no plexara-render (PLEXARA_RENDER)"
-trap cleanup EXIT
-start_xvfb 1280x1024
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA_RENDER
+need_tools convert
+start_xvfb
 make_scene 'fullscreen=n\n'
 
 # Runs plexara-render with FPS and FRAMES on the script text; the trace goes to $trace.

@@ -3,16 +3,17 @@
 # their boxes in slot order, the layers are white, and the viewer keeps running (exit status 0
 # after Escape).
 set -euo pipefail
-. "$(dirname "$0")/hud_lib.sh"
-need_viewer
-trap cleanup EXIT
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA
+need_tools xdotool xwininfo jq
 start_xvfb
-make_scene gone_bmp gone_jpg broken_jpg
+make_scene 'width=800\nheight=600\ncolorbit=24\nfullscreen=N\n'
+write_model gone_bmp gone_jpg broken_jpg
 printf '\377\330\377\340 not a JPEG' >"$scene/data/broken.jpg"
 
 # What the viewer would show, read by the inspector: every text in order, the failed layers
 # white and untextured, the scene still good.
-if [ -n "${PLEXARA_INSPECT:-}" ] && [ -x "$PLEXARA_INSPECT" ]; then
+if have_program PLEXARA_INSPECT; then
     report=$("$PLEXARA_INSPECT" "$scene" 2>/dev/null) || fail "plexara-inspect failed"
     texts=$(jq -r '.messages[] | .text + " | " + .caption' <<<"$report")
     expected=$(printf '%s\n' \
@@ -41,9 +42,6 @@ sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer ended"
 grep -qi jpeg "$scene/stderr.txt" || fail "libjpeg's message missing on standard error"
 
-xdotool key --window "$window" Escape 2>/dev/null || true  # the window may be gone before the key-up
-status=0
-wait "$viewer_pid" || status=$?
-viewer_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+press "$window" Escape
+expect_exit 0 "Escape"
 echo "ok"

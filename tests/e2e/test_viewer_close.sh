@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Closing the window (the window manager's close request) ends the viewer with exit status 0.
 set -euo pipefail
-. "$(dirname "$0")/viewer_lib.sh"
-need_tools
-trap cleanup EXIT
-start_xvfb 1280x1024
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA
+need_tools xdotool xwininfo
+start_xvfb
 make_scene 'fullscreen=n\n'
 
 start_viewer

@@ -2,17 +2,16 @@
 # A model that cannot be read ends the viewer after "Chyba pri vytvarani sceny." with status 0:
 # a missing file (that box alone) and a file with a wrong start (the reader's box first).
 set -euo pipefail
-. "$(dirname "$0")/viewer_lib.sh"
-need_tools
-trap cleanup EXIT
-start_xvfb 1280x1024
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA
+need_tools xdotool xwininfo
+start_xvfb
 
 make_scene 'fullscreen=n\n'
 rm "$scene/data/1.dxf"
 start_viewer
 answer_box "ERROR" Return
 expect_exit 0 "missing model"
-rm -rf "$scene"
 
 make_scene 'fullscreen=n\n'
 printf '999\nNOT A DXF\n' >"$scene/data/1.dxf"

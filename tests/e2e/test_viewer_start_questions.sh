@@ -4,19 +4,24 @@
 # the fallback question, and declining it ends with "Program se uzavrie." and exit status 0.
 # With fullscreen=y the fallback accepted gives a window.
 set -euo pipefail
-. "$(dirname "$0")/viewer_lib.sh"
-need_tools
-trap cleanup EXIT
-start_xvfb 1280x1024
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA
+need_tools xdotool xwininfo
+start_xvfb
+
+# The viewer's window at the screen origin, 800 x 600, and Escape ending the viewer with 0.
+expect_window_escape() {
+    local window
+    window=$(wait_window) || fail "no window after $1"
+    expect_geometry "$window" 800x600+0+0 "$1"
+    press "$window" Escape
+    expect_exit 0 "Escape after $1"
+}
 
 make_scene -
 start_viewer
 answer_box "Start FullScreen?" Escape
-window=$(wait_window) || fail "no window after No"
-[ "$(geometry "$window")" = "800x600+0+0" ] || fail "No gave $(geometry "$window")"
-press_until_exit "$window" Escape
-expect_exit 0 "Escape"
-rm -rf "$scene"
+expect_window_escape "No"
 
 make_scene 'fullscreen=m\nlanguage=1\n'
 start_viewer
@@ -25,14 +30,10 @@ answer_box "Chyba pri inicializacii grafickeho rezimu" Return
 answer_box "Chyba" Escape
 answer_box "ERROR" Return
 expect_exit 0 "declined fallback"
-rm -rf "$scene"
 
 make_scene 'fullscreen=y\n'
 start_viewer
 answer_box "Chyba pri inicializacii grafickeho rezimu" Return
 answer_box "Chyba" Return
-window=$(wait_window) || fail "no window after the fallback"
-[ "$(geometry "$window")" = "800x600+0+0" ] || fail "fallback gave $(geometry "$window")"
-press_until_exit "$window" Escape
-expect_exit 0 "Escape"
+expect_window_escape "the fallback"
 echo "PASS"
