@@ -150,27 +150,43 @@ box_id() {
     xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": ()" | awk '{print $1}' | head -1 || true
 }
 
-# Prints the id of the box titled CAPTION once it shows; bounded wait (10 s).
+# Prints the id of the box titled CAPTION once it is on screen (mapped, so that it takes keys);
+# bounded wait (10 s).
 wait_box() {
     local id
     for _ in $(seq 100); do
         id=$(box_id "$1")
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo "$id"
+            return 0
+        fi
         sleep 0.1
     done
     echo "no box \"$1\"; windows: $(window_names | sort -u | tr '\n' '|')$(x_gone)" >&2
     return 1
 }
 
+# True once window ID has gone; bounded wait (SECONDS, default 5).
+wait_gone() {
+    for _ in $(seq $(( ${2:-5} * 10 ))); do
+        xwininfo -id "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Answers the box titled CAPTION with KEY (Return, the default: Yes/OK; Escape: No) and waits
-# until it has gone, so that the next box looked for is a new one.
+# until it has gone, so that the next box looked for is a new one. The boxes are the toolkit's
+# own windows, which on a busy machine may drop a key sent as they come up: the key is sent
+# again, at most three times in all, while the box stays.
 answer_box() {
     local id key=${2:-Return}
     id=$(wait_box "$1") || fail "the box \"$1\" did not appear"
-    xdotool key --window "$id" "$key"
-    for _ in $(seq 50); do
-        xwininfo -id "$id" >/dev/null 2>&1 || return 0
-        sleep 0.1
+    for _ in 1 2 3; do
+        press "$id" "$key"
+        wait_gone "$id" 3 && return 0
+        # The same id on a box of another caption is the next box: this one has gone.
+        [ "$(box_id "$1")" = "$id" ] || return 0
     done
     fail "the box \"$1\" stayed after $key"
 }
