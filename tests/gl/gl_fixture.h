@@ -44,7 +44,7 @@ protected:
 
     void SetUp() override {
         gl.emplace(WIDTH, HEIGHT);
-        ASSERT_TRUE(gl->ok()) << "no GL context: " << gl->error();
+        SKIP_WITHOUT_GL(*gl);
         glViewport(0, 0, WIDTH, HEIGHT);
         recordedBoxes().clear();
         platform::setMessageBoxSink(recordBox);
