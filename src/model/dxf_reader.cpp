@@ -529,10 +529,14 @@ bool DxfModel::takeUsualCorners(float* values) {
     if (bufferEnd - bufferPos < MOST) return false;
     const char* p = buffer + bufferPos;
     for (int i = 0;; ++i) {
-        size_t length = parseUsualDecimal(p, values[i]);
-        size_t feed = lineEndAt(p + length);
-        if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
-        p += length + feed;
+        size_t taken = parseShortDecimalLine(p, values[i]);
+        if (taken == 0) {  // longer values, or no SSE2: the eight-byte reader
+            size_t length = parseUsualDecimal(p, values[i]);
+            size_t feed = lineEndAt(p + length);
+            if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
+            taken = length + feed;
+        }
+        p += taken;
         if (i == 11) break;
         size_t codeLine = usualCodeLineLength(p, EXPECTED_CODES[i]);
         if (codeLine == 0) return false;

@@ -14,6 +14,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+#include <emmintrin.h>
+#define PLEXARA_SHORT_DECIMAL_LINE 1
+#endif
+
 constexpr size_t USUAL_DECIMAL_READABLE = 64;
 
 namespace usual_decimal {
@@ -79,4 +84,46 @@ size_t parseLong(const char* text, bool negative, float& value);
     double exact = static_cast<double>(digitsValue(run, digitCount)) / powers[fractionDigits];
     value = static_cast<float>(negative ? -exact : exact);
     return static_cast<size_t>(end - text);
+}
+
+// A whole value line of the usual form with at most eight digits (an optional minus, digits with
+// at most one point, then LF or CR LF, all within sixteen bytes): where the digits, the point and
+// the line end lie comes from one sixteen-byte comparison instead of parseUsualDecimal's two
+// dependent eight-byte scans, and the line end is checked here, which also rules out an exponent.
+// The mantissa and the division are parseUsualDecimal's. Returns the line's length with its end,
+// or 0 (value unchanged) for anything else, left to parseUsualDecimal; needs
+// USUAL_DECIMAL_READABLE readable bytes.
+[[gnu::always_inline]] inline size_t parseShortDecimalLine(const char* text, float& value) {
+#if PLEXARA_SHORT_DECIMAL_LINE
+    using namespace usual_decimal;
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    unsigned digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
+    unsigned nonDigits = ~digits;  // bit 16 and up set: the searches below stop there
+    unsigned start = text[0] == '-';
+    unsigned point = static_cast<unsigned>(std::countr_zero(nonDigits >> start)) + start;
+    bool hasPoint = text[point] == '.';  // point is at most 16
+    unsigned end = hasPoint ? static_cast<unsigned>(std::countr_zero(nonDigits >> (point + 1))) + point + 1
+                            : point;
+    unsigned integerDigits = point - start;
+    unsigned fractionDigits = end - point - hasPoint;
+    unsigned count = integerDigits + fractionDigits;
+    if (integerDigits > 7 || fractionDigits > 7 || count - 1 > 7) return 0;  // count 1 to 8
+    unsigned feed = text[end] == '\n' ? 1 : (text[end] == '\r' && text[end + 1] == '\n') ? 2 : 0;
+    if (feed == 0) return 0;
+    uint64_t integerValues, fractionValues;
+    std::memcpy(&integerValues, text + start, sizeof integerValues);
+    std::memcpy(&fractionValues, text + point + 1, sizeof fractionValues);
+    uint64_t run = lowBytes(integerValues ^ (ONES * '0'), static_cast<int>(integerDigits)) |
+                   (lowBytes(fractionValues ^ (ONES * '0'), static_cast<int>(fractionDigits))
+                    << (8 * integerDigits));
+    double exact = static_cast<double>(digitsValue(run, static_cast<int>(count))) / powers[fractionDigits];
+    value = static_cast<float>(start ? -exact : exact);
+    return end + feed;
+#else
+    (void)text;
+    (void)value;
+    return 0;
+#endif
 }

@@ -95,6 +95,51 @@ TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
     }
 }
 
+// The one-load reader of a whole value line takes a line only with strtod's float and the
+// line's exact length, and declines (value untouched) on anything else: digit counts around its
+// limits, the point at either end, tails that are no line end.
+TEST(UsualDecimal, ShortValueLineIsTakenWholeOrDeclined) {
+    std::mt19937_64 random(4242);
+    const char* tails[] = {"\n", "\r\n", "\r", "e5\n", "x\n", " \n", "\0", ".5\n"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string number;
+        if (random() % 2) number += '-';
+        int integerDigits = static_cast<int>(random() % 10);
+        bool point = random() % 4 != 0;
+        int fractionDigits = point ? static_cast<int>(random() % 10) : 0;
+        for (int d = 0; d < integerDigits; ++d) number += static_cast<char>('0' + random() % 10);
+        if (point) number += '.';
+        for (int d = 0; d < fractionDigits; ++d) number += static_cast<char>('0' + random() % 10);
+        // ".5" only after a point: after digits alone it would make the number go on.
+        std::string tail = tails[random() % (std::size(tails) - (point ? 0 : 1))];
+        std::string text = number + tail;
+        text.resize(text.size() + USUAL_DECIMAL_READABLE, '~');
+        float value = 12345.0f;
+        size_t length = parseShortDecimalLine(text.c_str(), value);
+        if (length == 0) {
+            ASSERT_TRUE(sameFloat(value, 12345.0f)) << number << tail;
+            continue;
+        }
+        ASSERT_TRUE(tail == "\n" || tail == "\r\n") << number << tail;
+        ASSERT_EQ(length, number.size() + tail.size()) << number << tail;
+        ASSERT_TRUE(sameFloat(value, reference(number.c_str()))) << number;
+    }
+#if PLEXARA_SHORT_DECIMAL_LINE
+    // The forms writers use must not be left to the slower reader.
+    struct Case {
+        const char* text;
+        size_t length;
+    } usual[] = {{"-12.345678\n", 11}, {"0.5\r\n", 5}, {"7\n", 2}, {"-.25\n", 5}, {"3.\n", 3},
+                 {"-0.000000\n", 10}};
+    for (const Case& c : usual) {
+        std::string text = std::string(c.text) + std::string(USUAL_DECIMAL_READABLE, '~');
+        float value = 12345.0f;
+        EXPECT_EQ(parseShortDecimalLine(text.c_str(), value), c.length) << c.text;
+        EXPECT_TRUE(sameFloat(value, reference(c.text))) << c.text;
+    }
+#endif
+}
+
 TEST(DecimalInteger, ReadsLikeAtoiAndSaturates) {
     struct Case {
         const char* text;
