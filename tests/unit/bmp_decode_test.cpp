@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "test_temp_file.h"
 #include "image/image_decode.h"
 
 namespace fs = std::filesystem;
@@ -108,22 +109,9 @@ Bytes palette8(std::initializer_list<Bytes> colours, size_t entries, bool core =
     return out;
 }
 
-class TempFile {
-public:
-    explicit TempFile(const Bytes& bytes) {
-        static int counter = 0;
-        path_ = (fs::temp_directory_path() /
-                 ("plexara_bmp_" + std::to_string(getpid()) + "_" + std::to_string(counter++) +
-                  ".bmp"))
-                    .string();
-        std::ofstream out(path_, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
+// Files of the decoder's kind.
+struct BmpFile : TempFile {
+    explicit BmpFile(const Bytes& bytes) : TempFile(bytes, ".bmp") {}
 };
 
 void freeImage(RgbImage* image) {
@@ -284,7 +272,7 @@ TEST_F(BmpDecode, DecodesEachDepthCompressionAndLayout) {
     for (const DecodeCase& c : decodeCases()) {
         SCOPED_TRACE(c.name);
         fake::reset();
-        TempFile file(c.bmp.build());
+        BmpFile file(c.bmp.build());
         RgbImage* image = decodeBmp(file.path());
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(fake::state().boxes.empty());
@@ -356,7 +344,7 @@ TEST_F(BmpDecode, RefusesBadFilesWithOneFocusOwnedBox) {
     for (const RefusalCase& c : refusalCases()) {
         SCOPED_TRACE(c.name);
         fake::reset();
-        TempFile file(c.file);
+        BmpFile file(c.file);
         RgbImage* image = decodeBmp(file.path());
         EXPECT_EQ(image, nullptr);
         freeImage(image);
@@ -377,7 +365,7 @@ TEST_F(BmpDecode, MissingFileOrNullPathGivesNullWithoutBox) {
 }
 
 TEST_F(BmpDecode, ReaderReportsFilesItCannotOpenOrRead) {
-    TempFile empty(Bytes{});
+    BmpFile empty(Bytes{});
     std::string directory = fs::temp_directory_path().string();
     for (std::string path : {std::string(empty.path()), directory, std::string("/nonexistent/a.bmp")}) {
         SCOPED_TRACE(path);

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "fake_platform.h"
+#include "test_temp_file.h"
 #include "image/image_decode.h"
 
 namespace fs = std::filesystem;
@@ -31,17 +32,9 @@ std::string tempPath(const char* tag) {
         .string();
 }
 
-class TempFile {
-public:
-    explicit TempFile(const Bytes& bytes) : path_(tempPath("")) {
-        std::ofstream out(path_, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
+// Files of the decoder's kind.
+struct JpgFile : TempFile {
+    explicit JpgFile(const Bytes& bytes) : TempFile(bytes, ".jpg") {}
 };
 
 struct Encoding {
@@ -122,7 +115,7 @@ TEST_F(JpegDecode, RedTopBlueBottomGivesTheBlueRowFirst) {
     Bytes pixels;
     for (int x = 0; x < width; ++x) pixels.insert(pixels.end(), {255, 0, 0});
     for (int x = 0; x < width; ++x) pixels.insert(pixels.end(), {0, 0, 255});
-    TempFile file(encodeJpeg({width, 2, 3}, pixels));
+    JpgFile file(encodeJpeg({width, 2, 3}, pixels));
     JpegImage* image = decodeJpeg(file.path());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, width);
@@ -153,7 +146,7 @@ TEST_F(JpegDecode, DecodesEachKindWithItsComponentCount) {
         SCOPED_TRACE(c.name);
         const Encoding& e = c.encoding;
         Bytes pixels = gradient(e.width, e.height, e.components);
-        TempFile file(encodeJpeg(e, pixels));
+        JpgFile file(encodeJpeg(e, pixels));
         JpegImage* image = decodeJpeg(file.path());
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, e.width);
@@ -167,7 +160,7 @@ TEST_F(JpegDecode, DecodesEachKindWithItsComponentCount) {
 TEST_F(JpegDecode, TruncatedFileDecodesWithAWarning) {
     Bytes whole = encodeJpeg({64, 64, 3, false, 90}, gradient(64, 64, 3));
     Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
-    TempFile file(half);
+    JpgFile file(half);
     testing::internal::CaptureStderr();
     JpegImage* image = decodeJpeg(file.path());
     std::string messages = testing::internal::GetCapturedStderr();
@@ -198,7 +191,7 @@ TEST_F(JpegDecode, CorruptFileGivesNullAndTheLibraryMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFile file(c.bytes);
+        JpgFile file(c.bytes);
         testing::internal::CaptureStderr();
         JpegImage* image = decodeJpeg(file.path());
         std::string messages = testing::internal::GetCapturedStderr();
@@ -208,7 +201,7 @@ TEST_F(JpegDecode, CorruptFileGivesNullAndTheLibraryMessage) {
     }
     EXPECT_TRUE(fake::state().boxes.empty());
     // The process carries on: the next file decodes.
-    TempFile file(good);
+    JpgFile file(good);
     JpegImage* image = decodeJpeg(file.path());
     EXPECT_NE(image, nullptr);
     freeImage(image);
