@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "image/image_decode.h"
+#include "image/row_order.h"
 #include "platform/platform.h"
 
 namespace {
@@ -306,17 +307,6 @@ bool decodeRunLength(const FileBytes& file, const DibLayout& dib, uint8_t* pixel
     return y >= static_cast<uint64_t>(dib.height);
 }
 
-void flipRows(uint8_t* pixels, int32_t height, uint64_t stride) {
-    uint8_t* top = pixels;
-    uint8_t* bottom = pixels + (static_cast<uint64_t>(height) - 1) * stride;
-    for (; top < bottom; top += stride, bottom -= stride)
-        for (uint64_t i = 0; i < stride; ++i) {
-            uint8_t t = top[i];
-            top[i] = bottom[i];
-            bottom[i] = t;
-        }
-}
-
 void showRefusal(Refusal refusal) {
     switch (refusal) {
     case Refusal::unknownFormat: showError("Unknown DIB file format."); break;
@@ -349,7 +339,7 @@ RgbImage* decodeLayout(const FileBytes& file, const DibLayout& dib) {
         showRefusal(Refusal::conversion);
         return nullptr;
     }
-    if (dib.topDown) flipRows(pixels, dib.height, outStride);
+    if (dib.topDown) reverseRows(pixels, dib.height, outStride);
     image->width = dib.width;
     image->height = dib.height;
     image->pixels = pixels;

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "image/image_decode.h"
+#include "image/row_order.h"
 #include "platform/platform.h"
 
 namespace {
@@ -84,18 +85,6 @@ bool readJpegScanlines(JpegDecoding* decoding) {
     return true;
 }
 
-// libjpeg gives the top row first; textures want the bottom row first.
-void reverseRows(uint8_t* pixels, int32_t height, uint64_t rowBytes) {
-    uint8_t* top = pixels;
-    uint8_t* bottom = pixels + (static_cast<uint64_t>(height) - 1) * rowBytes;
-    for (; top < bottom; top += rowBytes, bottom -= rowBytes)
-        for (uint64_t i = 0; i < rowBytes; ++i) {
-            uint8_t t = top[i];
-            top[i] = bottom[i];
-            bottom[i] = t;
-        }
-}
-
 JpegImage* decodeOpenFile(FILE* file, JpegDecoding* decoding) {
     jpeg_decompress_struct* d = &decoding->decompressor;
     d->err = jpeg_std_error(&decoding->errorManager);
@@ -124,6 +113,7 @@ JpegImage* decodeOpenFile(FILE* file, JpegDecoding* decoding) {
         return nullptr;
     }
     JpegImage* image = decoding->image;
+    // libjpeg gives the top row first; textures want the bottom row first.
     reverseRows(decoding->pixels, image->height, static_cast<uint64_t>(image->rowBytes));
     image->pixels = decoding->pixels;
     return image;
