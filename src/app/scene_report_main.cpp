@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/tool_gl_context.h"
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
 #include "model/dxf_model.h"
-#include "platform/platform.h"
-#include "platform/tool_controls.h"
 #include "render/bitmap_font.h"
 #include "shell/flags.h"
 #include "shell/settings.h"
@@ -101,53 +100,6 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
     return json;
 }
 
-// A hidden window with a current GL context, made the way the viewer's window layer makes its
-// own, so that the font and the layer textures are created as they would be there.
-struct HiddenContext {
-    platform::WindowHandle window = nullptr;
-    platform::DeviceContext device = nullptr;
-    platform::RenderingContext context = nullptr;
-    bool registered = false;
-
-    bool open() {
-        platform::setWindowsHidden(true);
-        platform::WindowClass windowClass = {platform::CS_HREDRAW | platform::CS_VREDRAW | platform::CS_OWNDC,
-                                             platform::defWindowProc, platform::moduleInstance(), 0, 0,
-                                             "OpenGL"};
-        registered = platform::registerClass(windowClass);
-        if (!registered) return false;
-        window = platform::createWindow(platform::WS_EX_APPWINDOW | platform::WS_EX_WINDOWEDGE, "OpenGL",
-                                        "Plexara",
-                                        platform::WS_OVERLAPPEDWINDOW | platform::WS_CLIPSIBLINGS |
-                                            platform::WS_CLIPCHILDREN,
-                                        0, 0, Settings.width, Settings.height, platform::moduleInstance());
-        if (!window) return false;
-        device = platform::getDC(window);
-        if (!device) return false;
-        platform::PixelFormatDescriptor descriptor = {};
-        descriptor.nSize = sizeof descriptor;
-        descriptor.nVersion = 1;
-        descriptor.dwFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL | platform::PFD_DOUBLEBUFFER;
-        descriptor.iPixelType = platform::PFD_TYPE_RGBA;
-        descriptor.cColorBits = static_cast<uint8_t>(Settings.colorBits);
-        descriptor.cDepthBits = 16;
-        descriptor.iLayerType = platform::PFD_MAIN_PLANE;
-        int format = platform::choosePixelFormat(device, descriptor);
-        if (format == 0 || !platform::setPixelFormat(device, format, descriptor)) return false;
-        context = platform::createContext(device);
-        return context && platform::makeCurrent(device, context);
-    }
-
-    ~HiddenContext() {
-        if (context) {
-            platform::makeCurrent(nullptr, nullptr);
-            platform::deleteContext(context);
-        }
-        if (device) platform::releaseDC(window, device);
-        if (window) platform::destroyWindow(window);
-        if (registered) platform::unregisterClass("OpenGL", platform::moduleInstance());
-    }
-};
 
 }  // namespace
 
@@ -169,9 +121,10 @@ int main(int argc, char** argv) {
                                                                   Json::error_handler_t::replace).c_str());
         return 0;
     }
-    HiddenContext gl;
-    if (!gl.open()) {
-        std::fprintf(stderr, "plexara-inspect: no GL display to be had (try --model-only)\n");
+    // The font and the layer textures are made on a context as the viewer's would be.
+    HiddenGlContext gl("OpenGL", Settings.width, Settings.height, Settings.colorBits);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "plexara-inspect: no GL display to be had: %s (try --model-only)\n", gl.error());
         return 3;
     }
     // As the viewer builds its scene: the font first (it sets or clears sceneError), then the model.

@@ -9,31 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <string>
 
-#include "platform/platform.h"
+#include "app/tool_gl_context.h"
 
-class GlContext {
+// The tools' hidden context under a class name of the tests' own.
+class GlContext : public HiddenGlContext {
 public:
-    GlContext(int width, int height, int colorBits = 24);
-    ~GlContext();
-    GlContext(const GlContext&) = delete;
-    GlContext& operator=(const GlContext&) = delete;
-
-    bool ok() const { return context != nullptr; }
-    const std::string& error() const { return failure; }
+    GlContext(int width, int height, int colorBits = 24)
+        : HiddenGlContext("PlexaraGlTest", width, height, colorBits), width(width), height(height) {}
 
     int width;
     int height;
-    platform::WindowHandle window = nullptr;
-    platform::DeviceContext device = nullptr;
-    platform::RenderingContext context = nullptr;
-
-private:
-    bool make(int colorBits);
-    void tearDown();
-    bool classRegistered = false;
-    std::string failure;
 };
 
 // Skips the running test when the context could not be made.
