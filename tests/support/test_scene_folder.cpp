@@ -1,19 +1,15 @@
 #include "test_scene_folder.h"
 
-#include <cstdint>
 #include <filesystem>
+
+#include "test_image_files.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-void putLittleEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-}  // namespace
-
 SceneFolder::SceneFolder() {
-    writeData("font.bmp", whiteFontSheet());
-    writeData("1.dxf", oneFaceModel());
+    writeData("1.dxf", oneFaceModel());  // makes data/
+    // A white sheet: every glyph is a filled cell.
+    writeBmp24(path() + "/data/font.bmp", 256, 256, filled(256, 256, {255, 255, 255}));
 }
 
 void SceneFolder::writeData(const std::string& name, const std::string& content) const {
@@ -22,27 +18,6 @@ void SceneFolder::writeData(const std::string& name, const std::string& content)
 
 void SceneFolder::removeData(const std::string& name) const {
     fs::remove(fs::path(path()) / "data" / name);
-}
-
-std::string whiteFontSheet() {
-    const uint32_t side = 256, pixelBytes = side * side * 3;
-    std::string bmp = "BM";
-    putLittleEndian(bmp, 54 + pixelBytes, 4);
-    putLittleEndian(bmp, 0, 4);
-    putLittleEndian(bmp, 54, 4);
-    putLittleEndian(bmp, 40, 4);
-    putLittleEndian(bmp, side, 4);
-    putLittleEndian(bmp, side, 4);
-    putLittleEndian(bmp, 1, 2);
-    putLittleEndian(bmp, 24, 2);
-    putLittleEndian(bmp, 0, 4);
-    putLittleEndian(bmp, pixelBytes, 4);
-    putLittleEndian(bmp, 2835, 4);
-    putLittleEndian(bmp, 2835, 4);
-    putLittleEndian(bmp, 0, 4);
-    putLittleEndian(bmp, 0, 4);
-    bmp.append(pixelBytes, static_cast<char>(0xFF));
-    return bmp;
 }
 
 std::string oneFaceModel() {

@@ -14,8 +14,6 @@ public:
     void removeData(const std::string& name) const;
 };
 
-// A white 256 x 256, 24-bit BMP: a font sheet every glyph of which is a filled cell.
-std::string whiteFontSheet();
 // A model of one 3DFACE without a layer name (so no texture message): the unit square in
 // the z = 0 plane.
 std::string oneFaceModel();
