@@ -18,7 +18,7 @@
 
 #include "model/dxf_model.h"
 #include "platform/platform.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/dxf_model.h"
 #include "platform/platform.h"
 #include "platform/tool_controls.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 
 namespace {
 

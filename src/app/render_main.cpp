@@ -20,9 +20,9 @@
 #include "platform/platform.h"
 #include "platform/tool_controls.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "shell/gl_window.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

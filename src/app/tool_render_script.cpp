@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
-#include "shell/keys.h"
+#include "state/keys.h"
 
 namespace {
 

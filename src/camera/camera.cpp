@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

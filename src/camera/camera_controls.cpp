@@ -2,8 +2,8 @@
 
 #include "camera/camera.h"
 #include "platform/platform.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/keys.h"
+#include "state/settings.h"
 
 namespace {
 

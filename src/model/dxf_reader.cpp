@@ -10,7 +10,7 @@
 #include "model/dxf_model.h"
 #include "model/usual_decimal.h"
 #include "platform/platform.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

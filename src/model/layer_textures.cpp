@@ -4,7 +4,7 @@
 
 #include "image/texture.h"
 #include "model/dxf_model.h"
-#include "model/layer_texture.h"
+#include "model/layer_textures.h"
 #include "platform/platform.h"
 
 namespace {

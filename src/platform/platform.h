@@ -4,7 +4,7 @@
 // performance counter with its millisecond fallback.
 //
 // Two backends implement every function declared here:
-//   - src/platform/sdl_*.cpp: the real one, over SDL2 (only these files include SDL);
+//   - src/platform/sdl/: the real one, over SDL2 (only these files include SDL);
 //   - tests/support/fake_platform.cpp: a scriptable test double for unit tests.
 // The backends keep no policy of their own: what to do when a step fails is the caller's.
 // Numeric values (message codes, result codes, style bits) are written out by us.

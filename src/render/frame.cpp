@@ -7,9 +7,9 @@
 #include "render/bitmap_font.h"
 #include "render/fps_text.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/keys.h"
+#include "state/settings.h"
 
 void Viewer::drawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -4,8 +4,8 @@
 
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "model/dxf_model.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
-#include "shell/flags.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/settings.h"
 
 Viewer::Viewer() {
     // A part that cannot be allocated fails the scene like one that cannot be loaded; the

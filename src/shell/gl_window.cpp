@@ -5,8 +5,8 @@
 #include <new>
 
 #include "render/viewer.h"
-#include "shell/flags.h"
-#include "shell/keys.h"
+#include "state/flags.h"
+#include "state/keys.h"
 
 using namespace platform;
 

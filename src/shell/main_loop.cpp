@@ -2,10 +2,10 @@
 #include "shell/main_loop.h"
 
 #include "render/viewer.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "shell/gl_window.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/keys.h"
+#include "state/settings.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 #include "fake_platform.h"
 #include "fuzz_input_file.h"
 #include "model/dxf_model.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFuzzInput("data/1.dxf", data, size);

@@ -1,7 +1,7 @@
 // readSettings on arbitrary bytes as data/init.txt.
 #include "fuzz_input_file.h"
-#include "shell/flags.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFuzzInput("data/init.txt", data, size);

@@ -16,9 +16,9 @@
 #include "gl_fixture.h"
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/keys.h"
+#include "state/settings.h"
 #include "test_scene_folder.h"
 #include "test_temp_folder.h"
 

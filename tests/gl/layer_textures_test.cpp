@@ -8,7 +8,7 @@
 
 #include "gl_fixture.h"
 #include "model/dxf_model.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "test_image_files.h"
 #include "test_temp_folder.h"
 

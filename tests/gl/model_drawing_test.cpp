@@ -10,7 +10,7 @@
 
 #include "gl_context.h"
 #include "model/dxf_model.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "gl_context.h"
 #include "platform/tool_controls.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/keys.h"
+#include "state/settings.h"
 #include "test_scene_folder.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "fake_platform.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "shell/gl_window.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/keys.h"
+#include "state/settings.h"
 
 void resetProgramState() {
     fake::reset();

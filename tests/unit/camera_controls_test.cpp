@@ -7,8 +7,8 @@
 #include "camera/camera.h"
 #include "camera_expect.h"
 #include "fake_platform.h"
-#include "shell/keys.h"
-#include "shell/settings.h"
+#include "state/keys.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "camera/camera.h"
 #include "camera_expect.h"
 #include "fake_platform.h"
-#include "shell/settings.h"
+#include "state/settings.h"
 
 namespace {
 

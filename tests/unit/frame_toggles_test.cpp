@@ -5,8 +5,8 @@
 
 #include "fake_platform.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
-#include "shell/keys.h"
+#include "state/flags.h"
+#include "state/keys.h"
 #include "test_scene_folder.h"
 #include "unit_program_state.h"
 

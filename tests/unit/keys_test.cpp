@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "shell/keys.h"
+#include "state/keys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "test_temp_folder.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
-#include "model/layer_texture.h"
-#include "shell/flags.h"
+#include "model/layer_textures.h"
+#include "state/flags.h"
 #include "test_temp_folder.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "fake_platform.h"
 #include "render/viewer.h"
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "shell/gl_window.h"
-#include "shell/keys.h"
+#include "state/keys.h"
 #include "shell/main_loop.h"
 #include "test_scene_folder.h"
 #include "unit_program_state.h"

@@ -6,7 +6,7 @@
 
 #include "app/tool_render_script.h"
 #include "platform/platform.h"
-#include "shell/keys.h"
+#include "state/keys.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "state/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/flags.h"
+#include "state/flags.h"
 #include "test_temp_folder.h"
 
 namespace {

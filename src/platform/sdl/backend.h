@@ -1,6 +1,6 @@
 // What the SDL backend's files share: the objects behind the platform handles, the lookups
 // that turn a handle back into a live object (a stale or foreign handle gives null, never a
-// dangling pointer), and the switches the tools set. Included only by src/platform/sdl_*.cpp
+// dangling pointer), and the switches the tools set. Included only by src/platform/sdl/
 // and by the backend's own GL tests.
 #pragma once
 

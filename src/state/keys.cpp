@@ -1,4 +1,4 @@
-#include "shell/keys.h"
+#include "state/keys.h"
 
 #include "platform/platform.h"
 

@@ -11,7 +11,7 @@
 // on it; a request for which no window or context can be had is no pixel format (0).
 #include <vector>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform {
 

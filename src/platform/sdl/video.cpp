@@ -6,7 +6,7 @@
 // a teardown (the full-screen switch) does not pay for a restart.
 #include <cstdlib>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform::sdl {
 

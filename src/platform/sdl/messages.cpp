@@ -25,7 +25,7 @@
 #include <bitset>
 #include <deque>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // which counts nanoseconds and moves only when told), and the 32-bit millisecond tick count
 // (from the same source, so both readings agree).
 // Does not: report a missing counter; SDL always has one.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "shell/flags.h"
+#include "state/flags.h"
 
 bool fullscreen = true;
 bool active = true;

@@ -9,7 +9,7 @@
 // setting that outlives the process (CDS_UPDATEREGISTRY has no meaning here).
 #include <cstdlib>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // applied with SDL's cursor switch, and the pointer position in screen coordinates through
 // SDL's global mouse state and global warp, or through the tools' virtual pointer.
 // Does not: confine or capture the pointer.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform {
 

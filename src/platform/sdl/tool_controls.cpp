@@ -5,7 +5,7 @@
 // Does not: turn the stepped clock or the virtual pointer off again; tools set them at start.
 #include <cmath>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 #include "platform/tool_controls.h"
 
 namespace platform {

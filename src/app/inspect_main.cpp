@@ -12,8 +12,8 @@
 #include "app/tool_messages.h"
 #include "model/dxf_model.h"
 #include "render/bitmap_font.h"
-#include "shell/flags.h"
-#include "shell/settings.h"
+#include "state/flags.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // Does not: show the icon's picture beyond SDL's three kinds (a question shows as information).
 #include <cstdio>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // Startup settings: "data/init.txt", one name=value per line, "/" starting a comment.
-#include "shell/settings.h"
+#include "state/settings.h"
 
 #include <climits>
 
-#include "shell/flags.h"
+#include "state/flags.h"
 
 StartupSettings Settings;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/program_icon.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 #include "platform/tool_controls.h"
 
 namespace platform {

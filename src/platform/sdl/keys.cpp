@@ -6,7 +6,7 @@
 // or Alt pair by the pair's generic code. With Num Lock off the keypad gives the navigation
 // codes, as on the OS the program was written for.
 // Does not: give codes for media, browser or launcher keys (0: the key is ignored).
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 namespace platform::sdl {
 
