@@ -13,9 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/tool_gl_context.h"
 #include "model/dxf_model.h"
-#include "platform/platform.h"
-#include "platform/tool_controls.h"
 #include "state/flags.h"
 
 namespace {
@@ -24,30 +23,6 @@ using namespace platform;
 using Clock = std::chrono::steady_clock;
 
 constexpr int WIDTH = 800, HEIGHT = 600;
-
-intptr_t benchWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return defWindowProc(window, message, wParam, lParam);
-}
-
-bool openContext() {
-    setWindowsHidden(true);
-    WindowClass windowClass = {CS_OWNDC, benchWindowProc, moduleInstance(), 0, 0, "PlexaraBench"};
-    if (!registerClass(windowClass)) return false;
-    WindowHandle window = createWindow(WS_EX_APPWINDOW, "PlexaraBench", "bench", WS_POPUP, 0, 0,
-                                       WIDTH, HEIGHT, moduleInstance());
-    if (!window) return false;
-    DeviceContext device = getDC(window);
-    PixelFormatDescriptor descriptor = {};
-    descriptor.nSize = 40;
-    descriptor.nVersion = 1;
-    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    descriptor.cColorBits = 24;
-    descriptor.cDepthBits = 16;
-    int format = device ? choosePixelFormat(device, descriptor) : 0;
-    if (!format || !setPixelFormat(device, format, descriptor)) return false;
-    RenderingContext context = createContext(device);
-    return context && makeCurrent(device, context);
-}
 
 // faces small quads in a square grid on the ground plane (model z = 0), all in front of the
 // eye, spread over several layers so the table walk is part of the cost.
@@ -121,8 +96,9 @@ double framesPerSecond(double seconds, Draw draw) {
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    if (!openContext()) {
-        std::fprintf(stderr, "bench_render: no GL context (set DISPLAY or SDL_VIDEODRIVER)\n");
+    HiddenGlContext gl("PlexaraBench", WIDTH, HEIGHT, 24);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "bench_render: no GL context: %s\n", gl.error());
         return 1;
     }
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

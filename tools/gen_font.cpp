@@ -15,25 +15,25 @@
 
 namespace {
 
-constexpr int sheetSize = 256;
-constexpr int cellSize = 16;
+constexpr int SHEET_SIZE = 256;
+constexpr int CELL_SIZE = 16;
 constexpr int advance = 11;
 // 14 pixels to the em give DejaVu Sans Mono an 8-pixel advance and 10-pixel capitals: air at
 // both sides within the 11-unit pitch, and the tallest and deepest glyphs fit the 16-pixel cell.
-constexpr int pixelSize = 14;
+constexpr int PIXEL_SIZE = 14;
 constexpr int baseline = 12;  // pixel rows above the baseline, counted from the cell top
 
 // Copies one rendered glyph into its cell, clipped to the cell, coverage as grey level.
 void blitGlyph(Picture& sheet, int glyphIndex, const FT_GlyphSlot slot, int penX) {
-    const int cellLeft = (glyphIndex % 16) * cellSize;
-    const int cellTop = (glyphIndex / 16) * cellSize;
+    const int cellLeft = (glyphIndex % 16) * CELL_SIZE;
+    const int cellTop = (glyphIndex / 16) * CELL_SIZE;
     const FT_Bitmap& bitmap = slot->bitmap;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         const int y = baseline - slot->bitmap_top + static_cast<int>(row);
-        if (y < 0 || y >= cellSize) continue;
+        if (y < 0 || y >= CELL_SIZE) continue;
         for (unsigned column = 0; column < bitmap.width; ++column) {
             const int x = penX + slot->bitmap_left + static_cast<int>(column);
-            if (x < 0 || x >= cellSize) continue;
+            if (x < 0 || x >= CELL_SIZE) continue;
             const int coverage = bitmap.buffer[row * bitmap.pitch + column];
             sheet.set(cellLeft + x, cellTop + y, coverage, coverage, coverage);
         }
@@ -46,7 +46,7 @@ bool renderFace(FT_Library library, const std::string& fontPath, int firstGlyph,
         std::fprintf(stderr, "gen_font: cannot open %s\n", fontPath.c_str());
         return false;
     }
-    bool ok = FT_Set_Pixel_Sizes(face, 0, pixelSize) == 0;
+    bool ok = FT_Set_Pixel_Sizes(face, 0, PIXEL_SIZE) == 0;
     for (int code = 33; ok && code < 127; ++code) {  // 32 is blank, 127 (DEL) has no picture
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
             std::fprintf(stderr, "gen_font: no glyph for %d in %s\n", code, fontPath.c_str());
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     const std::string fontDir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return 1;
-    Picture sheet(sheetSize, sheetSize);
+    Picture sheet(SHEET_SIZE, SHEET_SIZE);
     const bool ok = renderFace(library, fontDir + "/DejaVuSansMono.ttf", 0, sheet) &&
                     renderFace(library, fontDir + "/DejaVuSansMono-Bold.ttf", 128, sheet);
     FT_Done_FreeType(library);

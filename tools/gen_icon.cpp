@@ -1,6 +1,6 @@
 // Draws the program's icon and writes it as the C++ header program_icon.h: a shaded cube over
-// a receding floor grid on a dark rounded square, at 32 x 32 and 16 x 16 pixels. Each pixel
-// averages 8 x 8 samples of the artwork, so edges are smooth at both sizes.
+// a receding floor grid on a dark rounded square, at 32 x 32 pixels. Each pixel
+// averages 8 x 8 samples of the artwork, so edges are smooth.
 //
 // Usage: gen_icon <output folder>
 
@@ -43,7 +43,7 @@ Rgba artwork(double u, double v) {
     const double horizon = 0.56;
     if (v > horizon) {
         // Floor grid: three rows closing up towards the horizon, five lines running into the
-        // vanishing point at its middle; few and bold, so that they survive 16 x 16.
+        // vanishing point at its middle; few and bold, so that they survive small sizes.
         const double rows[] = {0.62, 0.71, 0.85};
         bool onLine = false;
         for (double row : rows) onLine = onLine || std::fabs(v - row) < 0.022 + 0.03 * (row - horizon);
@@ -121,13 +121,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string out =
-        "// The program's icon: 32 x 32 and 16 x 16 images, one uint32_t per pixel, rows from the top,\n"
+        "// The program's icon: a 32 x 32 image, one uint32_t per pixel, rows from the top,\n"
         "// each pixel 0xRRGGBBAA (SDL_PIXELFORMAT_RGBA8888). Written by tools/gen_icon.cpp; do not edit.\n"
         "#pragma once\n\n#include <cstdint>\n\nnamespace platform {\n\n"
-        "inline constexpr int iconSize32 = 32;\ninline constexpr int iconSize16 = 16;\n\n";
+        "inline constexpr int iconSize32 = 32;\n\n";
     appendArray(out, "programIcon32", 32, render(32));
-    out += "\n";
-    appendArray(out, "programIcon16", 16, render(16));
     out += "\n}  // namespace platform\n";
     const std::string path = std::string(argv[1]) + "/program_icon.h";
     FILE* file = std::fopen(path.c_str(), "wb");

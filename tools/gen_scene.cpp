@@ -134,60 +134,60 @@ void lid(const char* layer, Vec centre, double radius, int sides, double start) 
 }
 
 // The hall's shell: floor up to the gallery, ceiling, walls seen from inside.
-constexpr double hallWest = -5, hallEast = 7, hallSouth = -2, hallNorth = 22, ceiling = 2;
+constexpr double HALL_WEST = -5, HALL_EAST = 7, HALL_SOUTH = -2, HALL_NORTH = 22, CEILING = 2;
 constexpr double plinth = 0.5;       // stone band at the foot of the walls
-constexpr double galleryFront = 18;  // the gallery fills the north end
-constexpr double galleryHeight = 0.6;
+constexpr double GALLERY_FRONT = 18;  // the gallery fills the north end
+constexpr double GALLERY_HEIGHT = 0.6;
 
 void hall() {
-    const double width = hallEast - hallWest;
-    const double depth = hallNorth - hallSouth;
-    panel(tilesLayer, {hallWest, hallSouth, 0}, unitX * width, unitY * (galleryFront - hallSouth), 0.5);
-    panel(woodLayer, {hallWest, hallSouth, ceiling}, unitY * depth, unitX * width, 0.5);
+    const double width = HALL_EAST - HALL_WEST;
+    const double depth = HALL_NORTH - HALL_SOUTH;
+    panel(tilesLayer, {HALL_WEST, HALL_SOUTH, 0}, unitX * width, unitY * (GALLERY_FRONT - HALL_SOUTH), 0.5);
+    panel(woodLayer, {HALL_WEST, HALL_SOUTH, CEILING}, unitY * depth, unitX * width, 0.5);
     struct Wall {
         Vec origin;
         Vec along;
     };
     const Wall walls[] = {
-        {{hallEast, hallSouth, 0}, unitX * -width},  // south wall, seen from the north
-        {{hallWest, hallNorth, 0}, unitX * width},   // north wall
-        {{hallWest, hallSouth, 0}, unitY * depth},   // west wall
-        {{hallEast, hallNorth, 0}, unitY * -depth},  // east wall
+        {{HALL_EAST, HALL_SOUTH, 0}, unitX * -width},  // south wall, seen from the north
+        {{HALL_WEST, HALL_NORTH, 0}, unitX * width},   // north wall
+        {{HALL_WEST, HALL_SOUTH, 0}, unitY * depth},   // west wall
+        {{HALL_EAST, HALL_NORTH, 0}, unitY * -depth},  // east wall
     };
     for (const Wall& wall : walls) {
         panel(stoneLayer, wall.origin, wall.along, unitZ * plinth, 0.5);
-        panel(brickLayer, wall.origin + unitZ * plinth, wall.along, unitZ * (ceiling - plinth), 0.5);
+        panel(brickLayer, wall.origin + unitZ * plinth, wall.along, unitZ * (CEILING - plinth), 0.5);
     }
 }
 
-constexpr double pillarRows[] = {4, 8, 12, 16};
-constexpr double pillarColumns[] = {-1, 3};
-constexpr double beamBottom = 1.8;
+constexpr double PILLAR_ROWS[] = {4, 8, 12, 16};
+constexpr double PILLAR_COLUMNS[] = {-1, 3};
+constexpr double BEAM_BOTTOM = 1.8;
 
 void pillar(double x, double y) {
     const double baseTop = 0.12, capitalBottom = 1.65;
     box(stoneLayer, {x - 0.26, y - 0.26, 0}, {x + 0.26, y + 0.26, baseTop}, allSides & ~bottom, 1);
     // An octagon turned so that four of its sides face the axes.
     prism(stoneLayer, {x, y, baseTop}, 0.2, 8, std::numbers::pi / 8, capitalBottom - baseTop, 10, false);
-    box(stoneLayer, {x - 0.24, y - 0.24, capitalBottom}, {x + 0.24, y + 0.24, beamBottom}, allSides & ~top, 1);
+    box(stoneLayer, {x - 0.24, y - 0.24, capitalBottom}, {x + 0.24, y + 0.24, BEAM_BOTTOM}, allSides & ~top, 1);
 }
 
 void pillarsAndBeams() {
-    for (double y : pillarRows) {
-        for (double x : pillarColumns) pillar(x, y);
+    for (double y : PILLAR_ROWS) {
+        for (double x : PILLAR_COLUMNS) pillar(x, y);
         // The beam spans wall to wall under the ceiling; its top and ends touch the shell.
-        box(woodLayer, {hallWest, y - 0.12, beamBottom}, {hallEast, y + 0.12, ceiling}, north | south | bottom, 0.5);
+        box(woodLayer, {HALL_WEST, y - 0.12, BEAM_BOTTOM}, {HALL_EAST, y + 0.12, CEILING}, north | south | bottom, 0.5);
     }
 }
 
 void gallery() {
-    const double width = hallEast - hallWest;
-    panel(stoneLayer, {hallWest, galleryFront, galleryHeight}, unitX * width, unitY * (hallNorth - galleryFront), 0.5);
-    panel(stoneLayer, {hallWest, galleryFront, 0}, unitX * width, unitZ * galleryHeight, 0.5);
+    const double width = HALL_EAST - HALL_WEST;
+    panel(stoneLayer, {HALL_WEST, GALLERY_FRONT, GALLERY_HEIGHT}, unitX * width, unitY * (HALL_NORTH - GALLERY_FRONT), 0.5);
+    panel(stoneLayer, {HALL_WEST, GALLERY_FRONT, 0}, unitX * width, unitZ * GALLERY_HEIGHT, 0.5);
     // Ten steps up to it between x 0 and 2, in front of the gallery's face.
-    const double stairLeft = 0, stairRight = 2, rise = galleryHeight / 10, run = 0.12;
+    const double stairLeft = 0, stairRight = 2, rise = GALLERY_HEIGHT / 10, run = 0.12;
     for (int i = 0; i < 10; ++i) {
-        const double y = galleryFront - run * (10 - i);
+        const double y = GALLERY_FRONT - run * (10 - i);
         const double z0 = rise * i, z1 = rise * (i + 1);
         const Vec across = unitX * (stairRight - stairLeft);
         panel(stoneLayer, {stairLeft, y, z0}, across, unitZ * rise, 0.5);
@@ -196,9 +196,9 @@ void gallery() {
         quad(stoneLayer, {stairRight, y, 0}, unitY * run, unitZ * z1, unitX);
     }
     // A wooden railing along the gallery's edge, open above the stairs.
-    const double railBottom = galleryHeight + 0.3, railTop = railBottom + 0.04;
-    const double edge = galleryFront + 0.05;
-    const double spans[2][2] = {{hallWest, stairLeft}, {stairRight, hallEast}};
+    const double railBottom = GALLERY_HEIGHT + 0.3, railTop = railBottom + 0.04;
+    const double edge = GALLERY_FRONT + 0.05;
+    const double spans[2][2] = {{HALL_WEST, stairLeft}, {stairRight, HALL_EAST}};
     for (const auto& span : spans) {
         const bool eastOfStairs = span[0] == stairRight;
         box(woodLayer, {span[0], edge - 0.03, railBottom}, {span[1], edge + 0.03, railTop},
@@ -207,7 +207,7 @@ void gallery() {
         for (double x = span[0] + 0.25; x < span[1] - 0.1; x += 0.5) posts.push_back(x);
         posts.push_back(eastOfStairs ? span[0] + 0.03 : span[1] - 0.03);  // beside the stairs
         for (double x : posts)
-            box(woodLayer, {x - 0.02, edge - 0.02, galleryHeight}, {x + 0.02, edge + 0.02, railBottom},
+            box(woodLayer, {x - 0.02, edge - 0.02, GALLERY_HEIGHT}, {x + 0.02, edge + 0.02, railBottom},
                 east | west | north | south, 1);
     }
 }
@@ -235,7 +235,7 @@ void crate(double x, double y, double z, double size) {
 void crates() {
     // A stack against the west wall, a pile by the east wall, two by a pillar, a few on the gallery.
     const double s = 0.3, gap = 0.32;
-    const double westX = hallWest + s / 2 + 0.06, eastX = hallEast - s / 2 - 0.06;  // clear of the wall, also for a 16-bit depth buffer
+    const double westX = HALL_WEST + s / 2 + 0.06, eastX = HALL_EAST - s / 2 - 0.06;  // clear of the wall, also for a 16-bit depth buffer
     for (int i = 0; i < 3; ++i) crate(westX, 5.4 + gap * i, 0, s);
     for (int i = 0; i < 2; ++i) crate(westX, 5.56 + gap * i, s, s);
     crate(westX, 5.72, 2 * s, s);
@@ -245,9 +245,9 @@ void crates() {
     crate(6.3, 10.9, 0, 0.26);
     crate(3.5, 8.5, 0, 0.28);
     crate(3.82, 8.32, 0, 0.24);
-    crate(5.6, 20.2, galleryHeight, 0.4);
-    crate(6.1, 20.3, galleryHeight, 0.3);
-    crate(5.62, 20.22, galleryHeight + 0.4, 0.28);
+    crate(5.6, 20.2, GALLERY_HEIGHT, 0.4);
+    crate(6.1, 20.3, GALLERY_HEIGHT, 0.3);
+    crate(5.62, 20.22, GALLERY_HEIGHT + 0.4, 0.28);
 }
 
 void barrel(double x, double y) {

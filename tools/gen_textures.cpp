@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int size = 256;
-constexpr int jpegQuality = 88;
+constexpr int JPEG_QUALITY = 88;
 
 uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
     uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
@@ -287,7 +287,7 @@ bool writeJpeg(const char* path, const Picture& picture) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, jpegQuality, TRUE);
+    jpeg_set_quality(&info, JPEG_QUALITY, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(&picture.rgb[static_cast<size_t>(info.next_scanline) * picture.width * 3]);

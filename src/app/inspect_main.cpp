@@ -91,7 +91,7 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
     settings["useEnglish"] = useEnglish != 0;
     settings["ask"] = ask;
     Json messages = Json::array();
-    for (const RecordedMessage& m : recordedMessages()) messages.push_back(messageToJson(m));
+    for (const RecordedBox& m : recordedMessages()) messages.push_back(messageToJson(m));
     Json json;
     json["settings"] = settings;
     json["sceneError"] = sceneError;

@@ -76,10 +76,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
 // Boxes go to standard error as they come, answered as nobody would: OK, or No to a question.
 platform::Answer printMessage(const char* text, const char* caption, platform::Buttons buttons,
                               platform::Icon icon, platform::Owner owner) {
-    RecordedMessage message = {text ? text : "", caption ? caption : "", buttons, icon, owner};
+    RecordedBox message = {text ? text : "", caption ? caption : "", buttons, icon, owner};
     std::fprintf(stderr, "%s\n", messageToJsonLine(message).c_str());
     std::fflush(stderr);
-    return buttons == platform::Buttons::yesNo ? platform::Answer::no : platform::Answer::ok;
+    return platform::unattendedAnswer(buttons);
 }
 
 Json vectorToJson(const Vec3& v) {
@@ -144,12 +144,6 @@ bool writeFrame(const std::string& path) {
     return false;
 }
 
-void closeScene() {
-    delete currentViewer;
-    currentViewer = nullptr;
-    destroyGlWindow();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +183,6 @@ int main(int argc, char** argv) {
         if (options.trace) std::printf("%s\n", traceLine(frame, *currentViewer).dump().c_str());
     }
     std::fflush(stdout);
-    closeScene();
+    closeGlWindow();
     return pictureWritten ? EXIT_DRAWN : EXIT_NO_SCENE;
 }

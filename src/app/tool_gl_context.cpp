@@ -13,18 +13,6 @@ bool displayPossible() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
 }
 
-PixelFormatDescriptor pixelFormatRequest(int colorBits) {
-    PixelFormatDescriptor descriptor = {};
-    descriptor.nSize = sizeof descriptor;
-    descriptor.nVersion = 1;
-    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    descriptor.iPixelType = PFD_TYPE_RGBA;
-    descriptor.cColorBits = static_cast<uint8_t>(colorBits);
-    descriptor.cDepthBits = 16;
-    descriptor.iLayerType = PFD_MAIN_PLANE;
-    return descriptor;
-}
-
 }  // namespace
 
 HiddenGlContext::HiddenGlContext(const char* className, int width, int height, int colorBits)
@@ -48,7 +36,7 @@ bool HiddenGlContext::make(int width, int height, int colorBits) {
                           0, rect.right - rect.left, rect.bottom - rect.top, moduleInstance());
     if (!window) return failure = "cannot create a window", false;
     if (!(device = getDC(window))) return failure = "no device context", false;
-    const PixelFormatDescriptor descriptor = pixelFormatRequest(colorBits);
+    const PixelFormatDescriptor descriptor = pixelFormatRequest(colorBits, 16);
     int format = choosePixelFormat(device, descriptor);
     if (!format) return failure = "no pixel format", false;
     if (!setPixelFormat(device, format, descriptor)) return failure = "cannot set the pixel format", false;

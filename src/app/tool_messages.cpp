@@ -2,13 +2,12 @@
 
 namespace {
 
-std::vector<RecordedMessage> messages;
+std::vector<RecordedBox> messages;
 
 platform::Answer recordMessage(const char* text, const char* caption, platform::Buttons buttons,
                                platform::Icon icon, platform::Owner owner) {
     messages.push_back({text ? text : "", caption ? caption : "", buttons, icon, owner});
-    // No one is there to answer: a question is declined, as Escape would.
-    return buttons == platform::Buttons::yesNo ? platform::Answer::no : platform::Answer::ok;
+    return platform::unattendedAnswer(buttons);
 }
 
 const char* buttonsName(platform::Buttons b) { return b == platform::Buttons::yesNo ? "yesno" : "ok"; }
@@ -34,10 +33,10 @@ const char* ownerName(platform::Owner owner) {
 }  // namespace
 
 void startRecordingMessages() { platform::setMessageBoxSink(recordMessage); }
-const std::vector<RecordedMessage>& recordedMessages() { return messages; }
-void clearRecordedMessages() { messages.clear(); }
+const std::vector<RecordedBox>& recordedMessages() { return messages; }
+void clearRecordedBoxs() { messages.clear(); }
 
-nlohmann::ordered_json messageToJson(const RecordedMessage& m) {
+nlohmann::ordered_json messageToJson(const RecordedBox& m) {
     nlohmann::ordered_json json;
     json["text"] = m.text;
     json["caption"] = m.caption;
@@ -48,6 +47,6 @@ nlohmann::ordered_json messageToJson(const RecordedMessage& m) {
 }
 
 // Texts that are not valid UTF-8 (a caption cut from a layer name) are replaced, not refused.
-std::string messageToJsonLine(const RecordedMessage& m) {
+std::string messageToJsonLine(const RecordedBox& m) {
     return messageToJson(m).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/recorded_box.h"
 
-struct RecordedMessage {
-    std::string text;
-    std::string caption;
-    platform::Buttons buttons;
-    platform::Icon icon;
-    platform::Owner owner;
-};
+using platform::RecordedBox;
 
 // From now on every box is recorded, in order, and none is shown.
 void startRecordingMessages();
-const std::vector<RecordedMessage>& recordedMessages();
-void clearRecordedMessages();
+const std::vector<RecordedBox>& recordedMessages();
+void clearRecordedBoxs();
 
-nlohmann::ordered_json messageToJson(const RecordedMessage& message);
-std::string messageToJsonLine(const RecordedMessage& message);  // one line, no line feed
+nlohmann::ordered_json messageToJson(const RecordedBox& message);
+std::string messageToJsonLine(const RecordedBox& message);  // one line, no line feed

@@ -7,20 +7,20 @@
 
 namespace {
 
-constexpr float kNormalSpeed = 5.0f;    // world units per second
-constexpr float kSlowSpeed = 1.0f;      // while Shift is held
-constexpr float kPointerFactor = 0.005f;  // turn input per pixel of pointer offset
-constexpr float kKeyTurnFactor = 0.3f;    // turn input per unit of step
+constexpr float NORMAL_SPEED = 5.0f;    // world units per second
+constexpr float SLOW_SPEED = 1.0f;      // while Shift is held
+constexpr float POINTER_FACTOR = 0.005f;  // turn input per pixel of pointer offset
+constexpr float KEY_TURN_FACTOR = 0.3f;    // turn input per unit of step
 
 // Pixels to turn input; the difference is taken wide so that no pointer value can overflow it.
 float offset(int position, int centre) {
-    return static_cast<float>(static_cast<int64_t>(position) - centre) * kPointerFactor;
+    return static_cast<float>(static_cast<int64_t>(position) - centre) * POINTER_FACTOR;
 }
 
 }  // namespace
 
 void Camera::control(float fps) {
-    const float speed = keys[VK_SHIFT] ? kSlowSpeed : kNormalSpeed;
+    const float speed = keys[VK_SHIFT] ? SLOW_SPEED : NORMAL_SPEED;
     const float step = speed / fps;  // one frame's distance: speed times the last frame's time
 
     if (keys[KEY_R]) {
@@ -40,14 +40,14 @@ void Camera::control(float fps) {
     float yaw = offset(pointer.x, centreX);
     float tilt = offset(pointer.y, centreY);  // screen y grows downwards
     if (keys[VK_NEXT]) {
-        tilt -= kKeyTurnFactor * step;
+        tilt -= KEY_TURN_FACTOR * step;
     } else if (keys[VK_PRIOR]) {
-        tilt += kKeyTurnFactor * step;
+        tilt += KEY_TURN_FACTOR * step;
     }
     if (keys[VK_RIGHT]) {
-        yaw += kKeyTurnFactor * step;
+        yaw += KEY_TURN_FACTOR * step;
     } else if (keys[VK_LEFT]) {
-        yaw -= kKeyTurnFactor * step;
+        yaw -= KEY_TURN_FACTOR * step;
     }
     turn(yaw, -tilt);
     apply();

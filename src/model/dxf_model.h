@@ -107,7 +107,6 @@ public:
     struct MarkerLog {
         int64_t begin = 0;  // the stretch [begin, end) of which every "8" and "10" is listed
         int64_t end = 0;
-        bool complete = true;
         std::vector<Marker> eights;
         std::vector<Marker> tens;
         void clear(int64_t at);

@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/decimal_number.h"
+#include "text/decimal_number.h"
 #include "model/dxf_model.h"
-#include "model/usual_decimal.h"
+#include "text/simd.h"
+#include "text/usual_decimal.h"
 #include "platform/platform.h"
 #include "state/flags.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -82,7 +80,6 @@ const DxfModel::Marker* firstFrom(const std::vector<DxfModel::Marker>& markers, 
 
 void DxfModel::MarkerLog::clear(int64_t at) {
     begin = end = at;
-    complete = true;
     eights.clear();
     tens.clear();
 }
@@ -277,7 +274,7 @@ bool DxfModel::readLine() {
 // A line of fewer than 16 characters whose only spaces lead it, the way group codes and most
 // names are written: takePiece and keepLine in one step, sixteen bytes at a time.
 bool DxfModel::takeShortLine() {
-#if defined(__SSE2__)
+#if PLEXARA_SSE2
     if (bufferEnd - bufferPos < 32) return false;  // the copy below reads up to 31 bytes
     const char* raw = buffer + bufferPos;
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
@@ -457,7 +454,6 @@ bool DxfModel::readAndLog() {
         std::vector<Marker>& list = eight ? newMarkers.eights : newMarkers.tens;
         if (newMarkers.eights.size() + newMarkers.tens.size() >= MARKER_LIMIT) {
             logging = false;  // the log stays valid up to here
-            newMarkers.complete = false;
             return true;
         }
         list.push_back({start, static_cast<int32_t>(offset() - start)});
@@ -529,9 +525,9 @@ bool DxfModel::takeUsualCorners(float* values) {
     if (bufferEnd - bufferPos < MOST) return false;
     const char* p = buffer + bufferPos;
     for (int i = 0;; ++i) {
-        size_t taken = parseShortDecimalLine(p, values[i]);
+        size_t taken = parseShortDecimalLine(p, buffer + bufferEnd, values[i]);
         if (taken == 0) {  // longer values, or no SSE2: the eight-byte reader
-            size_t length = parseUsualDecimal(p, values[i]);
+            size_t length = parseUsualDecimal(p, buffer + bufferEnd, values[i]);
             size_t feed = lineEndAt(p + length);
             if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
             taken = length + feed;
@@ -555,7 +551,7 @@ bool DxfModel::takeUsualValue(float& value) {
     if (bufferEnd - bufferPos < USUAL_DECIMAL_READABLE) return false;
     const char* raw = buffer + bufferPos;
     float parsed;
-    size_t length = parseUsualDecimal(raw, parsed);
+    size_t length = parseUsualDecimal(raw, buffer + bufferEnd, parsed);
     size_t feed = lineEndAt(raw + length);
     if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
     value = parsed;

@@ -81,12 +81,35 @@ constexpr uintptr_t SC_MONITORPOWER = 0xF170;
 constexpr uintptr_t SC_CLOSE = 0xF060;
 
 // WM_ACTIVATE: low word WA_INACTIVE / WA_ACTIVE, high word non-zero while minimised.
-// WM_SIZE: lParam low word width, high word height.
+// WM_SIZE: wParam SIZE_RESTORED, lParam low word width, high word height.
+constexpr uintptr_t WA_INACTIVE = 0;
+constexpr uintptr_t WA_ACTIVE = 1;
+constexpr uintptr_t SIZE_RESTORED = 0;
 inline intptr_t makeLParam(unsigned low, unsigned high) {
     return static_cast<intptr_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
 inline unsigned lowWord(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFFu); }
 inline unsigned highWord(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFFu); }
+
+// ---- Virtual-key codes (WM_KEYDOWN / WM_KEYUP wParam) -------------------------------------------
+// Letters and digits are their capital character; these are the others the program names.
+constexpr int VK_LBUTTON = 1;
+constexpr int VK_RBUTTON = 2;
+constexpr int VK_RETURN = 13;
+constexpr int VK_SHIFT = 16;
+constexpr int VK_CONTROL = 17;
+constexpr int VK_MENU = 18;  // Alt
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_PRIOR = 33;  // Page Up
+constexpr int VK_NEXT = 34;   // Page Down
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int VK_F1 = 112;
+constexpr int VK_F4 = 115;
+constexpr int VK_F10 = 121;
 
 struct Message {
     WindowHandle window;
@@ -201,6 +224,10 @@ struct PixelFormatDescriptor {
     uint32_t dwVisibleMask;
     uint32_t dwDamageMask;
 };
+
+// The request every window of the program makes: a double-buffered RGBA window format with
+// colorBits colour bits and depthBits of depth.
+PixelFormatDescriptor pixelFormatRequest(int colorBits, int depthBits);
 
 DeviceContext getDC(WindowHandle window);
 bool releaseDC(WindowHandle window, DeviceContext device);

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int kSignificant = 4;
-constexpr int kExpanded = 17;  // the value is rounded from its 17-digit expansion, not exactly
+constexpr int SIGNIFICANT_DIGITS = 4;
+constexpr int EXPANDED_DIGITS = 17;  // the value is rounded from its 17-digit expansion, not exactly
 
 // The value's 17 significant decimal digits and the position of its decimal point (the number
 // of digits before the point; 0 for 0.1 up to 1, negative below).
 struct Expansion {
-    int digits[kExpanded];
+    int digits[EXPANDED_DIGITS];
     int pointPosition;
 };
 
@@ -23,12 +23,12 @@ Expansion expand(double value) {
     char text[64];
     // d.dddddddddddddddde±XX, correctly rounded to 17 significant digits.
     const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, value,
-                                                       std::chars_format::scientific, kExpanded - 1);
+                                                       std::chars_format::scientific, EXPANDED_DIGITS - 1);
     *written.ptr = '\0';
     int n = 0;
     const char* p = text;
     for (; *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && n < kExpanded) result.digits[n++] = *p - '0';
+        if (*p >= '0' && *p <= '9' && n < EXPANDED_DIGITS) result.digits[n++] = *p - '0';
     }
     ++p;
     const bool negative = *p == '-';
@@ -41,10 +41,10 @@ Expansion expand(double value) {
 
 // Rounds to four digits, a fifth digit of 5 or more rounding up. Returns true when the carry
 // made a new leading digit (the four digits are then 1000).
-bool roundToFour(const Expansion& e, int out[kSignificant]) {
-    for (int i = 0; i < kSignificant; ++i) out[i] = e.digits[i];
-    if (e.digits[kSignificant] < 5) return false;
-    for (int i = kSignificant - 1; i >= 0; --i) {
+bool roundToFour(const Expansion& e, int out[SIGNIFICANT_DIGITS]) {
+    for (int i = 0; i < SIGNIFICANT_DIGITS; ++i) out[i] = e.digits[i];
+    if (e.digits[SIGNIFICANT_DIGITS] < 5) return false;
+    for (int i = SIGNIFICANT_DIGITS - 1; i >= 0; --i) {
         if (++out[i] < 10) return false;
         out[i] = 0;
     }
@@ -67,29 +67,29 @@ char* dropTrailingZeros(char* begin, char* end) {
 }
 
 char* writeFixed(char* at, const Expansion& e) {
-    int digits[kSignificant];
+    int digits[SIGNIFICANT_DIGITS];
     const bool carried = roundToFour(e, digits);
-    const int afterPoint = kSignificant - e.pointPosition;  // chosen before any carry
+    const int afterPoint = SIGNIFICANT_DIGITS - e.pointPosition;  // chosen before any carry
     // With a carry the digits read 1, 0, 0, 0, then a fifth 0.
-    const int total = kSignificant + (carried ? 1 : 0);
+    const int total = SIGNIFICANT_DIGITS + (carried ? 1 : 0);
     const int beforePoint = total - afterPoint;
     char* start = at;
     if (beforePoint == 0) at = put(at, '0');
     for (int i = 0; i < total; ++i) {
         if (i == beforePoint) at = put(at, '.');
-        at = put(at, static_cast<char>('0' + (i < kSignificant ? digits[i] : 0)));
+        at = put(at, static_cast<char>('0' + (i < SIGNIFICANT_DIGITS ? digits[i] : 0)));
     }
     return dropTrailingZeros(start, at);
 }
 
 char* writeExponent(char* at, const Expansion& e) {
-    int digits[kSignificant];
+    int digits[SIGNIFICANT_DIGITS];
     int exponent = e.pointPosition - 1;
     if (roundToFour(e, digits)) ++exponent;
     char* start = at;
     at = put(at, static_cast<char>('0' + digits[0]));
     at = put(at, '.');
-    for (int i = 1; i < kSignificant; ++i) at = put(at, static_cast<char>('0' + digits[i]));
+    for (int i = 1; i < SIGNIFICANT_DIGITS; ++i) at = put(at, static_cast<char>('0' + digits[i]));
     at = dropTrailingZeros(start, at);
     at = put(at, 'e');
     at = put(at, exponent < 0 ? '-' : '+');
@@ -107,7 +107,7 @@ char* writeWord(char* at, const char* word) {
 
 }  // namespace
 
-void formatFps(float value, char out[30]) {
+void formatFps(float value, char (&out)[FPS_TEXT_CAPACITY]) {
     char* at = out;
     const double v = value;
     if (std::isnan(v)) {
@@ -119,7 +119,7 @@ void formatFps(float value, char out[30]) {
             at = writeWord(at, "inf");
         } else {
             const Expansion e = expand(magnitude);
-            if (e.pointPosition >= 0 && e.pointPosition <= kSignificant) {
+            if (e.pointPosition >= 0 && e.pointPosition <= SIGNIFICANT_DIGITS) {
                 at = writeFixed(at, e);
             } else {
                 at = writeExponent(at, e);
@@ -130,7 +130,7 @@ void formatFps(float value, char out[30]) {
 }
 
 void updateFrameRate(FrameTimer& timer, float& fps, float& fpsWindowTime, float& fpsWindowFrames,
-                     float& fpsDisplayed, char fpsText[30]) {
+                     float& fpsDisplayed, char (&fpsText)[FPS_TEXT_CAPACITY]) {
     fps = static_cast<float>(1.0 / timer.elapsed());
     timer.restart();
     const float frameTime = 1.0f / fps;

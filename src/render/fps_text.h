@@ -2,11 +2,14 @@
 // exponent notation (three exponent digits) elsewhere; trailing zeros dropped, the point kept.
 #pragma once
 
-// Writes the text of value into out (capacity 30 characters including the terminator).
-void formatFps(float value, char out[30]);
+constexpr int FPS_TEXT_CAPACITY = 30;  // the longest text ("-1.235e+038" and the like) fits
+
+// Writes the text of value into out, terminator included; the array type makes the compiler
+// hold every caller to the capacity.
+void formatFps(float value, char (&out)[FPS_TEXT_CAPACITY]);
 
 // The frame-rate update of one frame over the Viewer's five fields: fps from the timer, the
 // restart, the averaging window (0.04 s and 0.2 s thresholds) and the text.
 class FrameTimer;
 void updateFrameRate(FrameTimer& timer, float& fps, float& fpsWindowTime, float& fpsWindowFrames,
-                     float& fpsDisplayed, char fpsText[30]);
+                     float& fpsDisplayed, char (&fpsText)[FPS_TEXT_CAPACITY]);

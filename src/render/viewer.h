@@ -1,6 +1,7 @@
 // The scene: font, timer, camera and model on the current rendering context, and one frame.
 #pragma once
 
+#include "render/fps_text.h"
 #include "render/frame_timer.h"
 
 class BitmapFont;
@@ -29,7 +30,7 @@ public:
     float fpsWindowTime = 0;
     float fpsWindowFrames = 0;
     float fpsDisplayed = 0;
-    char fpsText[30] = {};
+    char fpsText[FPS_TEXT_CAPACITY] = {};
     bool lighting = false;
     bool wireframe = false;
     bool showNormals = false;

@@ -18,17 +18,6 @@ Viewer* currentViewer = nullptr;
 
 namespace {
 
-// The fixed fields; colour depth and depth bits are filled in by the first creation.
-PixelFormatDescriptor fixedPixelFormatRequest() {
-    PixelFormatDescriptor descriptor = {};
-    descriptor.nSize = 40;
-    descriptor.nVersion = 1;
-    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    descriptor.iPixelType = PFD_TYPE_RGBA;
-    descriptor.iLayerType = PFD_MAIN_PLANE;
-    return descriptor;
-}
-
 constexpr const char* CLASS_NAME = "OpenGL";
 constexpr const char* SCENE_ERROR_TEXT = "Chyba pri vytvarani sceny.";
 bool descriptorFilled = false;
@@ -90,16 +79,17 @@ bool enterFullscreenMode(int width, int height, int colorBits) {
     return false;
 }
 
+// The colour depth of the first creation stays for every later one.
 void fillPixelFormatDescriptorOnce(int colorBits) {
     if (descriptorFilled) return;
-    pixelFormatDescriptor.cColorBits = static_cast<uint8_t>(colorBits);
-    pixelFormatDescriptor.cDepthBits = 16;
+    pixelFormatDescriptor = pixelFormatRequest(colorBits, 16);
     descriptorFilled = true;
 }
 
 }  // namespace
 
-PixelFormatDescriptor pixelFormatDescriptor = fixedPixelFormatRequest();
+// The fixed fields; colour depth and depth bits are filled in by the first creation.
+PixelFormatDescriptor pixelFormatDescriptor = pixelFormatRequest(0, 0);
 
 bool createGlWindow(const char* title, int width, int height, int colorBits,
                     bool fullscreenChoice) {
@@ -178,6 +168,12 @@ void destroyGlWindow() {
         showBox("Nejde odregistrovat okno.", "ERROR", Icon::information);
         instanceHandle = nullptr;
     }
+}
+
+void closeGlWindow() {
+    delete currentViewer;
+    currentViewer = nullptr;
+    destroyGlWindow();
 }
 
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

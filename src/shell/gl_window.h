@@ -18,5 +18,7 @@ extern platform::PixelFormatDescriptor pixelFormatDescriptor;
 // box and cleaned up before it returns false.
 bool createGlWindow(const char* title, int width, int height, int colorBits, bool fullscreenChoice);
 void destroyGlWindow();
+// The Viewer first, while its rendering context is still current, then the window.
+void closeGlWindow();
 intptr_t windowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                     intptr_t lParam);

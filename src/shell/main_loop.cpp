@@ -24,19 +24,10 @@ bool openWindow() {
     return createGlWindow(TITLE, Settings.width, Settings.height, Settings.colorBits, fullscreen);
 }
 
-// The Viewer goes first, while its rendering context is still current.
-void closeWindow() {
-    if (currentViewer) {
-        delete currentViewer;
-        currentViewer = nullptr;
-    }
-    destroyGlWindow();
-}
-
 // F1: everything is made again in the other display mode.
 bool switchDisplayMode() {
     keys[VK_F1] = 0;
-    closeWindow();
+    closeGlWindow();
     fullscreen = !fullscreen;
     return openWindow();
 }
@@ -71,7 +62,7 @@ int WinMain(InstanceHandle instance, InstanceHandle, const char*, int) {
         if (keys[VK_F1] && !switchDisplayMode()) return 0;
     }
 
-    closeWindow();
+    closeGlWindow();
     // Escape leaves with the last message's parameter in hand (a key code), not an exit code.
     return quit ? static_cast<int>(message.wParam) : 0;
 }

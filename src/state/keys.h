@@ -3,23 +3,23 @@
 
 #include <cstdint>
 
-constexpr int VK_LBUTTON = 1;
-constexpr int VK_RBUTTON = 2;
-constexpr int VK_RETURN = 13;
-constexpr int VK_SHIFT = 16;
-constexpr int VK_CONTROL = 17;
-constexpr int VK_MENU = 18;
-constexpr int VK_ESCAPE = 27;
-constexpr int VK_SPACE = 32;
-constexpr int VK_PRIOR = 33;  // Page Up
-constexpr int VK_NEXT = 34;   // Page Down
-constexpr int VK_LEFT = 37;
-constexpr int VK_UP = 38;
-constexpr int VK_RIGHT = 39;
-constexpr int VK_DOWN = 40;
-constexpr int VK_F1 = 112;
-constexpr int VK_F4 = 115;
-constexpr int VK_F10 = 121;
+#include "platform/platform.h"
+
+using platform::VK_CONTROL;
+using platform::VK_DOWN;
+using platform::VK_ESCAPE;
+using platform::VK_F1;
+using platform::VK_LBUTTON;
+using platform::VK_LEFT;
+using platform::VK_NEXT;
+using platform::VK_PRIOR;
+using platform::VK_RBUTTON;
+using platform::VK_RETURN;
+using platform::VK_RIGHT;
+using platform::VK_SHIFT;
+using platform::VK_SPACE;
+using platform::VK_UP;
+
 constexpr int KEY_H = 'H';
 constexpr int KEY_L = 'L';
 constexpr int KEY_N = 'N';

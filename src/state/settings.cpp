@@ -1,32 +1,14 @@
 // Startup settings: "data/init.txt", one name=value per line, "/" starting a comment.
 #include "state/settings.h"
 
-#include <climits>
-
 #include "state/flags.h"
+#include "text/decimal_number.h"
 
 StartupSettings Settings;
 
 namespace {
 
 constexpr int LINE_CAPACITY = 100;
-
-bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// atoi's reading (white space, sign, digits), but saturating instead of overflowing: a value of
-// many digits is large, not undefined.
-int toInteger(const char* text) {
-    while (isWhiteSpace(*text)) ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) return static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
 
 void toLowerCase(char* text) {
     for (; *text; ++text)
@@ -87,7 +69,7 @@ bool readSettings() {
     char key[LINE_CAPACITY];
     char value[LINE_CAPACITY];
     while (splitSettingsLine(line, file, key, value, LINE_CAPACITY)) {
-        int n = toInteger(value);
+        int n = parseDecimalInteger(value);
         toLowerCase(key);
         if (equals(key, "width"))
             Settings.width = n;

@@ -5,12 +5,12 @@
 
 #include "camera/camera.h"
 
-constexpr double kCameraTolerance = 1e-6;
+constexpr double CAMERA_TOLERANCE = 1e-6;
 
 inline void expectVec(const Vec3& actual, const Vec3& expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, kCameraTolerance) << what << ".x";
-    EXPECT_NEAR(actual.y, expected.y, kCameraTolerance) << what << ".y";
-    EXPECT_NEAR(actual.z, expected.z, kCameraTolerance) << what << ".z";
+    EXPECT_NEAR(actual.x, expected.x, CAMERA_TOLERANCE) << what << ".x";
+    EXPECT_NEAR(actual.y, expected.y, CAMERA_TOLERANCE) << what << ".y";
+    EXPECT_NEAR(actual.z, expected.z, CAMERA_TOLERANCE) << what << ".z";
 }
 
 inline void expectExactly(const Vec3& actual, const Vec3& expected, const char* what) {

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/recorded_box.h"
 
 namespace fake {
 
-struct RecordedBox {
-    std::string text;
-    std::string caption;
-    platform::Buttons buttons;
-    platform::Icon icon;
-    platform::Owner owner;
-};
+using platform::RecordedBox;
 
 // Creation and teardown steps that a test can make fail.
 enum class Step {

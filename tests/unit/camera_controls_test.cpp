@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr Vec3 kStart = {1, 0.5f, 0};
-constexpr Vec3 kAhead = {0, 0, -1};
+constexpr float INFINITE_FPS = std::numeric_limits<float>::infinity();
+constexpr Vec3 START = {1, 0.5f, 0};
+constexpr Vec3 AHEAD = {0, 0, -1};
 
 struct ControlCase {
     const char* name;
@@ -48,29 +48,29 @@ struct CameraControls : ::testing::Test {
 
 TEST_F(CameraControls, KeysAndPointerMoveAndTurnTheCamera) {
     const ControlCase cases[] = {
-        {"nothing held", 200, {}, {400, 300}, kStart, kAhead},
-        {"first frame forward", 200, {VK_UP}, {400, 300}, {1, 0.5f, -0.025f}, kAhead},
-        {"forward", 100, {VK_UP}, {400, 300}, {1, 0.5f, -0.05f}, kAhead},
-        {"forward slowly", 100, {VK_UP, VK_SHIFT}, {400, 300}, {1, 0.5f, -0.01f}, kAhead},
-        {"back", 100, {VK_DOWN}, {400, 300}, {1, 0.5f, 0.05f}, kAhead},
-        {"left button forward", 50, {VK_LBUTTON}, {400, 300}, {1, 0.5f, -0.1f}, kAhead},
-        {"right button back", 50, {VK_RBUTTON}, {400, 300}, {1, 0.5f, 0.1f}, kAhead},
-        {"forward and right button", 100, {VK_UP, VK_RBUTTON}, {400, 300}, kStart, kAhead},
-        {"forward and back", 100, {VK_UP, VK_DOWN}, {400, 300}, kStart, kAhead},
-        {"pointer right", 200, {}, {420, 300}, kStart, {0.099504f, 0, -0.995037f}},
-        {"pointer left", 200, {}, {380, 300}, kStart, {-0.099504f, 0, -0.995037f}},
-        {"pointer down", 200, {}, {400, 320}, kStart, {0, -0.099504f, -0.995037f}},
-        {"pointer up", 200, {}, {400, 280}, kStart, {0, 0.099504f, -0.995037f}},
-        {"right arrow", 10, {VK_RIGHT}, {400, 300}, kStart, {0.14834f, 0, -0.988936f}},
-        {"right wins over left", 10, {VK_RIGHT, VK_LEFT}, {400, 300}, kStart,
+        {"nothing held", 200, {}, {400, 300}, START, AHEAD},
+        {"first frame forward", 200, {VK_UP}, {400, 300}, {1, 0.5f, -0.025f}, AHEAD},
+        {"forward", 100, {VK_UP}, {400, 300}, {1, 0.5f, -0.05f}, AHEAD},
+        {"forward slowly", 100, {VK_UP, VK_SHIFT}, {400, 300}, {1, 0.5f, -0.01f}, AHEAD},
+        {"back", 100, {VK_DOWN}, {400, 300}, {1, 0.5f, 0.05f}, AHEAD},
+        {"left button forward", 50, {VK_LBUTTON}, {400, 300}, {1, 0.5f, -0.1f}, AHEAD},
+        {"right button back", 50, {VK_RBUTTON}, {400, 300}, {1, 0.5f, 0.1f}, AHEAD},
+        {"forward and right button", 100, {VK_UP, VK_RBUTTON}, {400, 300}, START, AHEAD},
+        {"forward and back", 100, {VK_UP, VK_DOWN}, {400, 300}, START, AHEAD},
+        {"pointer right", 200, {}, {420, 300}, START, {0.099504f, 0, -0.995037f}},
+        {"pointer left", 200, {}, {380, 300}, START, {-0.099504f, 0, -0.995037f}},
+        {"pointer down", 200, {}, {400, 320}, START, {0, -0.099504f, -0.995037f}},
+        {"pointer up", 200, {}, {400, 280}, START, {0, 0.099504f, -0.995037f}},
+        {"right arrow", 10, {VK_RIGHT}, {400, 300}, START, {0.14834f, 0, -0.988936f}},
+        {"right wins over left", 10, {VK_RIGHT, VK_LEFT}, {400, 300}, START,
          {0.14834f, 0, -0.988936f}},
-        {"left arrow", 10, {VK_LEFT}, {400, 300}, kStart, {-0.14834f, 0, -0.988936f}},
-        {"page up tilts down", 10, {VK_PRIOR}, {400, 300}, kStart, {0, -0.14834f, -0.988936f}},
-        {"page down tilts up", 10, {VK_NEXT}, {400, 300}, kStart, {0, 0.14834f, -0.988936f}},
-        {"page down wins over page up", 10, {VK_NEXT, VK_PRIOR}, {400, 300}, kStart,
+        {"left arrow", 10, {VK_LEFT}, {400, 300}, START, {-0.14834f, 0, -0.988936f}},
+        {"page up tilts down", 10, {VK_PRIOR}, {400, 300}, START, {0, -0.14834f, -0.988936f}},
+        {"page down tilts up", 10, {VK_NEXT}, {400, 300}, START, {0, 0.14834f, -0.988936f}},
+        {"page down wins over page up", 10, {VK_NEXT, VK_PRIOR}, {400, 300}, START,
          {0, 0.14834f, -0.988936f}},
-        {"keys idle at infinite rate, pointer still turns", kInfinity,
-         {VK_UP, VK_RIGHT, VK_NEXT, VK_LBUTTON}, {420, 300}, kStart, {0.099504f, 0, -0.995037f}},
+        {"keys idle at infinite rate, pointer still turns", INFINITE_FPS,
+         {VK_UP, VK_RIGHT, VK_NEXT, VK_LBUTTON}, {420, 300}, START, {0.099504f, 0, -0.995037f}},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,7 @@ TEST_F(CameraControls, KeysAndPointerMoveAndTurnTheCamera) {
 
 TEST_F(CameraControls, AStillFrameLoadsTheInitialView) {
     Camera camera;
-    frame(camera, {"still", 200, {}, {400, 300}, kStart, kAhead});
+    frame(camera, {"still", 200, {}, {400, 300}, START, AHEAD});
     expectInitialView(camera);
     const LookAt view = camera.lookAt();
     const double eye[3] = {1, 0.5, 0}, centre[3] = {1, 0.5, -1}, up[3] = {0, 1, 0};

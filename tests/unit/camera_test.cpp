@@ -53,41 +53,41 @@ struct TurnCase {
     bool checkUp, checkRight;
 };
 
-constexpr Vec3 kAhead = {0, 0, -1};
-constexpr Vec3 kVertical = {0, 1, 0};
-constexpr Vec3 kRight = {1, 0, 0};
-constexpr Vec3 kUp45 = {0, 0.707107f, -0.707107f};
-constexpr Vec3 kUp45Up = {0, 0.707107f, 0.707107f};
-constexpr Vec3 kDown45 = {0, -0.707107f, -0.707107f};
-constexpr Vec3 kDown45Up = {0, 0.707107f, -0.707107f};
+constexpr Vec3 AHEAD = {0, 0, -1};
+constexpr Vec3 VERTICAL = {0, 1, 0};
+constexpr Vec3 RIGHT = {1, 0, 0};
+constexpr Vec3 UP_45 = {0, 0.707107f, -0.707107f};
+constexpr Vec3 UP_45_UP = {0, 0.707107f, 0.707107f};
+constexpr Vec3 DOWN_45 = {0, -0.707107f, -0.707107f};
+constexpr Vec3 DOWN_45_UP = {0, 0.707107f, -0.707107f};
 
 TEST_F(CameraTest, TurnRotatesTiltsAndStopsAtTheVertical) {
     const TurnCase cases[] = {
-        {"still", kAhead, kVertical, kRight, 0, 0, kAhead, true, kVertical, kRight, true, true},
-        {"yaw right", kAhead, kVertical, kRight, 0.1f, 0, {0.099504f, 0, -0.995037f}, false,
-         kVertical, {0.995037f, 0, 0.099504f}, true, true},
-        {"yaw left", kAhead, kVertical, kRight, -0.1f, 0, {-0.099504f, 0, -0.995037f}, false,
-         kVertical, {0.995037f, 0, -0.099504f}, true, true},
-        {"pitch up", kAhead, kVertical, kRight, 0, 0.1f, {0, 0.099504f, -0.995037f}, false,
-         {0, 0.995037f, 0.099504f}, kRight, true, true},
-        {"horizontal start is never stopped", kAhead, kVertical, kRight, 0, 5,
-         {0, 0.980581f, -0.196116f}, false, {}, kRight, false, true},
-        {"over the vertical from 45 up", kUp45, kUp45Up, kRight, 0, 1.2f, {0, 1, 0}, true,
-         {0, 0, 1}, kRight, true, true},
-        {"short of the vertical from 45 up", kUp45, kUp45Up, kRight, 0, 0.9f,
-         {0, 0.998618f, -0.052559f}, false, {}, kRight, false, true},
-        {"down through the horizontal", kUp45, kUp45Up, kRight, 0, -5, {0, -0.5547f, -0.83205f},
-         false, {}, kRight, false, true},
-        {"under the vertical from 45 down", kDown45, kDown45Up, kRight, 0, -1.2f, {0, -1, 0}, true,
-         {0, 0, -1}, kRight, true, true},
-        {"straight up stays up", kVertical, {0, 0, 1}, kRight, 0, 0.1f, {0, 1, 0}, true, {0, 0, 1},
-         kRight, true, true},
-        {"straight up tilts down", kVertical, {0, 0, 1}, kRight, 0, -0.1f,
-         {0, 0.995037f, -0.099504f}, false, {}, kRight, false, true},
-        {"straight up turns about itself", kVertical, {0, 0, 1}, kRight, 0.3f, 0, {0, 1, 0}, true,
+        {"still", AHEAD, VERTICAL, RIGHT, 0, 0, AHEAD, true, VERTICAL, RIGHT, true, true},
+        {"yaw right", AHEAD, VERTICAL, RIGHT, 0.1f, 0, {0.099504f, 0, -0.995037f}, false,
+         VERTICAL, {0.995037f, 0, 0.099504f}, true, true},
+        {"yaw left", AHEAD, VERTICAL, RIGHT, -0.1f, 0, {-0.099504f, 0, -0.995037f}, false,
+         VERTICAL, {0.995037f, 0, -0.099504f}, true, true},
+        {"pitch up", AHEAD, VERTICAL, RIGHT, 0, 0.1f, {0, 0.099504f, -0.995037f}, false,
+         {0, 0.995037f, 0.099504f}, RIGHT, true, true},
+        {"horizontal start is never stopped", AHEAD, VERTICAL, RIGHT, 0, 5,
+         {0, 0.980581f, -0.196116f}, false, {}, RIGHT, false, true},
+        {"over the vertical from 45 up", UP_45, UP_45_UP, RIGHT, 0, 1.2f, {0, 1, 0}, true,
+         {0, 0, 1}, RIGHT, true, true},
+        {"short of the vertical from 45 up", UP_45, UP_45_UP, RIGHT, 0, 0.9f,
+         {0, 0.998618f, -0.052559f}, false, {}, RIGHT, false, true},
+        {"down through the horizontal", UP_45, UP_45_UP, RIGHT, 0, -5, {0, -0.5547f, -0.83205f},
+         false, {}, RIGHT, false, true},
+        {"under the vertical from 45 down", DOWN_45, DOWN_45_UP, RIGHT, 0, -1.2f, {0, -1, 0}, true,
+         {0, 0, -1}, RIGHT, true, true},
+        {"straight up stays up", VERTICAL, {0, 0, 1}, RIGHT, 0, 0.1f, {0, 1, 0}, true, {0, 0, 1},
+         RIGHT, true, true},
+        {"straight up tilts down", VERTICAL, {0, 0, 1}, RIGHT, 0, -0.1f,
+         {0, 0.995037f, -0.099504f}, false, {}, RIGHT, false, true},
+        {"straight up turns about itself", VERTICAL, {0, 0, 1}, RIGHT, 0.3f, 0, {0, 1, 0}, true,
          {-0.287348f, 0, 0.957826f}, {0.957826f, 0, 0.287348f}, true, true},
-        {"straight down stays down", {0, -1, 0}, {0, 0, -1}, kRight, 0, -0.1f, {0, -1, 0}, true,
-         {0, 0, -1}, kRight, true, true},
+        {"straight down stays down", {0, -1, 0}, {0, 0, -1}, RIGHT, 0, -0.1f, {0, -1, 0}, true,
+         {0, 0, -1}, RIGHT, true, true},
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "model/decimal_number.h"
-#include "model/usual_decimal.h"
+#include "text/decimal_number.h"
+#include "text/usual_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
         bool usual = digits > 0 && digits <= 19 && tail[0] != 'e' && tail[0] != 'E' &&
                      std::stoull(allDigits) <= (uint64_t(1) << 53);
         float value = 12345.0f;
-        size_t length = parseUsualDecimal(text.c_str(), value);
+        size_t length = parseUsualDecimal(text.c_str(), text.c_str() + text.size(), value);
         if (!usual) {
             ASSERT_EQ(length, 0u) << number << tail;
             ASSERT_TRUE(sameFloat(value, 12345.0f)) << number;
@@ -115,7 +115,7 @@ TEST(UsualDecimal, ShortValueLineIsTakenWholeOrDeclined) {
         std::string text = number + tail;
         text.resize(text.size() + USUAL_DECIMAL_READABLE, '~');
         float value = 12345.0f;
-        size_t length = parseShortDecimalLine(text.c_str(), value);
+        size_t length = parseShortDecimalLine(text.c_str(), text.c_str() + text.size(), value);
         if (length == 0) {
             ASSERT_TRUE(sameFloat(value, 12345.0f)) << number << tail;
             continue;
@@ -124,7 +124,7 @@ TEST(UsualDecimal, ShortValueLineIsTakenWholeOrDeclined) {
         ASSERT_EQ(length, number.size() + tail.size()) << number << tail;
         ASSERT_TRUE(sameFloat(value, reference(number.c_str()))) << number;
     }
-#if PLEXARA_SHORT_DECIMAL_LINE
+#if PLEXARA_SSE2
     // The forms writers use must not be left to the slower reader.
     struct Case {
         const char* text;
@@ -134,7 +134,7 @@ TEST(UsualDecimal, ShortValueLineIsTakenWholeOrDeclined) {
     for (const Case& c : usual) {
         std::string text = std::string(c.text) + std::string(USUAL_DECIMAL_READABLE, '~');
         float value = 12345.0f;
-        EXPECT_EQ(parseShortDecimalLine(text.c_str(), value), c.length) << c.text;
+        EXPECT_EQ(parseShortDecimalLine(text.c_str(), text.c_str() + text.size(), value), c.length) << c.text;
         EXPECT_TRUE(sameFloat(value, reference(c.text))) << c.text;
     }
 #endif

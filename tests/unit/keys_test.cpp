@@ -48,7 +48,7 @@ TEST_F(KeysTest, OtherMessagesAreLeftToTheDefaultAndNotRecorded) {
                                platform::WM_ACTIVATE, platform::WM_CLOSE, 0x0207 /* middle */,
                                0x020A /* wheel */};
     for (uint32_t message : others) {
-        EXPECT_FALSE(handleInputMessage(message, VK_F10)) << message;
+        EXPECT_FALSE(handleInputMessage(message, platform::VK_F10)) << message;
         EXPECT_FALSE(handleInputMessage(message, 18)) << message;
     }
     for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code], 0) << code;

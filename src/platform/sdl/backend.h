@@ -33,7 +33,6 @@ struct Window {
     WindowProc procedure = nullptr;
     std::string title;
     uint32_t style = 0;
-    uint32_t exStyle = 0;
     int x = 0, y = 0;
     int clientWidth = 0, clientHeight = 0;
     bool programIcon = false;
@@ -83,7 +82,7 @@ unsigned virtualKey(SDL_Scancode scancode, uint16_t mod);
 bool windowsHidden();
 bool steppedClock();
 int64_t steppedCount();
-constexpr int64_t steppedFrequency = 1000000000;  // nanoseconds, so steps are exact
+constexpr int64_t STEPPED_FREQUENCY = 1000000000;  // nanoseconds, so steps are exact
 bool virtualPointer(Point*& point);
 
 }  // namespace sdl

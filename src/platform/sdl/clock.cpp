@@ -9,7 +9,7 @@
 namespace platform {
 
 bool queryPerformanceFrequency(int64_t& frequency) {
-    frequency = sdl::steppedClock() ? sdl::steppedFrequency
+    frequency = sdl::steppedClock() ? sdl::STEPPED_FREQUENCY
                                     : static_cast<int64_t>(SDL_GetPerformanceFrequency());
     return frequency > 0;
 }

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr int mainDisplay = 0;
+constexpr int MAIN_DISPLAY = 0;
 SDL_DisplayMode chosenMode;
 bool hasChosenMode = false;
 
@@ -29,10 +29,10 @@ bool better(const SDL_DisplayMode& candidate, const SDL_DisplayMode& best, int b
 
 bool findMode(const DisplayMode& wanted, SDL_DisplayMode& found) {
     bool any = false;
-    int count = SDL_GetNumDisplayModes(mainDisplay);
+    int count = SDL_GetNumDisplayModes(MAIN_DISPLAY);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(mainDisplay, i, &mode) != 0) continue;
+        if (SDL_GetDisplayMode(MAIN_DISPLAY, i, &mode) != 0) continue;
         if (mode.w != wanted.width || mode.h != wanted.height) continue;
         if (!any || better(mode, found, wanted.bitsPerPixel)) found = mode;
         any = true;

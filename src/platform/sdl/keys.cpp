@@ -17,7 +17,7 @@ struct KeyCode {
     unsigned virtualKey;
 };
 
-constexpr KeyCode fixedKeys[] = {
+constexpr KeyCode FIXED_KEYS[] = {
     {SDL_SCANCODE_RETURN, 13},       {SDL_SCANCODE_ESCAPE, 27},
     {SDL_SCANCODE_BACKSPACE, 8},     {SDL_SCANCODE_TAB, 9},
     {SDL_SCANCODE_SPACE, 32},        {SDL_SCANCODE_MINUS, 0xBD},
@@ -45,9 +45,9 @@ constexpr KeyCode fixedKeys[] = {
 };
 
 // The keypad from 1 to 9, then 0 and the decimal point: with Num Lock on, then off.
-constexpr unsigned keypadDigits[] = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
+constexpr unsigned KEYPAD_DIGITS[] = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
                                      0x67, 0x68, 0x69, 0x60, 0x6E};
-constexpr unsigned keypadNavigation[] = {35, 40, 34, 37, 0x0C, 39, 36, 38, 33, 45, 46};
+constexpr unsigned KEYPAD_NAVIGATION[] = {35, 40, 34, 37, 0x0C, 39, 36, 38, 33, 45, 46};
 
 }  // namespace
 
@@ -63,9 +63,9 @@ unsigned virtualKey(SDL_Scancode scancode, uint16_t mod) {
         return 124 + (scancode - SDL_SCANCODE_F13);
     if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
         int index = scancode - SDL_SCANCODE_KP_1;
-        return (mod & KMOD_NUM) ? keypadDigits[index] : keypadNavigation[index];
+        return (mod & KMOD_NUM) ? KEYPAD_DIGITS[index] : KEYPAD_NAVIGATION[index];
     }
-    for (const KeyCode& key : fixedKeys)
+    for (const KeyCode& key : FIXED_KEYS)
         if (key.scancode == scancode) return key.virtualKey;
     return 0;
 }

@@ -8,6 +8,7 @@
 // Does not: show the icon's picture beyond SDL's three kinds (a question shows as information).
 #include <cstdio>
 
+#include "platform/recorded_box.h"
 #include "platform/sdl/backend.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ SDL_Window* parentOf(Owner owner) {
 
 Answer fallback(const char* text, const char* caption, Buttons buttons) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    return buttons == Buttons::yesNo ? Answer::no : Answer::ok;
+    return unattendedAnswer(buttons);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return fallback(text, caption, buttons);
     // Closing the box without a button answers as Escape would.
-    if (pressed < 0) return question ? Answer::no : Answer::ok;
+    if (pressed < 0) return unattendedAnswer(buttons);
     return static_cast<Answer>(pressed);
 }
 

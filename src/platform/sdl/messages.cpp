@@ -31,12 +31,6 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned VK_MENU = 18;
-constexpr unsigned VK_F4 = 115;
-constexpr unsigned VK_F10 = 121;
-constexpr uintptr_t WA_INACTIVE = 0;
-constexpr uintptr_t WA_ACTIVE = 1;
-constexpr uintptr_t SIZE_RESTORED = 0;
 constexpr uintptr_t MK_LBUTTON = 0x0001;
 constexpr uintptr_t MK_RBUTTON = 0x0002;
 constexpr uintptr_t MK_SHIFT = 0x0004;
@@ -47,11 +41,11 @@ bool quitPosted = false;
 int quitCode = 0;
 
 // Where peekMessage reports an empty queue although messages follow. No real message has code 0.
-constexpr Message passBreak = {nullptr, 0, 0, 0};
+constexpr Message PASS_BREAK = {nullptr, 0, 0, 0};
 
 // Keys (by virtual-key code) and the two buttons pressed in the pass the queue is filling.
-constexpr size_t leftButtonIndex = 256;
-constexpr size_t rightButtonIndex = 257;
+constexpr size_t LEFT_BUTTON_INDEX = 256;
+constexpr size_t RIGHT_BUTTON_INDEX = 257;
 std::bitset<258> pressedThisPass;
 
 // The key or button a message presses (true) or releases (false); false for other messages.
@@ -59,10 +53,10 @@ bool pressIndex(uint32_t message, uintptr_t wParam, size_t& index, bool& press) 
     switch (message) {
     case WM_KEYDOWN: case WM_SYSKEYDOWN: index = wParam & 0xFF; press = true; return true;
     case WM_KEYUP: case WM_SYSKEYUP: index = wParam & 0xFF; press = false; return true;
-    case WM_LBUTTONDOWN: index = leftButtonIndex; press = true; return true;
-    case WM_LBUTTONUP: index = leftButtonIndex; press = false; return true;
-    case WM_RBUTTONDOWN: index = rightButtonIndex; press = true; return true;
-    case WM_RBUTTONUP: index = rightButtonIndex; press = false; return true;
+    case WM_LBUTTONDOWN: index = LEFT_BUTTON_INDEX; press = true; return true;
+    case WM_LBUTTONUP: index = LEFT_BUTTON_INDEX; press = false; return true;
+    case WM_RBUTTONDOWN: index = RIGHT_BUTTON_INDEX; press = true; return true;
+    case WM_RBUTTONUP: index = RIGHT_BUTTON_INDEX; press = false; return true;
     default: return false;
     }
 }
@@ -75,7 +69,7 @@ void breakBeforeEarlyRelease(uint32_t message, uintptr_t wParam) {
     if (press) {
         pressedThisPass.set(index);
     } else if (pressedThisPass.test(index)) {
-        queue.push_back(passBreak);
+        queue.push_back(PASS_BREAK);
         pressedThisPass.reset();
     }
 }
@@ -203,7 +197,7 @@ bool peekMessage(Message& message) {
     while (!queue.empty()) {
         message = queue.front();
         queue.pop_front();
-        if (message.message == passBreak.message) return false;
+        if (message.message == PASS_BREAK.message) return false;
         if (sdl::liveWindow(message.window)) return true;
     }
     pressedThisPass.reset();

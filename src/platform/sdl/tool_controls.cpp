@@ -23,7 +23,7 @@ void setWindowsHidden(bool windowsHidden) { hidden = windowsHidden; }
 void useSteppedClock() { stepped = true; }
 
 void advanceClock(double seconds) {
-    double ticks = seconds * static_cast<double>(sdl::steppedFrequency);
+    double ticks = seconds * static_cast<double>(sdl::STEPPED_FREQUENCY);
     count += static_cast<int64_t>(std::llround(ticks));
 }
 

@@ -27,12 +27,9 @@ namespace {
 constexpr uint32_t WS_CAPTION = 0x00C00000;
 constexpr uint32_t WS_THICKFRAME = 0x00040000;
 constexpr uint32_t WS_BORDER = 0x00800000;
-constexpr int frameWidth = 8;     // a resizable frame on each side
-constexpr int captionHeight = 23;
-constexpr int menuHeight = 20;
-constexpr uintptr_t SIZE_RESTORED = 0;
-constexpr uintptr_t WA_INACTIVE = 0;
-constexpr uintptr_t WA_ACTIVE = 1;
+constexpr int FRAME_WIDTH = 8;     // a resizable frame on each side
+constexpr int CAPTION_HEIGHT = 23;
+constexpr int MENU_HEIGHT = 20;
 
 char instanceTag;
 std::vector<WindowClass> classes;
@@ -105,18 +102,18 @@ bool unregisterClass(const char* className, InstanceHandle) {
 
 bool adjustWindowRectEx(Rect& rect, uint32_t style, bool menu, uint32_t) {
     if (style & WS_THICKFRAME) {
-        rect.left -= frameWidth;
-        rect.right += frameWidth;
-        rect.bottom += frameWidth;
-        rect.top -= frameWidth;
+        rect.left -= FRAME_WIDTH;
+        rect.right += FRAME_WIDTH;
+        rect.bottom += FRAME_WIDTH;
+        rect.top -= FRAME_WIDTH;
     } else if (style & WS_BORDER) {
         rect.left -= 1;
         rect.right += 1;
         rect.bottom += 1;
         rect.top -= 1;
     }
-    if ((style & WS_CAPTION) == WS_CAPTION) rect.top -= captionHeight;
-    if (menu) rect.top -= menuHeight;
+    if ((style & WS_CAPTION) == WS_CAPTION) rect.top -= CAPTION_HEIGHT;
+    if (menu) rect.top -= MENU_HEIGHT;
     return true;
 }
 
@@ -131,7 +128,6 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
         classes[index].largeIcon == PROGRAM_ICON || classes[index].smallIcon == PROGRAM_ICON;
     window->title = title ? title : "";
     window->style = style;
-    window->exStyle = exStyle;
     window->x = x;
     window->y = y;
     // SDL places the client area; the caller sized the outer window, so take the frame off.

@@ -1,8 +1,8 @@
 // Most values of a DXF file have a few digits and a small exponent: those are exact in a double
 // and one multiplication or division rounds them correctly (Clinger's fast path). The rest go
 // to the library's correctly rounded conversion of the same text.
-#include "model/decimal_number.h"
-#include "model/usual_decimal.h"
+#include "text/decimal_number.h"
+#include "text/usual_decimal.h"
 
 #include <charconv>
 #include <cstring>
@@ -14,11 +14,9 @@ namespace {
 bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr uint64_t EXACT_MANTISSA = uint64_t(1) << 53;
-constexpr long MAX_FAST_DIGITS = 19;  // fit a uint64 whatever they are
+using usual_decimal::EXACT_MANTISSA;
+using usual_decimal::MAX_DIGITS;
+using usual_decimal::POWERS_OF_TEN;
 
 struct Decimal {
     const char* begin = nullptr;  // the number's text after the sign
@@ -70,7 +68,7 @@ Decimal scan(const char* p, const char* end) {
     int64_t exponent = 0;
     p = scanExponent(p, end, exponent);
     d.end = p;
-    d.exact = integerDigits + fractionDigits <= MAX_FAST_DIGITS;
+    d.exact = integerDigits + fractionDigits <= MAX_DIGITS;
     d.exponent = exponent - fractionDigits;
     d.magnitude = integerDigits + exponent;
     return d;
@@ -97,7 +95,7 @@ double toDouble(const Decimal& d) {
         if (d.mantissa == 0) return 0.0;
         if (d.mantissa <= EXACT_MANTISSA && d.exponent >= -22 && d.exponent <= 22) {
             double value = static_cast<double>(d.mantissa);
-            return d.exponent < 0 ? value / powersOfTen[-d.exponent] : value * powersOfTen[d.exponent];
+            return d.exponent < 0 ? value / POWERS_OF_TEN[-d.exponent] : value * POWERS_OF_TEN[d.exponent];
         }
     }
     return slowPath(d);
@@ -146,9 +144,9 @@ float parseDecimalFloat(const char* text, const char* end) {
         p = fractionEnd;
     }
     bool exponentFollows = p < end && (*p == 'e' || *p == 'E');
-    if (digitCount > 0 && digitCount <= MAX_FAST_DIGITS && !exponentFollows &&
+    if (digitCount > 0 && digitCount <= MAX_DIGITS && !exponentFollows &&
         mantissa <= EXACT_MANTISSA && fractionDigits <= 22) {
-        double value = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+        double value = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
         return static_cast<float>(negative ? -value : value);
     }
     return parseDecimalFloatInFull(text, end);
@@ -164,7 +162,7 @@ const char* digitRun(const char* p, uint64_t& mantissa) {
         int count;
         uint64_t values = digitValues(p, count);
         if (count == 0) return p;
-        mantissa = mantissa * integerPowers[count] + digitsValue(values, count);
+        mantissa = mantissa * INTEGER_POWERS[count] + digitsValue(values, count);
         p += count;
         if (count < 8) return p;
     }
@@ -190,7 +188,7 @@ size_t parseLong(const char* text, bool negative, float& value) {
     if (digitCount == 0 || digitCount > MAX_DIGITS || mantissa > EXACT_MANTISSA || isDigit(*p) ||
         *p == 'e' || *p == 'E')
         return 0;
-    double exact = static_cast<double>(mantissa) / powers[fractionDigits];
+    double exact = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
     value = static_cast<float>(negative ? -exact : exact);
     return static_cast<size_t>(p - text);
 }

@@ -3,21 +3,20 @@
 // at most 2^53 (then the value is that integer divided by a power of ten of at most 10^19, exact
 // operands whose one division rounds the way strtod does).
 //
-// Contract: needs USUAL_DECIMAL_READABLE bytes readable from text and looks at no more than the
-// first 48 of them; safe on any bytes there. Returns the length of the number with value set to
+// Contract: needs USUAL_DECIMAL_READABLE bytes readable from text (the caller passes where its
+// readable bytes end, which debug builds check) and looks at no more than the first 48 of them;
+// safe on any bytes there. Returns the length of the number with value set to
 // what parseDecimalFloat gives for it, or 0 (value unchanged) when the text starts otherwise or
 // the number is followed by a digit or an exponent (left to the full conversion).
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-#include <emmintrin.h>
-#define PLEXARA_SHORT_DECIMAL_LINE 1
-#endif
+#include "text/simd.h"
 
 constexpr size_t USUAL_DECIMAL_READABLE = 64;
 
@@ -26,9 +25,11 @@ namespace usual_decimal {
 constexpr uint64_t ONES = 0x0101010101010101;
 constexpr uint64_t EXACT_MANTISSA = uint64_t(1) << 53;
 constexpr int MAX_DIGITS = 19;  // fit a uint64 whatever they are
-constexpr uint64_t integerPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-constexpr double powers[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+constexpr uint64_t INTEGER_POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// Exact in a double up to 10^22, which is as far as one rounding division stays correct.
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The digit values of eight characters, a byte each with the first character in the lowest
 // byte, and the number of digits they start with (0 to 8).
@@ -62,8 +63,11 @@ size_t parseLong(const char* text, bool negative, float& value);
 }  // namespace usual_decimal
 
 // Inlined: it is most of a face's work, and the call itself was a tenth of it.
-[[gnu::always_inline]] inline size_t parseUsualDecimal(const char* text, float& value) {
+[[gnu::always_inline]] inline size_t parseUsualDecimal(const char* text, const char* readableEnd,
+                                                       float& value) {
     using namespace usual_decimal;
+    assert(readableEnd - text >= static_cast<ptrdiff_t>(USUAL_DECIMAL_READABLE));
+    (void)readableEnd;
     bool negative = *text == '-';
     const char* p = text + negative;
     int integerDigits, fractionDigits = 0;
@@ -81,7 +85,7 @@ size_t parseLong(const char* text, bool negative, float& value);
     if (digitCount == 0 || *end == 'e' || *end == 'E') return 0;
     uint64_t run = lowBytes(integerValues, integerDigits) |
                    (lowBytes(fractionValues, fractionDigits) << (8 * integerDigits));
-    double exact = static_cast<double>(digitsValue(run, digitCount)) / powers[fractionDigits];
+    double exact = static_cast<double>(digitsValue(run, digitCount)) / POWERS_OF_TEN[fractionDigits];
     value = static_cast<float>(negative ? -exact : exact);
     return static_cast<size_t>(end - text);
 }
@@ -92,9 +96,12 @@ size_t parseLong(const char* text, bool negative, float& value);
 // dependent eight-byte scans, and the line end is checked here, which also rules out an exponent.
 // The mantissa and the division are parseUsualDecimal's. Returns the line's length with its end,
 // or 0 (value unchanged) for anything else, left to parseUsualDecimal; needs
-// USUAL_DECIMAL_READABLE readable bytes.
-[[gnu::always_inline]] inline size_t parseShortDecimalLine(const char* text, float& value) {
-#if PLEXARA_SHORT_DECIMAL_LINE
+// USUAL_DECIMAL_READABLE readable bytes, like it.
+[[gnu::always_inline]] inline size_t parseShortDecimalLine(const char* text, const char* readableEnd,
+                                                           float& value) {
+    assert(readableEnd - text >= static_cast<ptrdiff_t>(USUAL_DECIMAL_READABLE));
+    (void)readableEnd;
+#if PLEXARA_SSE2
     using namespace usual_decimal;
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
@@ -118,7 +125,7 @@ size_t parseLong(const char* text, bool negative, float& value);
     uint64_t run = lowBytes(integerValues ^ (ONES * '0'), static_cast<int>(integerDigits)) |
                    (lowBytes(fractionValues ^ (ONES * '0'), static_cast<int>(fractionDigits))
                     << (8 * integerDigits));
-    double exact = static_cast<double>(digitsValue(run, static_cast<int>(count))) / powers[fractionDigits];
+    double exact = static_cast<double>(digitsValue(run, static_cast<int>(count))) / POWERS_OF_TEN[fractionDigits];
     value = static_cast<float>(start ? -exact : exact);
     return end + feed;
 #else
