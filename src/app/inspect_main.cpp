@@ -61,7 +61,7 @@ Json faceToJson(const Face& face) {
 
 Json layersToJson(const DxfModel& model, bool withFaces) {
     Json layers = Json::array();
-    for (int slot = 0; slot < LAYER_COUNT; ++slot) {
+    for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];
         if (layer.faceCount == 0 && !layer.textured && layer.name[0] == '\0') continue;  // free
         Json json;

@@ -1,5 +1,9 @@
-// plexara: the viewer. Started from a folder that holds data/.
+// plexara: the viewer. Started from a folder that holds data/, or with a model file.
 #include "platform/platform.h"
 #include "shell/main_loop.h"
+#include "state/program_files.h"
 
-int main() { return WinMain(platform::moduleInstance(), nullptr, "", 0); }
+int main(int argc, char** argv) {
+    if (argc > 1) Files.openedModel = argv[1];
+    return WinMain(platform::moduleInstance(), nullptr, "", 0);
+}

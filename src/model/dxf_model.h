@@ -14,11 +14,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <string>
 #include <vector>
+
+#include "model/model_report.h"
 
 struct Face {
     float vertices[4][3];  // corners 1 to 4 (group codes 10.. to 13..)
     float normal[3];       // unit normal of corners 1 to 3, or zero for a degenerate face
+};
+
+// Sets the normal from corners 1 to 3: counter-clockwise as seen from a point, it points there.
+void computeNormal(Face& face);
+
+// What an opened model keeps of each face besides its corners (the scene keeps nothing): the
+// colour it is drawn in where its layer has no texture, and the edges the wire-frame leaves out.
+struct FaceLook {
+    uint8_t rgb[3];
+    uint8_t hiddenEdges;  // bit i set: the edge from corner i + 1 to the next corner is not drawn
 };
 
 class Layer {
@@ -30,6 +44,8 @@ public:
 
     // Appends a copy; capacity grows 0→1→2→4→8… False when storage cannot grow (nothing changes).
     bool addFace(const Face& face);
+    // An opened model's face with its look.
+    bool addFace(const Face& face, const FaceLook& look);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
@@ -40,33 +56,56 @@ public:
     uint32_t texture = 0;
     float colour[4] = {0, 0, 0, 0};
     bool textured = false;
+
+    // Opened models only: the name as the file spells it (name holds its first 31 characters)
+    // and one look per face.
+    std::string fullName;
+    std::vector<FaceLook> looks;
 };
 
-constexpr int LAYER_COUNT = 150;
+constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a slot per layer name
 constexpr int NO_LAYER = -1;
 constexpr int LAYER_NAME_LENGTH = 31;  // longer names are cut, where stored and where looked up
 
+// An opened model: a DXF file named by the user, its images looked up beside it, then in the
+// program's data folder.
+struct OpenRequest {
+    std::string path;
+    std::string dataFolder = "data/";
+    bool withTexturePass = true;  // false: tools that read without a GL context
+};
+
 class DxfModel {
 public:
-    // withTexturePass false skips the layer texture pass (tools that read without a GL context).
+    // The scene: withTexturePass false skips the layer texture pass (tools that read without a GL
+    // context).
     explicit DxfModel(const char* path, bool withTexturePass = true);
+    // An opened model: never shows a box and never sets sceneError; what went wrong is in
+    // report (report.error when the file could not be read at all).
+    explicit DxfModel(const OpenRequest& request);
     ~DxfModel();  // deletes the textures of textured slots, then releases face storage
     DxfModel(const DxfModel&) = delete;
     DxfModel& operator=(const DxfModel&) = delete;
 
+    int slotCount() const { return static_cast<int>(layers.size()); }
     int findLayer(const char* name) const;  // NO_LAYER when none
     int claimLayer(const char* name);
     int unnamedLayer() const;
 
     // The texture pass over the named slots (layer names spell image files).
     void assignLayerTextures();
+    // An opened model's pass: a layer whose name spells an image is textured from the model's
+    // folder, else the data folder; failures become notes, never boxes.
+    void assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder);
 
     // Drawing (needs a current GL context).
     void draw() const;
     void drawWire() const;
     void drawNormals() const;
 
-    Layer layers[LAYER_COUNT];
+    std::deque<Layer> layers;  // slots never move: a slot index or reference stays valid
+    bool opened = false;
+    ModelReport report;        // an opened model's account of its reading
     FILE* file = nullptr;
     char line[100] = {};
     size_t lineLength = 0;

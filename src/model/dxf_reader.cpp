@@ -48,25 +48,6 @@ size_t usualCodeLineLength(const char* text, const char (&code)[3]) {
     return 0;
 }
 
-void computeNormal(Face& face) {
-    const float* v1 = face.vertices[0];
-    const float* v2 = face.vertices[1];
-    const float* v3 = face.vertices[2];
-    float ux = v2[0] - v1[0], uy = v2[1] - v1[1], uz = v2[2] - v1[2];
-    float wx = v3[0] - v2[0], wy = v3[1] - v2[1], wz = v3[2] - v2[2];
-    float nx = uy * wz - uz * wy;
-    float ny = uz * wx - ux * wz;
-    float nz = ux * wy - uy * wx;
-    float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0f || std::isnan(length)) {
-        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
-        return;
-    }
-    face.normal[0] = nx / length;
-    face.normal[1] = ny / length;
-    face.normal[2] = nz / length;
-}
-
 // The first marker at or after offset and before end, or null.
 const DxfModel::Marker* firstFrom(const std::vector<DxfModel::Marker>& markers, int64_t offset,
                                   int64_t end) {
@@ -84,7 +65,7 @@ void DxfModel::MarkerLog::clear(int64_t at) {
     tens.clear();
 }
 
-DxfModel::DxfModel(const char* path, bool withTexturePass) {
+DxfModel::DxfModel(const char* path, bool withTexturePass) : layers(LAYER_COUNT) {
     file = std::fopen(path, "rb");
     if (!file) {
         sceneError = true;

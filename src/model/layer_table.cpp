@@ -1,7 +1,9 @@
-// The layer table: 150 fixed slots, each with its growing face array.
+// The layer table: the scene's 150 fixed slots (an opened model's slot per layer name), each with
+// its growing face array.
 #include <GL/gl.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,16 +26,43 @@ bool Layer::addFace(const Face& face) {
     return true;
 }
 
+bool Layer::addFace(const Face& face, const FaceLook& look) {
+    looks.push_back(look);
+    if (addFace(face)) return true;
+    looks.pop_back();
+    return false;
+}
+
 Layer::~Layer() { std::free(facesBegin); }
 
+void computeNormal(Face& face) {
+    const float* v1 = face.vertices[0];
+    const float* v2 = face.vertices[1];
+    const float* v3 = face.vertices[2];
+    float ux = v2[0] - v1[0], uy = v2[1] - v1[1], uz = v2[2] - v1[2];
+    float wx = v3[0] - v2[0], wy = v3[1] - v2[1], wz = v3[2] - v2[2];
+    float nx = uy * wz - uz * wy;
+    float ny = uz * wx - ux * wz;
+    float nz = ux * wy - uy * wx;
+    float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length == 0.0f || std::isnan(length)) {
+        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
+        return;
+    }
+    face.normal[0] = nx / length;
+    face.normal[1] = ny / length;
+    face.normal[2] = nz / length;
+}
+
+
 int DxfModel::findLayer(const char* name) const {
-    for (int i = 0; i < LAYER_COUNT; ++i)
+    for (int i = 0; i < slotCount(); ++i)
         if (layers[i].textured && std::strncmp(layers[i].name, name, LAYER_NAME_LENGTH) == 0) return i;
     return NO_LAYER;
 }
 
 int DxfModel::claimLayer(const char* name) {
-    for (int i = 0; i < LAYER_COUNT; ++i) {
+    for (int i = 0; i < slotCount(); ++i) {
         if (layers[i].faceCount != 0) continue;
         std::strncpy(layers[i].name, name, LAYER_NAME_LENGTH);
         layers[i].name[LAYER_NAME_LENGTH] = '\0';
@@ -44,7 +73,7 @@ int DxfModel::claimLayer(const char* name) {
 }
 
 int DxfModel::unnamedLayer() const {
-    for (int i = 0; i < LAYER_COUNT; ++i)
+    for (int i = 0; i < slotCount(); ++i)
         if (!layers[i].textured) return i;
     return NO_LAYER;
 }

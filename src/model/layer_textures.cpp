@@ -1,11 +1,15 @@
 // The texture pass over the named layers: a layer's name, '_' read as '.', names its image in
 // data/; a layer without a usable image is drawn white and the user is told which one.
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "image/texture.h"
 #include "model/dxf_model.h"
 #include "model/layer_textures.h"
 #include "platform/platform.h"
+#include "platform/recorded_box.h"
 
 namespace {
 
@@ -34,20 +38,54 @@ void extensionOf(const char* name, char extension[EXTENSION_LENGTH + 1]) {
     }
 }
 
+enum class ImageKind { none, bmp, jpeg };
+
+ImageKind imageKindOf(const char* name) {
+    char extension[EXTENSION_LENGTH + 1];
+    extensionOf(name, extension);
+    if (std::strcmp(extension, "bmp") == 0) return ImageKind::bmp;
+    if (std::strcmp(extension, "jpg") == 0 || std::strcmp(extension, "jpeg") == 0) return ImageKind::jpeg;
+    return ImageKind::none;
+}
+
+// The decoder is chosen by the name's extension; the path says where the file is.
+bool loadImageTexture(const char* path, const char* name, uint32_t& texture) {
+    switch (imageKindOf(name)) {
+    case ImageKind::bmp: return createMipmapTextureFromBmp(path, &texture);
+    case ImageKind::jpeg: return createMipmapTextureFromJpeg(path, &texture);
+    case ImageKind::none: break;
+    }
+    return false;
+}
+
+// While an opened model's images load, the boxes their decoders would show are kept as text.
+std::vector<std::string>* keptBoxes = nullptr;
+
+platform::Answer keepBox(const char* text, const char* caption, platform::Buttons buttons,
+                         platform::Icon, platform::Owner) {
+    if (keptBoxes) keptBoxes->push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+    return platform::unattendedAnswer(buttons);
+}
+
+bool fileExists(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
+
 }  // namespace
 
 bool loadLayerTexture(const char* name, uint32_t& texture) {
     if (std::strlen(name) > NAME_LIMIT) return false;
-    char extension[EXTENSION_LENGTH + 1];
-    extensionOf(name, extension);
     char path[PATH_CAPACITY];
     std::strcpy(path, "data/");
     std::strcat(path, name);
-    if (std::strcmp(extension, "bmp") == 0) return createMipmapTextureFromBmp(path, &texture);
-    if (std::strcmp(extension, "jpg") == 0 || std::strcmp(extension, "jpeg") == 0) {
-        return createMipmapTextureFromJpeg(path, &texture);
-    }
-    return false;
+    return loadImageTexture(path, name, texture);
+}
+
+bool loadLayerTexture(const char* folder, const char* name, uint32_t& texture) {
+    std::string path = std::string(folder) + name;
+    return loadImageTexture(path.c_str(), name, texture);
 }
 
 void DxfModel::assignLayerTextures() {
@@ -59,5 +97,27 @@ void DxfModel::assignLayerTextures() {
         for (float& c : layer.colour) c = 1.0f;
         platform::messageBox("Nenajdena textura", layer.name, platform::Buttons::ok,
                              platform::Icon::none, platform::Owner::none);
+    }
+}
+
+void DxfModel::assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder) {
+    for (Layer& layer : layers) {
+        std::string image = layer.fullName;
+        for (char& c : image)
+            if (c == '_') c = '.';
+        if (layer.faceCount == 0 || imageKindOf(image.c_str()) == ImageKind::none) continue;
+        const std::string& folder = fileExists(modelFolder + image) ? modelFolder : dataFolder;
+        std::vector<std::string> boxes;
+        keptBoxes = &boxes;
+        platform::MessageBoxSink previous = platform::setMessageBoxSink(keepBox);
+        layer.textured = loadLayerTexture(folder.c_str(), image.c_str(), layer.texture);
+        platform::setMessageBoxSink(previous);
+        keptBoxes = nullptr;
+        if (layer.textured) continue;
+        std::string note = "layer " + layer.fullName + ": image " + image + " not loaded";
+        if (!fileExists(folder + image)) note += " (no such file)";
+        report.notes.push_back(note);
+        std::fprintf(stderr, "plexara: %s\n", note.c_str());
+        for (const std::string& box : boxes) std::fprintf(stderr, "plexara:   %s\n", box.c_str());
     }
 }

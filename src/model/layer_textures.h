@@ -6,3 +6,5 @@
 // True when a texture was made and stored in texture. Names without a dot or with an extension
 // other than bmp, jpg and jpeg give false with no message.
 bool loadLayerTexture(const char* name, uint32_t& texture);
+// The same from another folder (its path ends in '/', or is empty for the working folder).
+bool loadLayerTexture(const char* folder, const char* name, uint32_t& texture);

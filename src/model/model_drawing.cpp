@@ -39,9 +39,30 @@ void drawLoop(const float* a, const float* b, const float* c) {
     glEnd();
 }
 
+// An opened model's layer: textured, or each face in its own colour.
+void drawOpenedLayer(const Layer& layer) {
+    if (layer.textured) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, layer.texture);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    for (int32_t i = 0; i < layer.faceCount; ++i) {
+        if (!layer.textured) glColor3ubv(layer.looks[static_cast<size_t>(i)].rgb);
+        drawSolidFace(layer.facesBegin[i]);
+    }
+}
+
 }  // namespace
 
 void DxfModel::draw() const {
+    if (opened) {
+        for (const Layer& layer : layers) drawOpenedLayer(layer);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glEnable(GL_TEXTURE_2D);
+        return;
+    }
     for (const Layer& layer : layers) {
         if (layer.faceCount == 0) continue;
         useLayerSurface(layer);

@@ -8,7 +8,11 @@ namespace {
 MessageBoxSink messageBoxSink = nullptr;
 }
 
-void setMessageBoxSink(MessageBoxSink sink) { messageBoxSink = sink; }
+MessageBoxSink setMessageBoxSink(MessageBoxSink sink) {
+    MessageBoxSink previous = messageBoxSink;
+    messageBoxSink = sink;
+    return previous;
+}
 
 Answer messageBox(const char* text, const char* caption, Buttons buttons, Icon icon, Owner owner) {
     if (messageBoxSink) return messageBoxSink(text, caption, buttons, icon, owner);

@@ -42,9 +42,10 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
                             Owner owner);
 
 // When a sink is set, every box goes to it instead of the screen (tools record them this way).
+// Returns the sink it replaces, so that a caller can put it back.
 using MessageBoxSink = Answer (*)(const char* text, const char* caption, Buttons buttons, Icon icon,
                                   Owner owner);
-void setMessageBoxSink(MessageBoxSink sink);
+MessageBoxSink setMessageBoxSink(MessageBoxSink sink);
 
 // ---- Cursor ------------------------------------------------------------------------------------
 struct Point {

@@ -12,16 +12,30 @@
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
+#include "state/program_files.h"
 #include "state/settings.h"
+
+namespace {
+
+// The scene, or the model the user opened.
+DxfModel* newModel() {
+    if (!modelOpened()) return new (std::nothrow) DxfModel("data/1.dxf");
+    OpenRequest request;
+    request.path = Files.openedModel;
+    request.dataFolder = Files.dataFolder;
+    return new (std::nothrow) DxfModel(request);
+}
+
+}  // namespace
 
 Viewer::Viewer() {
     // A part that cannot be allocated fails the scene like one that cannot be loaded; the
     // others are still made so that the destructor sees the usual, complete object.
-    font = new (std::nothrow) BitmapFont("data/font.bmp", sceneError);
+    font = new (std::nothrow) BitmapFont(dataFile("font.bmp").c_str(), sceneError);
     if (!font) sceneError = true;
     camera = new (std::nothrow) Camera;
     if (!camera) sceneError = true;
-    model = new (std::nothrow) DxfModel("data/1.dxf");
+    model = newModel();
     if (!model) sceneError = true;
     if (!sceneError) initGL();
 }

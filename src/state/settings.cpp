@@ -2,6 +2,7 @@
 #include "state/settings.h"
 
 #include "state/flags.h"
+#include "state/program_files.h"
 #include "text/decimal_number.h"
 
 StartupSettings Settings;
@@ -62,7 +63,7 @@ bool splitSettingsLine(char* line, FILE* file, char* key, char* value, int capac
 }
 
 bool readSettings() {
-    FILE* file = std::fopen("data/init.txt", "rb");
+    FILE* file = std::fopen(dataFile("init.txt").c_str(), "rb");
     if (!file) return true;
     bool ask = false;
     char line[LINE_CAPACITY];

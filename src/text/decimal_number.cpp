@@ -101,14 +101,22 @@ double toDouble(const Decimal& d) {
     return slowPath(d);
 }
 
-float parseDecimalFloatInFull(const char* text, const char* end) {
+double parseDecimalDoubleInFull(const char* text, const char* end) {
     Decimal d = scan(text, end);
-    if (!d.anyDigit) return 0.0f;
+    if (!d.anyDigit) return 0.0;
     double value = toDouble(d);
-    return static_cast<float>(d.negative ? -value : value);
+    return d.negative ? -value : value;
+}
+
+float parseDecimalFloatInFull(const char* text, const char* end) {
+    return static_cast<float>(parseDecimalDoubleInFull(text, end));
 }
 
 }  // namespace
+
+double parseDecimalDouble(const char* text, const char* end) {
+    return parseDecimalDoubleInFull(text, end);
+}
 
 int32_t parseDecimalInteger(const char* p, const char* end) {
     while (p < end && isWhiteSpace(*p)) ++p;

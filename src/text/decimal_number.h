@@ -19,3 +19,6 @@ int32_t parseDecimalInteger(const char* text, const char* end);  // the text [te
 float parseDecimalFloat(const char* text);
 float parseDecimalFloat(const char* text, const char* end);  // the text [text, end)
 
+// The same reading kept as the correctly rounded double (parseDecimalFloat is this, then float).
+double parseDecimalDouble(const char* text, const char* end);
+

@@ -1,0 +1,66 @@
+// An opened model: the file the user named, read by its group codes into a table with a slot per
+// layer, its extent measured, and its layer images looked up beside it, then in the data folder.
+#include <cerrno>
+#include <cstring>
+
+#include "model/dxf_model.h"
+#include "model/entity_reader.h"
+#include "model/group_reader.h"
+
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A binary DXF starts with this sentinel; it has no text lines to read.
+bool isBinaryDxf(FILE* file) {
+    static const char SENTINEL[] = "AutoCAD Binary DXF";
+    char head[sizeof SENTINEL - 1];
+    size_t got = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    return got == sizeof head && std::memcmp(head, SENTINEL, sizeof head) == 0;
+}
+
+void measure(const DxfModel& model, ModelReport& report) {
+    for (const Layer& layer : model.layers) {
+        for (int32_t i = 0; i < layer.faceCount; ++i) {
+            for (const auto& corner : layer.facesBegin[i].vertices) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (!report.hasBounds || corner[axis] < report.boundsMin[axis]) report.boundsMin[axis] = corner[axis];
+                    if (!report.hasBounds || corner[axis] > report.boundsMax[axis]) report.boundsMax[axis] = corner[axis];
+                }
+                report.hasBounds = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
+    report.fileName = fileNameOf(request.path);
+    FILE* source = std::fopen(request.path.c_str(), "rb");
+    if (!source) {
+        report.error = "Cannot open " + request.path + ": " + std::strerror(errno);
+        return;
+    }
+    if (isBinaryDxf(source)) {
+        report.error = "Cannot read " + request.path + ": it is a binary DXF; save it as DXF text";
+    } else {
+        GroupReader groups(source);
+        EntityReader entities(groups, *this);
+        if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
+    }
+    std::fclose(source);
+    if (!report.error.empty()) return;
+    measure(*this, report);
+    if (report.faces == 0) report.notes.insert(report.notes.begin(), report.fileName + ": no 3D faces found");
+    if (request.withTexturePass) assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
+}

@@ -1,0 +1,3 @@
+#include "state/program_files.h"
+
+ProgramFiles Files;
