@@ -27,6 +27,12 @@ using RenderingContext = Context*;
 // The handle the program's entry point receives.
 InstanceHandle moduleInstance();
 
+// ---- Display ------------------------------------------------------------------------------------
+// True when a window made now is one a user can see. False, with why, where no display can be
+// had, or where the only one is invisible (SDL's offscreen and dummy drivers): a viewer started
+// there would run unseen. The tools that draw hidden on purpose do not ask.
+bool visibleDisplay(const char*& why);
+
 // ---- Message boxes ----------------------------------------------------------------------------
 enum class Buttons { ok, yesNo };
 enum class Icon { none, information, warning, error, question };

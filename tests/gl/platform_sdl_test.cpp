@@ -730,4 +730,21 @@ TEST(PlatformMessageBox, WithoutADisplayAQuestionIsAnsweredNo) {
                 "ERROR: Nejde nájst PixelFormat\\.");
 }
 
+// Two boxes where none can be shown: SDL's reason once, before the first text.
+[[noreturn]] void showTwoBoxesWithoutDisplay() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    showSystemMessageBox("one", "First", Buttons::ok, Icon::none, Owner::none);
+    showSystemMessageBox("two", "Second", Buttons::ok, Icon::none, Owner::none);
+    std::_Exit(0);
+}
+
+TEST(PlatformMessageBox, WithoutADisplayTheReasonIsGivenOnceBeforeTheTexts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(showTwoBoxesWithoutDisplay(), ::testing::ExitedWithCode(0),
+                "^plexara: no message box could be shown \\([^)]+\\); the messages follow here\n"
+                "First: one\nSecond: two\n$");
+}
+
 }  // namespace

@@ -55,6 +55,13 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
     return buttons == Buttons::yesNo ? theState.defaultQuestionAnswer : Answer::ok;
 }
 
+bool visibleDisplay(const char*& why) {
+    fake::note("visibleDisplay");
+    if (!theState.noDisplay) return true;
+    why = theState.noDisplay;
+    return false;
+}
+
 int showCursor(bool show) {
     theState.cursorCount += show ? 1 : -1;
     fake::note(show ? "showCursor(true)" : "showCursor(false)");

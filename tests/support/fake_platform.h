@@ -45,6 +45,9 @@ struct State {
     int cursorCount = 0;
     platform::Point pointer = {0, 0};
     bool pointerReadFails = false;
+
+    // Display: none when set (visibleDisplay answers false with this reason).
+    const char* noDisplay = nullptr;
     std::vector<platform::Point> pointerMoves;
 
     // Clock: the counter, or with hasCounter clear the millisecond clock.
