@@ -8,6 +8,7 @@
 #include "image/texture.h"
 #include "model/dxf_model.h"
 #include "model/layer_textures.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/recorded_box.h"
 
@@ -68,7 +69,7 @@ platform::Answer keepBox(const char* text, const char* caption, platform::Button
 }
 
 bool fileExists(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = platform::openRegularFile(path.c_str());
     if (file) std::fclose(file);
     return file != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "model/dxf_model.h"
 #include "model/entity_reader.h"
 #include "model/group_reader.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void measure(const DxfModel& model, ModelReport& report) {
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
-    FILE* source = std::fopen(request.path.c_str(), "rb");
+    FILE* source = platform::openStreamedFile(request.path.c_str());
     if (!source) {
         report.error = "Cannot open " + request.path + ": " + std::strerror(errno);
         return;

@@ -1,6 +1,7 @@
 // Startup settings: "data/init.txt", one name=value per line, "/" starting a comment.
 #include "state/settings.h"
 
+#include "platform/files.h"
 #include "state/flags.h"
 #include "state/program_files.h"
 #include "text/decimal_number.h"
@@ -63,7 +64,7 @@ bool splitSettingsLine(char* line, FILE* file, char* key, char* value, int capac
 }
 
 bool readSettings() {
-    FILE* file = std::fopen(dataFile("init.txt").c_str(), "rb");
+    FILE* file = platform::openRegularFile(dataFile("init.txt").c_str());
     if (!file) return true;
     bool ask = false;
     char line[LINE_CAPACITY];
