@@ -613,6 +613,10 @@ TEST_F(PlatformWindow, AReleaseComesOutOnePassAfterItsPress) {
          {{WM_KEYDOWN}, {WM_KEYUP, WM_KEYDOWN}, {WM_KEYUP}}},
         {"release of a key pressed before", {{SDL_SCANCODE_C, false}, {SDL_SCANCODE_D, true}},
          {{WM_KEYUP, WM_KEYDOWN}}},
+        // Ctrl went down in an earlier pass and comes up before the L it held.
+        {"modifier let go before its key",
+         {{SDL_SCANCODE_L, true}, {SDL_SCANCODE_LCTRL, false}, {SDL_SCANCODE_L, false}},
+         {{WM_KEYDOWN}, {WM_KEYUP, WM_KEYUP}}},
         {"system key", {{SDL_SCANCODE_F10, true}, {SDL_SCANCODE_F10, false}},
          {{WM_SYSKEYDOWN}, {WM_SYSKEYUP}}},
     };
