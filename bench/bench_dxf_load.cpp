@@ -75,10 +75,29 @@ bool parseCount(const char* text, long& count) {
     return end != text && *end == '\0' && count > 0;
 }
 
-long digitCount(const char* text) {
-    long digits = 0;
-    for (; *text; ++text) digits += *text >= '0' && *text <= '9';
-    return digits;
+// Writes micros / 10^6 with six decimals, as "%.6f" would ("-0.000005", "123.456789"); returns
+// the end of the text and sets the number of digits written.
+char* writeMicros(char* out, long micros, int& digits) {
+    if (micros < 0) *out++ = '-';
+    unsigned long magnitude = micros < 0 ? 0UL - static_cast<unsigned long>(micros) : static_cast<unsigned long>(micros);
+    unsigned long whole = magnitude / 1000000, fraction = magnitude % 1000000;
+    char reversed[24];
+    int wholeDigits = 0;
+    do {
+        reversed[wholeDigits++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    digits = wholeDigits + 6;
+    while (wholeDigits > 0) *out++ = reversed[--wholeDigits];
+    *out++ = '.';
+    for (unsigned long unit = 100000; unit > 0; unit /= 10) *out++ = static_cast<char>('0' + fraction / unit % 10);
+    return out;
+}
+
+char* append(char* out, const char* text) {
+    size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return out + length;
 }
 
 // Writes the file and syncs it, so that its write-back does not run during the measurement.
@@ -89,30 +108,38 @@ FileFacts generate(const std::string& path, long faces, CodeForm form) {
         std::exit(1);
     }
     std::setvbuf(file, writeBuffer, _IOFBF, sizeof writeBuffer);
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> coordinate(-COORDINATE_RANGE, COORDINATE_RANGE);
+    std::mt19937_64 random(42);
+    constexpr long RANGE_MICROS = static_cast<long>(COORDINATE_RANGE * 1e6);
+    std::uniform_int_distribution<long> coordinate(-RANGE_MICROS, RANGE_MICROS - 1);
     bool bare = form == CodeForm::bare;
     const char* zero = bare ? "0\n" : "  0\n";
-    const char* eight = bare ? "8\n" : "  8\n";
-    const char* two = bare ? "2\n" : "  2\n";
     const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    char face[256];  // a face's 28 lines: at most 17 + 12 * 16 bytes
+    char* start = face;
+    start = append(start, zero);
+    start = append(start, "3DFACE\n");
+    start = append(start, bare ? "8\n0\n" : "  8\n0\n");
     FileFacts facts;
     facts.faces = faces;
-    std::fprintf(file, "%sSECTION\n%sENTITIES\n", zero, two);
+    std::fprintf(file, "%sSECTION\n%sENTITIES\n", zero, bare ? "2\n" : "  2\n");
     for (long i = 0; i < faces; ++i) {
-        std::fprintf(file, "%s3DFACE\n%s0\n", zero, eight);
+        char* p = start;
         for (const char* code : codes) {
-            char value[32];
-            std::snprintf(value, sizeof value, "%.6f", coordinate(random));
-            facts.longValues += digitCount(value) >= LONG_VALUE_DIGITS;
-            std::fprintf(file, "%s%s\n%s\n", bare ? "" : " ", code, value);
+            if (!bare) *p++ = ' ';
+            p = append(p, code);
+            *p++ = '\n';
+            int digits;
+            p = writeMicros(p, coordinate(random), digits);
+            *p++ = '\n';
+            facts.longValues += digits >= LONG_VALUE_DIGITS;
         }
+        std::fwrite(face, 1, static_cast<size_t>(p - face), file);
     }
     std::fprintf(file, "%sENDSEC\n%sEOF\n", zero, zero);
     facts.values = 12 * faces;
     facts.lines = 4 + 28 * faces + 4;
     bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (std::fclose(file) != 0 || !written) {
+    if (std::ferror(file) || std::fclose(file) != 0 || !written) {
         std::perror(path.c_str());
         std::exit(1);
     }
