@@ -1,10 +1,21 @@
 // Loading speed and memory of the DXF reader on generated files of N 3DFACE entities in the
-// usual group order (coordinates with six decimals), beside the floor of a plain scan of the
-// same file (read it and count line feeds with memchr).
+// usual group order, beside two floors on the same file: a plain read-copy (fread into a 256 KB
+// buffer) and a line-feed count over what was read, whose result is printed so that it cannot
+// be optimised away. The load is the construction of a DxfModel with the texture pass skipped,
+// each in a fresh child process, as the viewer's one load per process.
 //
-//   bench_dxf_load [N ...]        default: 10000 100000 1000000
-//   bench_dxf_load --file PATH    an existing file instead
+// Files come in two forms of group code lines: bare ("0", "8", "10", as many writers emit them)
+// and padded ("  0", "  8", " 10", right-aligned in three columns). Both hold the same values:
+// coordinates drawn uniformly from [-COORDINATE_RANGE, COORDINATE_RANGE) and printed with six
+// decimals, so values with |x| >= 100 have nine digits (about half of them) and the rest seven
+// or eight; the share actually written is counted and printed.
+//
+//   bench_dxf_load [N ...]                    default: 10000 100000 1000000 2000000, both forms
+//   bench_dxf_load --file PATH                an existing file instead
+//   bench_dxf_load --write-only PATH N FORM   only write a file (FORM: bare or padded)
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,57 +27,171 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/dxf_model.h"
 #include "platform/platform.h"
 #include "state/flags.h"
 
 namespace {
 
-constexpr int RUNS = 3;  // the best of three, each after the file is in the page cache
+constexpr int RUNS = 3;  // the median of three, interleaved, each with the file in the page cache
+constexpr size_t READ_BUFFER_SIZE = 1 << 18;  // the reader's own buffer size
+constexpr double COORDINATE_RANGE = 200.0;
+constexpr int LONG_VALUE_DIGITS = 9;
+constexpr double GOAL_MARGIN_MIB = 64.0;
+
+// Static, not on the heap: the parent must free no large block before it forks the loads.
+char writeBuffer[1 << 20];
+alignas(64) char readBuffer[READ_BUFFER_SIZE];
+
+enum class CodeForm { bare, padded };
+
+struct FileFacts {
+    long faces = 0;
+    long values = 0;
+    long longValues = 0;  // values of LONG_VALUE_DIGITS digits or more
+    long lines = 0;
+};
 
 platform::Answer quietBox(const char*, const char*, platform::Buttons, platform::Icon, platform::Owner) {
     return platform::Answer::ok;
 }
 
-void generate(const std::string& path, long faces) {
+const char* formName(CodeForm form) { return form == CodeForm::bare ? "bare" : "padded"; }
+
+bool parseForm(const char* text, CodeForm& form) {
+    if (std::strcmp(text, "bare") == 0) form = CodeForm::bare;
+    else if (std::strcmp(text, "padded") == 0) form = CodeForm::padded;
+    else return false;
+    return true;
+}
+
+bool parseCount(const char* text, long& count) {
+    char* end = nullptr;
+    count = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && count > 0;
+}
+
+// Writes micros / 10^6 with six decimals, as "%.6f" would ("-0.000005", "123.456789"); returns
+// the end of the text and sets the number of digits written.
+char* writeMicros(char* out, long micros, int& digits) {
+    if (micros < 0) *out++ = '-';
+    unsigned long magnitude = micros < 0 ? 0UL - static_cast<unsigned long>(micros) : static_cast<unsigned long>(micros);
+    unsigned long whole = magnitude / 1000000, fraction = magnitude % 1000000;
+    char reversed[24];
+    int wholeDigits = 0;
+    do {
+        reversed[wholeDigits++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    digits = wholeDigits + 6;
+    while (wholeDigits > 0) *out++ = reversed[--wholeDigits];
+    *out++ = '.';
+    for (unsigned long unit = 100000; unit > 0; unit /= 10) *out++ = static_cast<char>('0' + fraction / unit % 10);
+    return out;
+}
+
+char* append(char* out, const char* text) {
+    size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+// Writes the file and syncs it, so that its write-back does not run during the measurement.
+FileFacts generate(const std::string& path, long faces, CodeForm form) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    std::vector<char> buffer(1 << 20);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
-    std::fputs("  0\nSECTION\n  2\nENTITIES\n", file);
+    std::setvbuf(file, writeBuffer, _IOFBF, sizeof writeBuffer);
+    std::mt19937_64 random(42);
+    constexpr long RANGE_MICROS = static_cast<long>(COORDINATE_RANGE * 1e6);
+    std::uniform_int_distribution<long> coordinate(-RANGE_MICROS, RANGE_MICROS - 1);
+    bool bare = form == CodeForm::bare;
+    const char* zero = bare ? "0\n" : "  0\n";
     const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    char face[256];  // a face's 28 lines: at most 17 + 12 * 16 bytes
+    char* start = face;
+    start = append(start, zero);
+    start = append(start, "3DFACE\n");
+    start = append(start, bare ? "8\n0\n" : "  8\n0\n");
+    FileFacts facts;
+    facts.faces = faces;
+    std::fprintf(file, "%sSECTION\n%sENTITIES\n", zero, bare ? "2\n" : "  2\n");
     for (long i = 0; i < faces; ++i) {
-        std::fputs("  0\n3DFACE\n  8\n0\n", file);
-        for (const char* code : codes) std::fprintf(file, " %s\n%.6f\n", code, coordinate(random));
+        char* p = start;
+        for (const char* code : codes) {
+            if (!bare) *p++ = ' ';
+            p = append(p, code);
+            *p++ = '\n';
+            int digits;
+            p = writeMicros(p, coordinate(random), digits);
+            *p++ = '\n';
+            facts.longValues += digits >= LONG_VALUE_DIGITS;
+        }
+        std::fwrite(face, 1, static_cast<size_t>(p - face), file);
     }
-    std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
-    std::fclose(file);
+    std::fprintf(file, "%sENDSEC\n%sEOF\n", zero, zero);
+    facts.values = 12 * faces;
+    facts.lines = 4 + 28 * faces + 4;
+    bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    if (std::ferror(file) || std::fclose(file) != 0 || !written) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    return facts;
 }
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double scanFloor(const std::string& path, long& lines) {
-    std::vector<char> buffer(1 << 18);
+long readCopyFloor(const std::string& path, double& time) {
     auto start = std::chrono::steady_clock::now();
     FILE* file = std::fopen(path.c_str(), "rb");
-    lines = 0;
-    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
-        const char* p = buffer.data();
-        const char* end = p + got;
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
-            ++lines;
-            ++p;
+    long bytes = 0;
+    for (size_t got; file && (got = std::fread(readBuffer, 1, sizeof readBuffer, file)) > 0;)
+        bytes += static_cast<long>(got);
+    if (file) std::fclose(file);
+    time = seconds(start);
+    return bytes;
+}
+
+long countLineFeeds(const char* p, size_t size) {
+    long count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (size - i >= 16) {
+        // Per-byte tallies, summed before any can pass 255.
+        size_t blocks = std::min((size - i) / 16, size_t(255));
+        __m128i tallies = _mm_setzero_si128();
+        for (size_t block = 0; block < blocks; ++block, i += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            tallies = _mm_sub_epi8(tallies, _mm_cmpeq_epi8(bytes, feed));
         }
+        __m128i sums = _mm_sad_epu8(tallies, _mm_setzero_si128());
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
-    std::fclose(file);
-    return seconds(start);
+#endif
+    for (; i < size; ++i) count += p[i] == '\n';
+    return count;
+}
+
+// Out of line so that `objdump -d` shows the counting loop under this name.
+[[gnu::noinline]] long newlineCountFloor(const std::string& path, double& time) {
+    auto start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    long lines = 0;
+    for (size_t got; file && (got = std::fread(readBuffer, 1, sizeof readBuffer, file)) > 0;)
+        lines += countLineFeeds(readBuffer, got);
+    if (file) std::fclose(file);
+    time = seconds(start);
+    return lines;
 }
 
 long peakResidentKb() {
@@ -84,52 +209,173 @@ long peakResidentKb() {
     return kb;
 }
 
-void measure(const std::string& path, const char* label) {
-    double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    long lines = 0;
-    double floor = 1e9, load = 1e9;
-    long faces = 0, capacity = 0;
+long minorFaults() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct Load {
+    double time = 0;
+    long faults = 0;  // minor page faults during the construction
+    long peakKb = 0;  // the process's peak resident size after it
+    long faces = 0;
+    long capacity = 0;
     bool failed = false;
-    for (int run = 0; run < RUNS; ++run) floor = std::min(floor, scanFloor(path, lines));
-    for (int run = 0; run < RUNS; ++run) {
-        sceneError = false;
-        auto start = std::chrono::steady_clock::now();
-        auto* model = new DxfModel(path.c_str(), false);
-        load = std::min(load, seconds(start));
-        faces = capacity = 0;
-        for (const Layer& layer : model->layers) {
-            faces += layer.faceCount;
-            capacity += layer.capacity();
-        }
-        failed = failed || sceneError;
-        delete model;
+};
+
+Load loadHere(const std::string& path) {
+    Load result;
+    sceneError = false;
+    long faultsBefore = minorFaults();
+    auto start = std::chrono::steady_clock::now();
+    auto* model = new DxfModel(path.c_str(), false);
+    result.time = seconds(start);
+    result.faults = minorFaults() - faultsBefore;
+    result.peakKb = peakResidentKb();
+    for (const Layer& layer : model->layers) {
+        result.faces += layer.faceCount;
+        result.capacity += layer.capacity();
     }
-    double tableMb = 60.0 * static_cast<double>(capacity) / 1e6;
-    std::printf("%-10s %8.1f MB %9ld faces  load %7.3f s  %7.0f MB/s  %10.0f faces/s  "
-                "floor %6.3f s  ratio %5.1f  peak RSS %7.1f MB (table %6.1f MB + 64 MB = %6.1f)%s\n",
-                label, megabytes, faces, load, megabytes / load, static_cast<double>(faces) / load,
-                floor, load / floor, static_cast<double>(peakResidentKb()) / 1024.0, tableMb,
-                tableMb + 64.0, failed ? "  [sceneError]" : "");
+    result.failed = sceneError;
+    delete model;
+    return result;
+}
+
+// Each load runs in a child forked from a parent that has freed no large block, so that, as in
+// the viewer, it starts with a fresh heap (glibc's mmap threshold untouched, no pages left from
+// an earlier load), pays its own first-touch faults and has its own peak.
+Load load(const std::string& path) {
+    Load result;
+    result.failed = true;
+    int channel[2];
+    if (pipe(channel) != 0) return result;
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Load here = loadHere(path);
+        bool sent = write(channel[1], &here, sizeof here) == static_cast<ssize_t>(sizeof here);
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    Load received;
+    bool got = child > 0 && read(channel[0], &received, sizeof received) == static_cast<ssize_t>(sizeof received);
+    close(channel[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (got && WIFEXITED(status) && WEXITSTATUS(status) == 0) result = received;
+    return result;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printHeader() {
+    std::printf("Times: median of %d interleaved runs with the file in the page cache; xread, xcount: "
+                "load / floor.\n"
+                "long: values of %d or more digits. faults: the load's minor page faults. peak: the "
+                "highest VmHWM of the loads (each in a fresh child process).\n"
+                "goal: the face table (%zu bytes x capacity) + %.0f MiB.\n",
+                RUNS, LONG_VALUE_DIGITS, sizeof(Face), GOAL_MARGIN_MIB);
+    std::printf("%-6s %9s %8s %6s %8s %8s %10s %8s %7s %6s %6s %7s %8s %8s\n", "form", "faces",
+                "file MB", "long", "read ms", "count ms", "lines", "load ms", "ns/face", "xread",
+                "xcount", "faults", "peakMiB", "goalMiB");
+}
+
+// `facts` is null for a file not generated here (its faces are what the loader found).
+void measure(const std::string& path, const char* label, const FileFacts* facts) {
+    double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    long bytes = 0, lines = 0;
+    std::vector<double> readTimes, countTimes;
+    std::vector<Load> loads;
+    for (int run = 0; run < RUNS; ++run) {
+        double time;
+        bytes = readCopyFloor(path, time);
+        readTimes.push_back(time);
+        lines = newlineCountFloor(path, time);
+        countTimes.push_back(time);
+        loads.push_back(load(path));
+    }
+    long peakKb = 0;
+    for (const Load& l : loads) peakKb = std::max(peakKb, l.peakKb);
+    double peakMib = static_cast<double>(peakKb) / 1024.0;
+    std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
+    const Load& typical = loads[loads.size() / 2];
+    double readTime = median(readTimes), countTime = median(countTimes), loadTime = typical.time;
+    double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
+    char longShare[16] = "-";
+    if (facts)
+        std::snprintf(longShare, sizeof longShare, "%.1f%%",
+                      100.0 * static_cast<double>(facts->longValues) / static_cast<double>(facts->values));
+    std::printf("%-6s %9ld %8.1f %6s %8.1f %8.1f %10ld %8.1f %7.1f %6.1f %6.1f %7ld %8.1f %8.1f", label,
+                typical.faces, megabytes, longShare, readTime * 1e3, countTime * 1e3, lines,
+                loadTime * 1e3, loadTime * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
+                loadTime / readTime, loadTime / countTime, typical.faults, peakMib,
+                tableMib + GOAL_MARGIN_MIB);
+    bool failed = std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; });
+    if (failed) std::printf("  [load failed]");
+    if (bytes != static_cast<long>(std::filesystem::file_size(path))) std::printf("  [short read]");
+    if (facts && lines != facts->lines) std::printf("  [expected %ld lines]", facts->lines);
+    if (facts && typical.faces != facts->faces) std::printf("  [expected %ld faces]", facts->faces);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: bench_dxf_load [N ...]\n"
+                 "       bench_dxf_load --file PATH\n"
+                 "       bench_dxf_load --write-only PATH N bare|padded\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::setMessageBoxSink(quietBox);
-    if (argc == 3 && std::strcmp(argv[1], "--file") == 0) {
-        measure(argv[2], "file");
+    if (argc >= 2 && std::strcmp(argv[1], "--file") == 0) {
+        if (argc != 3) return usage();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(argv[2], error)) {
+            std::fprintf(stderr, "bench_dxf_load: no such file: %s\n", argv[2]);
+            return 1;
+        }
+        printHeader();
+        measure(argv[2], "file", nullptr);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--write-only") == 0) {
+        long faces;
+        CodeForm form;
+        if (argc != 5 || !parseCount(argv[3], faces) || !parseForm(argv[4], form)) return usage();
+        FileFacts facts = generate(argv[2], faces, form);
+        std::printf("%s: %ld faces, %s codes, %ld lines, %.1f%% of %ld values with %d or more digits\n",
+                    argv[2], faces, formName(form), facts.lines,
+                    100.0 * static_cast<double>(facts.longValues) / static_cast<double>(facts.values),
+                    facts.values, LONG_VALUE_DIGITS);
         return 0;
     }
     std::vector<long> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atol(argv[i]));
-    if (counts.empty()) counts = {10000, 100000, 1000000};
-    std::sort(counts.begin(), counts.end());  // so that the peak after each run is that run's
+    for (int i = 1; i < argc; ++i) {
+        long count;
+        if (!parseCount(argv[i], count)) return usage();
+        counts.push_back(count);
+    }
+    if (counts.empty()) counts = {10000, 100000, 1000000, 2000000};
+    std::sort(counts.begin(), counts.end());
     std::string folder = std::filesystem::temp_directory_path().string();
+    std::printf("Coordinates uniform in [%.0f, %.0f), six decimals.\n", -COORDINATE_RANGE, COORDINATE_RANGE);
+    printHeader();
     for (long n : counts) {
-        std::string path = folder + "/plexara-bench-" + std::to_string(n) + ".dxf";
-        generate(path, n);
-        measure(path, (std::to_string(n) + " faces").c_str());
-        std::filesystem::remove(path);
+        for (CodeForm form : {CodeForm::bare, CodeForm::padded}) {
+            std::string path = folder + "/plexara-bench-" + std::to_string(n) + "-" + formName(form) + ".dxf";
+            FileFacts facts = generate(path, n, form);
+            measure(path, formName(form), &facts);
+            std::filesystem::remove(path);
+        }
     }
     return 0;
 }
