@@ -121,8 +121,10 @@ int main(int argc, char** argv) {
                                                                   Json::error_handler_t::replace).c_str());
         return 0;
     }
-    // The font and the layer textures are made on a context as the viewer's would be.
-    HiddenGlContext gl("OpenGL", Settings.width, Settings.height, Settings.colorBits);
+    // The font and the layer textures are made on a context as the viewer's would be. Nothing
+    // read depends on the window's size, so a small one serves whatever the settings say (a
+    // width the display cannot give would otherwise read as no display at all).
+    HiddenGlContext gl("OpenGL", 64, 64, Settings.colorBits);
     if (!gl.ok()) {
         std::fprintf(stderr, "plexara-inspect: no GL display to be had: %s (try --model-only)\n", gl.error());
         return 3;

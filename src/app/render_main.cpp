@@ -22,6 +22,7 @@
 #include "render/viewer.h"
 #include "state/flags.h"
 #include "shell/gl_window.h"
+#include "state/keys.h"
 #include "state/settings.h"
 
 namespace {
@@ -180,7 +181,17 @@ int main(int argc, char** argv) {
         if (frame == options.frames - 1 && !options.out.empty())
             pictureWritten = writeFrame(options.out);
         platform::swapBuffers(deviceContext);
-        if (options.trace) std::printf("%s\n", traceLine(frame, *currentViewer).dump().c_str());
+        if (options.trace) {
+            std::printf("%s\n", traceLine(frame, *currentViewer).dump().c_str());
+            std::fflush(stdout);  // a reader may follow the frames as they come
+        }
+        // F1 makes the window and the scene anew, as the viewer does, but always in a window.
+        if (keys[VK_F1]) {
+            keys[VK_F1] = 0;
+            closeGlWindow();
+            if (!createGlWindow("Plexara", Settings.width, Settings.height, Settings.colorBits, false))
+                return EXIT_NO_SCENE;
+        }
     }
     std::fflush(stdout);
     closeGlWindow();

@@ -6,7 +6,9 @@
 // shown (no display), the caption and text go to standard error and the answer is OK, or No
 // for a question, so a run without a display still ends the way a refused question does; the
 // first such box also says why SDL could not show it. SDL draws its X11 box in a forked child
-// process: that child is made to end with the program, so a killed viewer leaves no box behind.
+// process: that child is made to end with the program, so a killed viewer leaves no box behind;
+// and while a box waits, SIGTERM and SIGINT end the program as they would any other, where
+// SDL's own handlers would only queue a quit that nobody reads until the box is answered.
 // Does not: show the icon's picture beyond SDL's three kinds (a question shows as information).
 #include <pthread.h>
 #include <signal.h>
@@ -66,6 +68,28 @@ void tieChildToProgram() {
     if (getppid() != boxOwner) _exit(1);
 }
 
+// The default action for the stop signals while a box is up, SDL's handlers again afterwards.
+class StopSignalsEndTheProgram {
+public:
+    StopSignalsEndTheProgram() {
+        struct sigaction standard = {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        sigaction(SIGTERM, &standard, &savedTerm);
+        sigaction(SIGINT, &standard, &savedInt);
+    }
+    ~StopSignalsEndTheProgram() {
+        sigaction(SIGTERM, &savedTerm, nullptr);
+        sigaction(SIGINT, &savedInt, nullptr);
+    }
+    StopSignalsEndTheProgram(const StopSignalsEndTheProgram&) = delete;
+    StopSignalsEndTheProgram& operator=(const StopSignalsEndTheProgram&) = delete;
+
+private:
+    struct sigaction savedTerm = {};
+    struct sigaction savedInt = {};
+};
+
 void tieBoxProcessesOnce() {
     static bool tied = false;
     if (tied) return;
@@ -94,9 +118,13 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
     int pressed = -1;
     tieBoxProcessesOnce();
     boxOwner = getpid();
-    showingBox = true;
-    int shown = SDL_ShowMessageBox(&box, &pressed);
-    showingBox = false;
+    int shown;
+    {
+        StopSignalsEndTheProgram stoppable;
+        showingBox = true;
+        shown = SDL_ShowMessageBox(&box, &pressed);
+        showingBox = false;
+    }
     if (shown != 0) return fallback(text, caption, buttons, SDL_GetError());
     // Closing the box without a button answers as Escape would.
     if (pressed < 0) return unattendedAnswer(buttons);
