@@ -2,17 +2,15 @@
 // layer, its extent measured, and its layer images looked up beside it, then in the data folder.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "model/dxf_model.h"
 #include "model/entity_reader.h"
 #include "model/group_reader.h"
+#include "state/program_files.h"
 
 namespace {
-
-std::string fileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -46,6 +44,12 @@ void measure(const DxfModel& model, ModelReport& report) {
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
+    // A folder opens as a file here but reads as nothing: it would pass for an empty model.
+    std::error_code notFound;
+    if (std::filesystem::is_directory(request.path, notFound)) {
+        report.error = "Cannot open " + request.path + ": " + std::strerror(EISDIR);
+        return;
+    }
     FILE* source = std::fopen(request.path.c_str(), "rb");
     if (!source) {
         report.error = "Cannot open " + request.path + ": " + std::strerror(errno);
