@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An installed copy (cmake --install into a temporary prefix): the programs, their data folder,
 # the desktop entry and icons; started from a folder of its own, it reads its settings from the
-# installed data folder and opens a model named by its path in a window titled after the file.
+# installed data folder, finds layer images there, and opens a model named by its path in a window
+# titled after the file.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA
@@ -46,6 +47,20 @@ report=$(cd "$scene/elsewhere" && env -u DISPLAY "$prefix/bin/plexara-inspect" -
 [[ "$report" == *'"faceCount":'[1-9]* ]] || fail "no faces read from $model: $report"
 
 start_xvfb
+# A layer's image is found beside the model, else in the installed data folder.
+if have_program PLEXARA_INSPECT && command -v jq >/dev/null 2>&1; then
+    mkdir "$scene/models"
+    cp "$PLEXARA_SOURCE_DIR/data/wood.jpg" "$scene/models/"
+    cp "$PLEXARA_SOURCE_DIR/data/brick.bmp" "$prefix/share/plexara/data/"
+    { printf '0\nSECTION\n2\nENTITIES\n'; face wood_jpg; face brick_bmp; face tiles_bmp
+      printf '0\nENDSEC\n0\nEOF\n'; } >"$scene/models/house.dxf"
+    report=$(cd "$scene/elsewhere" && "$prefix/bin/plexara-inspect" ../models/house.dxf 2>/dev/null) ||
+        fail "the installed plexara-inspect could not read house.dxf"
+    textured=$(jq -c '[.layers[] | {(.name): .textured}] | add' <<<"$report")
+    [ "$textured" = '{"wood_jpg":true,"brick_bmp":true,"tiles_bmp":false}' ] ||
+        fail "layer images of the installed copy: $textured"
+fi
+
 scene="$scene/elsewhere" VIEWER="$prefix/bin/plexara" start_viewer "$model"
 window=$(TITLE='^Plexara - assimp__PinkEggFromLW\.dxf$' wait_window) ||
     fail "no window titled \"Plexara - assimp__PinkEggFromLW.dxf\"$(x_gone)"
