@@ -222,6 +222,10 @@ protected:
         folder.removeData("init.txt");  // an opened model asks nothing without one
         folder.write("models/house.dxf", oneFaceModel());
     }
+    void TearDown() override {
+        MainLoopTest::TearDown();
+        Files = ProgramFiles();  // the next test, in this process, starts with the scene
+    }
 };
 
 TEST_F(OpenedModelTest, StartsUnaskedInAWindowTitledAfterTheFile) {
