@@ -45,8 +45,8 @@ void measure(const DxfModel& model, ModelReport& report) {
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
     // A folder opens as a file here but reads as nothing: it would pass for an empty model.
-    std::error_code notFound;
-    if (std::filesystem::is_directory(request.path, notFound)) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(request.path, ignored)) {
         report.error = "Cannot open " + request.path + ": " + std::strerror(EISDIR);
         return;
     }
