@@ -2,18 +2,15 @@
 // layer, its extent measured, and its layer images looked up beside it, then in the data folder.
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "model/dxf_model.h"
 #include "model/entity_reader.h"
 #include "model/group_reader.h"
 #include "platform/files.h"
+#include "state/program_files.h"
 
 namespace {
-
-std::string fileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');

@@ -65,7 +65,9 @@ bool splitSettingsLine(char* line, FILE* file, char* key, char* value, int capac
 
 bool readSettings() {
     FILE* file = platform::openRegularFile(dataFile("init.txt").c_str());
-    if (!file) return true;
+    // A model the user named starts without questions, in a window, unless the file asks.
+    if (!file && modelOpened()) fullscreen = false;
+    if (!file) return !modelOpened();
     bool ask = false;
     char line[LINE_CAPACITY];
     char key[LINE_CAPACITY];

@@ -43,6 +43,8 @@ using fake::theState;
 
 InstanceHandle moduleInstance() { return reinterpret_cast<InstanceHandle>(&fake::instanceTag); }
 
+const char* executableFolder() { return theState.executableFolder.c_str(); }
+
 Answer showSystemMessageBox(const char* text, const char* caption, Buttons buttons, Icon icon,
                             Owner owner) {
     theState.boxes.push_back({text ? text : "", caption ? caption : "", buttons, icon, owner});
