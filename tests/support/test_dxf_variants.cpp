@@ -100,7 +100,16 @@ std::string exponentValue(Random& random) {
     return text + number(random.chance(50) ? random.between(0, 40) : random.pick(EXPONENTS));
 }
 
-std::string value(Random& random) {
+// A value as writers print it: mostly six decimals, seven to ten digits in all.
+std::string writtenValue(Random& random) {
+    std::string text = random.chance(35) ? "-" : "";
+    text += number(random.chance(50) ? random.below(10) : random.below(10000));
+    return text + "." + digits(random, random.chance(80) ? 6 : random.between(1, 5));
+}
+
+// A written value, or `wildPercent` of the time one of every other form.
+std::string value(Random& random, int wildPercent) {
+    if (!random.chance(wildPercent)) return writtenValue(random);
     int kind = random.below(100);
     if (kind < 48) return decimal(random, random.between(1, 8));  // the usual form
     if (kind < 63) return decimal(random, random.between(9, 20));
@@ -220,9 +229,9 @@ private:
         case 6: return bare + std::string(bare.size() < 3 ? 3 - bare.size() : 1, ' ');
         case 7: return "     " + bare;
         case 8: return std::string(bare.size() < 3 ? 3 - bare.size() : 1, '0') + bare;
-        case 9: return "+" + bare;
-        case 10: return "\t" + bare;
-        default: return " " + bare;
+        case 9: return random.chance(50) ? "+" + bare : "-" + bare;
+        case 10: return random.chance(50) ? "\t" + bare : number(4294967296LL + code);
+        default: return random.chance(90) ? " " + bare : "99999999999999999999" + bare;
         }
     }
 
@@ -287,6 +296,7 @@ struct FileShape {
     int names = 0;
     int unnamedPercent = 10;
     int oddOrderPercent = 10;
+    int wildValuePercent = 30;  // of values in any form but the written one
     int extraGroupPercent = 0;  // of groups between the corner groups
     int entityPercent = 20;     // of other entities before a face
     bool header = false;
@@ -298,7 +308,9 @@ struct FileShape {
 };
 
 void face(DxfText& text, Random& random, const FileShape& shape, const std::vector<std::string>& names) {
-    static const char* const ENTITY_WORDS[] = {"3DFACE ", " 3DFACE", "3dface", "3DFACE\t", "3DFACES"};
+    // Read as "3DFACE" line by line (blanks dropped, the line cut at a NUL), or not a face.
+    static const std::string ENTITY_WORDS[] = {"3DFACE ", " 3DFACE", "3dface", "3DFACE\t", "3DFACES",
+                                               std::string("3DFACE\0x", 8), std::string("3D\0FACE", 7)};
     text.group(0, random.chance(95) ? "3DFACE" : random.pick(ENTITY_WORDS));
     if (random.chance(25)) text.group(5, handle(random));
     if (random.chance(10)) text.group(100, "AcDbEntity");
@@ -316,26 +328,29 @@ void face(DxfText& text, Random& random, const FileShape& shape, const std::vect
     for (size_t i = 0; i < order.size(); ++i) {
         if (named && layerAt == 2 && i == order.size() / 2) text.group(8, name);
         if (extra && random.chance(extra)) {
-            static const int CODES[] = {62, 70, 999, 39, 5, 8, 10};
+            static const int CODES[] = {62, 70, 999, 39, 5, 8, 10, 14, 24, 34, 19, 40, 43};
             int code = random.pick(CODES);
-            text.group(code, code >= 10 && code <= 39 ? value(random) : smallInteger(random));
+            text.group(code, code >= 10 && code <= 43 ? value(random, shape.wildValuePercent) : smallInteger(random));
         }
-        text.group(order[i], value(random));
+        text.group(order[i], value(random, shape.wildValuePercent));
     }
     if (named && layerAt == 1) text.group(8, name);
+    // A corner given again after the others: only a reading by groups takes it, so the faces
+    // tell which way each was read.
+    if (random.chance(5)) text.group(random.pick(USUAL_ORDER), value(random, shape.wildValuePercent));
     if (random.chance(10)) {
         int code = random.chance(50) ? 70 : 62;
         text.group(code, smallInteger(random));
     }
 }
 
-void otherEntity(DxfText& text, Random& random, const std::vector<std::string>& names) {
+void otherEntity(DxfText& text, Random& random, const std::vector<std::string>& names, int wildPercent) {
     std::string layer = names.empty() ? "0" : random.pick(names);
     switch (random.below(5)) {
     case 0:
         text.group(0, "LINE");
         text.group(8, layer);
-        for (int code : {10, 20, 30, 11, 21, 31}) text.group(code, value(random));
+        for (int code : {10, 20, 30, 11, 21, 31}) text.group(code, value(random, wildPercent));
         break;
     case 1:
         text.group(0, "POLYLINE");
@@ -345,7 +360,7 @@ void otherEntity(DxfText& text, Random& random, const std::vector<std::string>& 
         for (int i = 0; i < 3; ++i) {
             text.group(0, "VERTEX");
             text.group(8, layer);
-            for (int code : {10, 20, 30}) text.group(code, value(random));
+            for (int code : {10, 20, 30}) text.group(code, value(random, wildPercent));
             text.group(70, "128");
         }
         text.group(0, "SEQEND");
@@ -354,7 +369,7 @@ void otherEntity(DxfText& text, Random& random, const std::vector<std::string>& 
         static const char* const WORDS[] = {"3DFACE", "8", "10", "SECTION", "ENDSEC", "Hello", "  0"};
         text.group(0, "TEXT");
         text.group(8, layer);
-        for (int code : {10, 20, 30, 40}) text.group(code, value(random));
+        for (int code : {10, 20, 30, 40}) text.group(code, value(random, wildPercent));
         text.group(1, random.chance(60) ? random.pick(WORDS) : word(random, random.between(1, 20)));
         break;
     }
@@ -364,7 +379,7 @@ void otherEntity(DxfText& text, Random& random, const std::vector<std::string>& 
     default:
         text.group(0, "CIRCLE");
         text.group(8, layer);
-        for (int code : {10, 20, 30, 40}) text.group(code, value(random));
+        for (int code : {10, 20, 30, 40}) text.group(code, value(random, wildPercent));
         break;
     }
 }
@@ -375,7 +390,7 @@ void sections(DxfText& text, Random& random, const FileShape& shape, const std::
         text.group(9, "$ACADVER");
         text.group(1, "AC1009");
         text.group(9, "$EXTMIN");
-        for (int code : {10, 20, 30}) text.group(code, value(random));
+        for (int code : {10, 20, 30}) text.group(code, value(random, shape.wildValuePercent));
         text.group(0, "ENDSEC");
         text.group(0, "SECTION");
     }
@@ -431,7 +446,7 @@ std::string fileText(Random& random, const FileShape& shape) {
     sections(text, random, shape, names);
     size_t lastFace = 0;
     for (int i = 0; i < shape.faces; ++i) {
-        if (random.chance(shape.entityPercent)) otherEntity(text, random, names);
+        if (random.chance(shape.entityPercent)) otherEntity(text, random, names, shape.wildValuePercent);
         lastFace = text.bytes.size();
         face(text, random, shape, names);
     }
@@ -471,6 +486,8 @@ FileShape randomShape(Random& random) {
     if (shape.names > 100) shape.faces = random.between(shape.names - 10, shape.names + 20);
     shape.unnamedPercent = random.chance(20) ? 60 : 8;
     shape.oddOrderPercent = random.chance(30) ? 60 : 8;
+    int wild = random.below(100);
+    shape.wildValuePercent = wild < 50 ? 3 : wild < 80 ? 30 : 100;
     shape.extraGroupPercent = random.chance(15) ? 15 : 0;
     shape.entityPercent = random.chance(50) ? 25 : 3;
     shape.header = random.chance(40);
@@ -535,6 +552,16 @@ void addStarts(std::vector<DxfVariant>& list) {
     list.push_back({"error-before-section-only", "  0\nSECTION\n", true});
 }
 
+// Group codes beyond the int range, signed, padded with zeros, in a face read by its groups.
+void addOddCodes(std::vector<DxfVariant>& list) {
+    std::string text = std::string(USUAL_START) + "  0\n3DFACE\n  8\nwall\n 20\n1\n 10\n2\n";
+    const char* const CODES[] = {"4294967306", "99999999999999999999", "-2147483638", "-10", "+11", "012",
+                                 "  21  ", "2147483647", "2147483648", "-2147483648", "-4294967286", "13.5", "1e1"};
+    int n = 0;
+    for (const char* code : CODES) text += std::string(code) + "\n" + number(100 + n++) + "\n";
+    list.push_back({"group-codes-out-of-range", text + USUAL_END});
+}
+
 // A file cut at every line of a face written in the usual order, and in the middle of each line.
 void addCuts(std::vector<DxfVariant>& list) {
     const std::string head = std::string(USUAL_START) + usualFace("wall", "3");
@@ -578,6 +605,7 @@ void addLongLines(std::vector<DxfVariant>& list) {
             text += std::string("  0") + end + "3DFACE" + end + "  8" + end + name + end;
             for (int code : USUAL_ORDER)
                 text += " " + number(code) + end + (code == 20 || code == 33 ? valueOfLength(random, length) : "2") + end;
+            text += std::string(" 10") + end + "-1" + end;  // taken only when read again by groups
         }
         text += std::string("  0") + end + "EOF" + end;
         list.push_back({std::string("long-lines-") + (end[1] ? "crlf" : "lf"), text});
@@ -589,7 +617,7 @@ void addLongLines(std::vector<DxfVariant>& list) {
 
 // One face's search for its "10" runs far ahead over faces that have none, so that the faces
 // inside the stretch are read from the logged markers; stretches long enough to leave the buffer.
-std::string farTenFile(Random& random, bool crlf) {
+std::string farTenFile(Random& random, bool crlf, int stretches) {
     const char* end = crlf ? "\r\n" : "\n";
     auto group = [end](std::string& text, const std::string& code, const std::string& value) {
         text += code + end + value + end;
@@ -598,7 +626,7 @@ std::string farTenFile(Random& random, bool crlf) {
     group(text, "  0", "SECTION");
     group(text, "  2", "ENTITIES");
     static const int RUNS[] = {3, 40, 2500, 26000, 33000};
-    for (int stretch = 0; stretch < 8; ++stretch) {
+    for (int stretch = 0; stretch < stretches; ++stretch) {
         group(text, "  0", "3DFACE");
         group(text, "  8", "A" + number(stretch));
         int run = RUNS[stretch % 5];
@@ -610,16 +638,44 @@ std::string farTenFile(Random& random, bool crlf) {
             }
             if (random.below(run * 4) == 0) group(text, "  5", "10");
         }
-        group(text, " 10", value(random));
+        group(text, " 10", value(random, 30));
         if (random.chance(40)) {  // the far face in order: the stretch is one face
-            for (size_t i = 1; i < USUAL_ORDER.size(); ++i) group(text, " " + number(USUAL_ORDER[i]), value(random));
+            for (size_t i = 1; i < USUAL_ORDER.size(); ++i) group(text, " " + number(USUAL_ORDER[i]), value(random, 30));
         } else {
-            group(text, " 30", value(random));
-            group(text, " 20", value(random));
+            group(text, " 30", value(random, 30));
+            group(text, " 20", value(random, 30));
         }
     }
     group(text, "  0", "EOF");
     return text;
+}
+
+// The same stretch of faces in every manner (LF and CR LF, usual and bare codes, odd orders, long
+// values and names), put after comment lines so that the end of the first buffer falls at a
+// different place of it in each file.
+void addBufferEnds(std::vector<DxfVariant>& list) {
+    constexpr size_t FIRST_BUFFER = 1 << 18;
+    constexpr int FILES = 10;
+    Random random = randomFor("buffer-ends");
+    FileShape shape;
+    shape.oddOrderPercent = 30;
+    shape.wildValuePercent = 20;
+    const std::vector<std::string> names = {"wall", "Roof 2", "8", "a-layer-name-longer-than-thirty-one"};
+    std::string region;
+    for (LineEnds ends : {LineEnds::lf, LineEnds::crlf})
+        for (Codes codes : {Codes::usual, Codes::bare}) {
+            DxfText text(random, ends, codes, 0);
+            for (int i = 0; i < 2; ++i) face(text, random, shape, names);
+            region += text.bytes;
+        }
+    const std::string comment = "999\n" + std::string(90, 'c') + "\n";
+    for (int k = 0; k < FILES; ++k) {
+        size_t start = FIRST_BUFFER - 60 - region.size() * static_cast<size_t>(k) / FILES;
+        std::string bytes = USUAL_START;
+        while (bytes.size() + 2 * comment.size() < start) bytes += comment;
+        bytes += "999\n" + std::string(start - bytes.size() - 5, 'c') + "\n";
+        list.push_back({"buffer-end-" + number(k), bytes + region + USUAL_END});
+    }
 }
 
 void addLargeFiles(std::vector<DxfVariant>& list) {
@@ -628,10 +684,11 @@ void addLargeFiles(std::vector<DxfVariant>& list) {
         list.push_back({name, fileText(random, shape)});
     };
     FileShape usual;
-    usual.faces = 4500;
+    usual.faces = 5000;
     usual.names = 20;
     usual.oddOrderPercent = 1;
     usual.entityPercent = 2;
+    usual.wildValuePercent = 5;
     add("large-usual-lf", usual);
     FileShape bare = usual;
     bare.ends = LineEnds::crlf;
@@ -644,12 +701,13 @@ void addLargeFiles(std::vector<DxfVariant>& list) {
     odd.oddOrderPercent = 30;
     odd.extraGroupPercent = 5;
     odd.unnamedPercent = 20;
-    odd.faces = 2000;
+    odd.faces = 1200;
+    odd.wildValuePercent = 60;
     add("large-odd", odd);
     for (bool crlf : {false, true}) {
         std::string name = crlf ? "large-far-ten-crlf" : "large-far-ten-lf";
         Random random = randomFor(name);
-        list.push_back({name, farTenFile(random, crlf)});
+        list.push_back({name, farTenFile(random, crlf, crlf ? 4 : 8)});
     }
 }
 
@@ -659,6 +717,7 @@ std::vector<DxfVariant> dxfVariants() {
     std::vector<DxfVariant> list;
     addStarts(list);
     addCuts(list);
+    addOddCodes(list);
     addSlotLimits(list);
     addLongLines(list);
     for (int i = 0; i < RANDOM_FILES; ++i) {
@@ -668,6 +727,7 @@ std::vector<DxfVariant> dxfVariants() {
         FileShape shape = randomShape(random);
         list.push_back({name, fileText(random, shape)});
     }
+    addBufferEnds(list);
     addLargeFiles(list);
     return list;
 }
