@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -228,11 +229,16 @@ void check(const std::vector<Case>& cases, bool corpus) {
             ADD_FAILURE() << key << " reads differently\n  recorded: " << was.summary
                           << "\n  now:      " << e.summary << "\n  boxes now:" << boxes
                           << (was.input != e.input ? "\n  (the file itself is not the one recorded)" : "")
-                          << "\n  file: " << keepForReproducing(c);
+                          << "\n  file: " << keepForReproducing(c)
+                          << (c.errorBefore ? " (read with sceneError set)" : "");
         }
+        // A new file for each case: rewriting one in place makes the file system wait for it.
+        std::error_code ignored;
+        if (c.write) std::filesystem::remove(c.path, ignored);
     }
     if (recording()) {
         record(fresh, corpus);
+        std::printf("recorded %zu readings in %s\n", fresh.size(), digestFilePath().c_str());
         return;
     }
     EXPECT_EQ(mismatches, 0) << "readings that differ from the recorded ones, of " << fresh.size();
@@ -248,10 +254,10 @@ TEST(DxfReaderDigest, GeneratedFilesReadAsRecorded) {
     std::map<std::string, int> names;
     for (DxfVariant& v : dxfVariants()) {
         ASSERT_EQ(++names[v.name], 1) << "two cases named " << v.name;
-        cases.push_back({v.name, "data/model.dxf", std::move(v.bytes), true, v.errorBefore});
+        cases.push_back({v.name, "data/" + v.name + ".dxf", std::move(v.bytes), true, v.errorBefore});
     }
     cases.push_back({"missing-file", "data/none.dxf", "", false, false});
-    cases.push_back({"path-is-a-folder", "data", "", false, false});
+    cases.push_back({"path-is-a-folder", ".", "", false, false});
     check(cases, false);
 }
 
@@ -260,9 +266,11 @@ TEST(DxfReaderDigest, CorpusFilesReadAsRecorded) {
     std::string dir = corpus ? std::string(corpus) + "/dxf" : "";
     if (dir.empty() || !std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus";
     std::vector<Case> cases;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        cases.push_back({CORPUS_PREFIX + entry.path().filename().string(), entry.path().string(),
-                         readBytes(entry.path().string()), false, false});
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        std::replace(name.begin(), name.end(), ' ', '_');  // the digest file's fields are blank-separated
+        cases.push_back({CORPUS_PREFIX + name, entry.path().string(), readBytes(entry.path().string()), false, false});
+    }
     std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
     check(cases, true);
 }
