@@ -36,8 +36,10 @@ long residentKb(pid_t pid) {
 }
 
 // Runs plexara-render on the scene with the script and reads its trace as it comes, sampling
-// its memory after the frames named. False when it could not be run or did not finish.
-bool run(const fs::path& scene, const fs::path& script, long frames, long warmFrame, Samples& samples) {
+// its memory after the frames named (and at every tenth of the run, into curve). False when it
+// could not be run or did not finish.
+bool run(const fs::path& scene, const fs::path& script, long frames, long warmFrame, Samples& samples,
+         std::vector<long>& curve) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
     pid_t child = fork();
@@ -60,6 +62,7 @@ bool run(const fs::path& scene, const fs::path& script, long frames, long warmFr
         if (frame == 0) samples.startKb = residentKb(child);
         if (frame == warmFrame) samples.warmKb = residentKb(child);
         if (frame == frames - 1) samples.endKb = residentKb(child);
+        if ((frame + 1) % (frames / 10) == 0) curve.push_back(residentKb(child));
         ++frame;
     }
     std::fclose(trace);
@@ -102,6 +105,13 @@ void print(const char* what, const Samples& s, double unitsAfterWarmUp, const ch
                 s.warmKb / 1024.0, s.endKb / 1024.0, growth, unit);
 }
 
+// Resident memory at each tenth of the run, to tell a plateau from steady growth.
+void printCurve(const std::vector<long>& curve) {
+    std::printf("%-22s", "  by tenths (MB)");
+    for (long kb : curve) std::printf(" %.1f", kb / 1024.0);
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,22 +127,26 @@ int main(int argc, char** argv) {
 
     std::printf("%-22s %10s %10s %10s %12s\n", "run", "start MB", "warm MB", "end MB", "growth");
     Samples samples;
+    std::vector<long> curve;
     writeSwitches(work / "switches.txt", switches);
     const int warmSwitches = 10;
-    if (!run(work, work / "switches.txt", 2L * switches + 2, 2L * warmSwitches, samples)) {
+    if (!run(work, work / "switches.txt", 2L * switches + 2, 2L * warmSwitches, samples, curve)) {
         std::fprintf(stderr, "bench_reliability: plexara-render failed (is there a display?)\n");
         return 1;
     }
     print((std::to_string(switches) + " F1 switches").c_str(), samples, switches - warmSwitches, "switch");
+    printCurve(curve);
+    curve.clear();
 
     writeSoak(work / "soak.txt", soakFrames);
     const long warmFrames = 1000;
-    if (!run(work, work / "soak.txt", soakFrames, warmFrames, samples)) {
+    if (!run(work, work / "soak.txt", soakFrames, warmFrames, samples, curve)) {
         std::fprintf(stderr, "bench_reliability: plexara-render failed on the soak\n");
         return 1;
     }
     print((std::to_string(soakFrames) + " random frames").c_str(), samples,
           static_cast<double>(soakFrames - warmFrames) / 1000.0, "1000 frames");
+    printCurve(curve);
     fs::remove_all(work);
     return 0;
 }
