@@ -7,19 +7,19 @@
 #include <cstring>
 
 #include "image/image_decode.h"
+#include "image/image_limits.h"
 #include "image/row_order.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint64_t maxImageBytes = 256ull << 20;
 // Enough for the largest image we accept at 32 bits plus headers; the rest of a bigger file
 // cannot hold anything we would read.
-constexpr uint64_t maxFileBytes = 512ull << 20;
+constexpr uint64_t MAX_FILE_BYTES = 2 * MAX_IMAGE_BYTES;
 
-constexpr uint32_t coreHeaderSize = 12;
-constexpr uint32_t infoHeaderSize = 40;
-constexpr uint32_t fileHeaderSize = 14;
+constexpr uint32_t CORE_HEADER_SIZE = 12;
+constexpr uint32_t INFO_HEADER_SIZE = 40;
+constexpr uint32_t FILE_HEADER_SIZE = 14;
 
 enum Compression : uint32_t { rgb = 0, rle8 = 1, rle4 = 2, bitFields = 3 };
 
@@ -76,7 +76,7 @@ private:
         long end = std::ftell(file);
         if (end <= 0 || std::fseek(file, 0, SEEK_SET) != 0) return cannotOpen;
         uint64_t wanted = static_cast<uint64_t>(end);
-        if (wanted > maxFileBytes) wanted = maxFileBytes;
+        if (wanted > MAX_FILE_BYTES) wanted = MAX_FILE_BYTES;
         data = static_cast<uint8_t*>(std::malloc(wanted));
         if (!data) return outOfMemory;
         size = std::fread(data, 1, wanted, file);
@@ -152,12 +152,12 @@ Refusal readHeader(const FileBytes& file, uint64_t start, bool hasFileHeader, Di
     if (file.size < start + 4) return Refusal::conversion;
     const uint8_t* h = file.data + start;
     uint32_t headerSize = le32(h);
-    if (headerSize != coreHeaderSize && headerSize != infoHeaderSize) return Refusal::unknownFormat;
+    if (headerSize != CORE_HEADER_SIZE && headerSize != INFO_HEADER_SIZE) return Refusal::unknownFormat;
     if (file.size < start + headerSize) return Refusal::conversion;
 
     uint32_t planes, entrySize, tableCount;
     int64_t height;
-    if (headerSize == coreHeaderSize) {
+    if (headerSize == CORE_HEADER_SIZE) {
         dib.width = le16(h + 4);
         height = le16(h + 6);
         planes = le16(h + 8);
@@ -317,7 +317,7 @@ void showRefusal(Refusal refusal) {
 
 RgbImage* decodeLayout(const FileBytes& file, const DibLayout& dib) {
     uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
-    if (outStride * static_cast<uint64_t>(dib.height) > maxImageBytes) {
+    if (outStride * static_cast<uint64_t>(dib.height) > MAX_IMAGE_BYTES) {
         showRefusal(Refusal::outOfMemory);
         return nullptr;
     }
@@ -356,12 +356,12 @@ RgbImage* readDib(const char* path) {
     case FileBytes::ok: break;
     }
     bool hasFileHeader = file.size >= 2 && file.data[0] == 'B' && file.data[1] == 'M';
-    if (hasFileHeader && file.size < fileHeaderSize) {
+    if (hasFileHeader && file.size < FILE_HEADER_SIZE) {
         showRefusal(Refusal::conversion);
         return nullptr;
     }
     DibLayout dib;
-    Refusal refusal = readHeader(file, hasFileHeader ? fileHeaderSize : 0, hasFileHeader, dib);
+    Refusal refusal = readHeader(file, hasFileHeader ? FILE_HEADER_SIZE : 0, hasFileHeader, dib);
     if (refusal != Refusal::none) {
         showRefusal(refusal);
         return nullptr;

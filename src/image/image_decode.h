@@ -1,11 +1,14 @@
 // BMP and JPEG files decoded into 8-bit RGB rows, bottom row first.
 //
 // Contract: safe on untrusted files. Every size, offset, count and run is checked against the
-// file before use; a file that lies is refused, never read out of bounds. Images needing more
-// than 256 MB are refused. Ownership: the caller frees pixels, then the record (free()).
+// file before use; a file that lies is refused, never read out of bounds. Images declaring more
+// than MAX_IMAGE_BYTES of samples are refused. Ownership: the caller frees pixels, then the
+// record (free()).
 #pragma once
 
 #include <cstdint>
+
+#include "image/image_limits.h"
 
 struct RgbImage {
     int32_t width;
@@ -27,11 +30,12 @@ RgbImage* decodeBmp(const char* path);
 // header; 1, 4, 8, 16, 24, 32 bits, run-length 4 and 8 bits, bit fields. Top-down files come
 // out bottom row first too. On failure one box (caption "Error", owned by the focus window):
 // "Failed to open DIB file <path>.\n" (also for an empty file), "Unknown DIB file format.",
-// "Out of memory." (also above 256 MB) or "Image file conversion error." (a file that lies).
+// "Out of memory." (also above MAX_IMAGE_BYTES) or "Image file conversion error." (a file that
+// lies).
 RgbImage* readDib(const char* path);
 
 // libjpeg's default output: 3 bytes per pixel for colour, 1 for greyscale, 4 for CMYK/YCCK.
 // Null when the file cannot be opened ("Unable to load JPG File!", owned by the program's
 // window), cannot be decoded (libjpeg's message on standard error; the process carries on),
-// or needs more than 256 MB (silently). Warnings such as early end of data still decode.
+// or declares more than MAX_IMAGE_BYTES (silently). Warnings such as early end of data still decode.
 JpegImage* decodeJpeg(const char* path);

@@ -11,16 +11,16 @@
 #include <jpeglib.h>
 
 #include "image/image_decode.h"
+#include "image/image_limits.h"
 #include "image/row_order.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint64_t maxImageBytes = 256ull << 20;
 // libjpeg's own working memory (a progressive file keeps every coefficient: twice the samples).
-constexpr long maxLibraryMemory = 640l << 20;
+constexpr long MAX_LIBRARY_MEMORY = 640l << 20;
 // Real encoders write a dozen scans; thousands of tiny scans only cost time.
-constexpr int maxScans = 256;
+constexpr int MAX_SCANS = 256;
 
 // Everything a decode owns, on the heap so that it survives the jump back from libjpeg intact.
 struct JpegDecoding {
@@ -41,14 +41,14 @@ void jumpBackOnError(j_common_ptr info) {
 
 void limitScans(j_common_ptr info) {
     j_decompress_ptr decompressor = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompressor->input_scan_number <= maxScans) return;
-    std::fprintf(stderr, "JPEG file has more than %d scans\n", maxScans);
+    if (decompressor->input_scan_number <= MAX_SCANS) return;
+    std::fprintf(stderr, "JPEG file has more than %d scans\n", MAX_SCANS);
     std::longjmp(static_cast<JpegDecoding*>(info->client_data)->errorJump, 1);
 }
 
 bool fitsLimit(const jpeg_decompress_struct& d) {
     uint64_t bytes = static_cast<uint64_t>(d.image_width) * d.image_height * d.num_components;
-    return bytes > 0 && bytes <= maxImageBytes;
+    return bytes > 0 && bytes <= MAX_IMAGE_BYTES;
 }
 
 // Header, decompression into fresh pixels (top row first), finish. False without a message
@@ -98,7 +98,7 @@ JpegImage* decodeOpenFile(FILE* file, JpegDecoding* decoding) {
     }
     d->client_data = decoding;  // kept by jpeg_CreateDecompress
     jpeg_CreateDecompress(d, 62, sizeof(jpeg_decompress_struct));
-    d->mem->max_memory_to_use = maxLibraryMemory;
+    d->mem->max_memory_to_use = MAX_LIBRARY_MEMORY;
     decoding->progress.progress_monitor = limitScans;
     d->progress = &decoding->progress;
     jpeg_stdio_src(d, file);
