@@ -4,10 +4,12 @@
 
 #include "image/image_decode.h"
 
-RgbImage* decodeBmp(const char* path) {
+RgbImage* decodeBmp(const char* path) { return decodeBmp(path, UNLIMITED_SIDE); }
+
+RgbImage* decodeBmp(const char* path, int32_t sideLimit) {
     if (!path) return nullptr;
     FILE* file = std::fopen(path, "r");
     if (!file) return nullptr;
     std::fclose(file);
-    return readDib(path);
+    return readDib(path, sideLimit);
 }

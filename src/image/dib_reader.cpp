@@ -1,6 +1,7 @@
 // Our DIB (BMP) reader: the whole file is read into memory, its headers are checked against the
-// file's size, and the picture is converted to packed RGB rows in the file's row order (a
-// top-down file is flipped so the bottom row still comes first).
+// file's size, and the picture is converted to packed RGB rows, bottom row first (a top-down
+// file is read from its last row), through a RowSink that averages a picture over the side
+// limit down as it goes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,7 @@
 
 #include "image/image_decode.h"
 #include "image/image_limits.h"
-#include "image/row_order.h"
+#include "image/row_sink.h"
 #include "platform/platform.h"
 
 namespace {
@@ -249,28 +250,35 @@ void convertRow(const DibLayout& dib, const uint8_t* in, uint8_t* out) {
     }
 }
 
-bool decodeUncompressed(const FileBytes& file, const DibLayout& dib, uint8_t* pixels) {
+bool decodeUncompressed(const FileBytes& file, const DibLayout& dib, RowSink& sink) {
     uint64_t usedBytes = (static_cast<uint64_t>(dib.width) * dib.bits + 7) / 8;
     uint64_t stride = (usedBytes + 3) / 4 * 4;
     // The last row may lack its alignment fill; nothing beyond its pixels is read.
     uint64_t needed = stride * (static_cast<uint64_t>(dib.height) - 1) + usedBytes;
     if (needed > file.size - dib.pixelOffset) return false;
-    uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
-    for (int32_t row = 0; row < dib.height; ++row)
-        convertRow(dib, file.data + dib.pixelOffset + row * stride, pixels + row * outStride);
+    for (int32_t row = 0; row < dib.height; ++row) {
+        uint64_t fileRow = dib.topDown ? dib.height - 1 - row : row;
+        convertRow(dib, file.data + dib.pixelOffset + fileRow * stride, sink.row(row));
+    }
     return true;
 }
 
-// Run-length data (4 or 8 bits), rows bottom-up. Pixels the data skips stay black.
-bool decodeRunLength(const FileBytes& file, const DibLayout& dib, uint8_t* pixels) {
+// Run-length data (4 or 8 bits), rows bottom-up. Pixels the data skips stay black. A file of a
+// few bytes can declare hundreds of megabytes of such pixels, so each pixel the data does give
+// goes to the sink on its own: over the side limit straight into the averaged block (no
+// full-size one exists), within it into a calloc'd block whose skipped rows stay unbacked.
+bool decodeRunLength(const FileBytes& file, const DibLayout& dib, RowSink& sink) {
     const uint8_t* data = file.data + dib.pixelOffset;
     uint64_t size = file.size - dib.pixelOffset;
     bool four = dib.compression == rle4;
-    uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
     uint64_t x = 0, y = 0, pos = 0;
     // Some writers run on over the row's alignment fill; what lies past the row is dropped.
     auto put = [&](uint32_t index) {
-        if (x < static_cast<uint64_t>(dib.width)) putIndex(dib, index, pixels + y * outStride + x * 3);
+        if (x < static_cast<uint64_t>(dib.width)) {
+            uint8_t colour[3];
+            putIndex(dib, index, colour);
+            sink.put(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+        }
         ++x;
     };
 
@@ -315,40 +323,36 @@ void showRefusal(Refusal refusal) {
     }
 }
 
-RgbImage* decodeLayout(const FileBytes& file, const DibLayout& dib) {
-    uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
-    if (outStride * static_cast<uint64_t>(dib.height) > MAX_IMAGE_BYTES) {
-        showRefusal(Refusal::outOfMemory);
-        return nullptr;
-    }
-    uint64_t bytes = outStride * dib.height;
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
-    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
-    if (!pixels || !image) {
-        std::free(pixels);
-        std::free(image);
+RgbImage* decodeLayout(const FileBytes& file, const DibLayout& dib, int32_t sideLimit) {
+    uint64_t declaredBytes = static_cast<uint64_t>(dib.width) * 3 * static_cast<uint64_t>(dib.height);
+    RowSink sink;
+    if (declaredBytes > MAX_IMAGE_BYTES || !sink.start(dib.width, dib.height, 3, sideLimit)) {
         showRefusal(Refusal::outOfMemory);
         return nullptr;
     }
     bool decoded = dib.compression == rle8 || dib.compression == rle4
-                       ? decodeRunLength(file, dib, pixels)
-                       : decodeUncompressed(file, dib, pixels);
+                       ? decodeRunLength(file, dib, sink)
+                       : decodeUncompressed(file, dib, sink);
     if (!decoded) {
-        std::free(pixels);
-        std::free(image);
         showRefusal(Refusal::conversion);
         return nullptr;
     }
-    if (dib.topDown) reverseRows(pixels, dib.height, outStride);
-    image->width = dib.width;
-    image->height = dib.height;
-    image->pixels = pixels;
+    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
+    if (!image) {
+        showRefusal(Refusal::outOfMemory);
+        return nullptr;
+    }
+    image->width = sink.outWidth();
+    image->height = sink.outHeight();
+    image->pixels = sink.take();
     return image;
 }
 
 }  // namespace
 
-RgbImage* readDib(const char* path) {
+RgbImage* readDib(const char* path) { return readDib(path, UNLIMITED_SIDE); }
+
+RgbImage* readDib(const char* path, int32_t sideLimit) {
     FileBytes file;
     switch (file.read(path)) {
     case FileBytes::cannotOpen: showOpenError(path); return nullptr;
@@ -366,5 +370,5 @@ RgbImage* readDib(const char* path) {
         showRefusal(refusal);
         return nullptr;
     }
-    return decodeLayout(file, dib);
+    return decodeLayout(file, dib, sideLimit);
 }
