@@ -2,7 +2,9 @@
 //
 // Each returns true with a new texture name stored in *texture (left bound to GL_TEXTURE_2D),
 // or shows "Chyba načítania obrázka." with the path as caption and returns false, leaving
-// *texture unchanged.
+// *texture unchanged and no texture name behind: when the file cannot be decoded, or when GL or
+// GLU refuse the upload (out of memory, say).
+// No texture is larger than 4096 or GL's maximum on a side: larger pictures are decoded smaller.
 #pragma once
 
 #include <cstdint>
