@@ -2,9 +2,9 @@
 // declare huge pictures: a run-length BMP of 9000 × 9000, greyscale JPEGs of 16384 × 16384
 // (baseline and progressive) and a colour JPEG of 9000 × 9000. Each case runs once for a single
 // texture (the layer creator alone) and once as the texture pass of a model with 20 such layers,
-// each run in a fresh process of its own (this program again, with --child), so that every peak
-// (VmHWM) is that run's alone. A run whose resident memory passes the ceiling is stopped. Only
-// measures and prints.
+// and the BMP once more with 30 layers (past the pass's budget), each run in a fresh process of
+// its own (this program again, with --child), so that every peak (VmHWM) is that run's alone. A
+// run whose resident memory passes the ceiling is stopped. Only measures and prints.
 //
 //   DISPLAY=:N build/bench/bench_image_memory [--ceiling-mb N, default 6144]
 #include <GL/gl.h>
@@ -33,6 +33,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int MANY_LAYERS = 20;
+constexpr int MOST_LAYERS = 30;  // the files written for each case
 
 struct Case {
     const char* stem;  // file stem; layer k reads data/<stem>NN.<extension>
@@ -207,7 +208,7 @@ Outcome runCase(const char* self, const std::string& folder, const Case& c, int 
 
 bool writeCaseFiles(const Case& c) {
     const bombs::Bytes bytes = c.make();
-    for (int i = 1; i <= MANY_LAYERS; ++i)
+    for (int i = 1; i <= MOST_LAYERS; ++i)
         if (!bombs::writeFile("data/" + fileName(c, i), bytes)) return false;
     std::printf("%-36s %zu bytes\n", c.label, bytes.size());
     return true;
@@ -238,7 +239,10 @@ int main(int argc, char** argv) {
     std::printf("| case | layers | textured | level 0 | time | start | peak | after |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const Case& c : CASES) {
-        for (int layers : {1, MANY_LAYERS}) {
+        // The BMP, quickest of the cases, also shows the pass's budget refusing layers.
+        const bool pastBudget = &c == &CASES[0];
+        for (int layers : {1, MANY_LAYERS, MOST_LAYERS}) {
+            if (layers == MOST_LAYERS && !pastBudget) continue;
             const Outcome o = runCase(self, folder, c, layers, ceilingMb * 1024);
             if (o.stopped) {
                 std::printf("| %s | %d | stopped | - | %.2f s | - | > %.0f | - |\n", c.label, layers,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "image/image_decode.h"
+#include "image/texture_budget.h"
 #include "platform/platform.h"
 
 namespace {
@@ -28,8 +29,6 @@ public:
     ~RgbPixels() { std::free(rgb); }
     RgbPixels(const RgbPixels&) = delete;
     RgbPixels& operator=(const RgbPixels&) = delete;
-
-    uint64_t bytes() const { return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3; }
 
     int32_t width = 0;
     int32_t height = 0;
@@ -101,6 +100,33 @@ uint8_t* jpegToRgb(const JpegImage& image) {
     return rgb;
 }
 
+// The power of two GLU rescales a side to: the nearest one, 3 × 2^k going up.
+int powerOfTwoNear(int value) {
+    int power = 1;
+    for (unsigned v = static_cast<unsigned>(value); v > 1; v >>= 1) {
+        if (v == 3) return power * 4;
+        power *= 2;
+    }
+    return power;
+}
+
+// What a texture is charged: its level 0 as uploaded, 3 bytes a texel (mip-mapped ones at the
+// power-of-two sides GLU takes). GL keeps it at up to 4 bytes a texel, its mip levels a third more.
+uint64_t uploadedBytes(const RgbPixels& image, Levels levels) {
+    const bool scaled = levels == Levels::mipmapped;
+    const uint64_t width = static_cast<uint64_t>(scaled ? powerOfTwoNear(image.width) : image.width);
+    const uint64_t height = static_cast<uint64_t>(scaled ? powerOfTwoNear(image.height) : image.height);
+    return width * height * 3;
+}
+
+bool withinBudget(const char* path, uint64_t bytes, const TextureBudget* budget) {
+    if (!budget || budget->fits(bytes)) return true;
+    std::fprintf(stderr, "plexara: %s: not made: its pixels pass what is left of the %llu MB the "
+                         "textures of one model may take\n",
+                 path, static_cast<unsigned long long>(budget->total() >> 20));
+    return false;
+}
+
 bool decodeBmpWithin(const char* path, int32_t sideLimit, RgbPixels& out) {
     RgbImage* image = decodeBmp(path, sideLimit);
     if (!image) return false;
@@ -151,16 +177,6 @@ bool uploadOneLevel(const char* path, const RgbPixels& image) {
     return uploadSucceeded(path, 0);
 }
 
-// The power of two GLU rescales a side to: the nearest one, 3 × 2^k going up.
-int powerOfTwoNear(int value) {
-    int power = 1;
-    for (unsigned v = static_cast<unsigned>(value); v > 1; v >>= 1) {
-        if (v == 3) return power * 4;
-        power *= 2;
-    }
-    return power;
-}
-
 bool uploadMipmaps(const char* path, const RgbPixels& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -190,12 +206,14 @@ bool uploadMipmaps(const char* path, const RgbPixels& image) {
 
 // Decode or report, then upload or report; the caller's variable changes only on success, and
 // a failed upload leaves no texture name behind.
-bool createTexture(const char* path, uint32_t* texture, Decoder decoder, Levels levels) {
+bool createTexture(const char* path, uint32_t* texture, Decoder decoder, Levels levels,
+                   TextureBudget* budget) {
     const int32_t sideLimit = textureSideLimit();
     RgbPixels image;
     const bool decoded = decoder == Decoder::bmp ? decodeBmpWithin(path, sideLimit, image)
                                                  : decodeJpegWithin(path, sideLimit, image);
-    if (!decoded) return reportFailure(path);
+    const uint64_t charge = decoded ? uploadedBytes(image, levels) : 0;
+    if (!decoded || !withinBudget(path, charge, budget)) return reportFailure(path);
 
     clearGlErrors();
     GLuint name = 0;
@@ -207,6 +225,7 @@ bool createTexture(const char* path, uint32_t* texture, Decoder decoder, Levels 
         glDeleteTextures(1, &name);
         return reportFailure(path);
     }
+    if (budget) budget->charge(charge);
     *texture = name;
     return true;
 }
@@ -214,13 +233,21 @@ bool createTexture(const char* path, uint32_t* texture, Decoder decoder, Levels 
 }  // namespace
 
 bool createFontTexture(const char* path, uint32_t* texture) {
-    return createTexture(path, texture, Decoder::bmp, Levels::one);
+    return createTexture(path, texture, Decoder::bmp, Levels::one, nullptr);
 }
 
 bool createMipmapTextureFromBmp(const char* path, uint32_t* texture) {
-    return createTexture(path, texture, Decoder::bmp, Levels::mipmapped);
+    return createMipmapTextureFromBmp(path, texture, nullptr);
+}
+
+bool createMipmapTextureFromBmp(const char* path, uint32_t* texture, TextureBudget* budget) {
+    return createTexture(path, texture, Decoder::bmp, Levels::mipmapped, budget);
 }
 
 bool createMipmapTextureFromJpeg(const char* path, uint32_t* texture) {
-    return createTexture(path, texture, Decoder::jpeg, Levels::mipmapped);
+    return createMipmapTextureFromJpeg(path, texture, nullptr);
+}
+
+bool createMipmapTextureFromJpeg(const char* path, uint32_t* texture, TextureBudget* budget) {
+    return createTexture(path, texture, Decoder::jpeg, Levels::mipmapped, budget);
 }

@@ -1,6 +1,6 @@
 // Texture creation bounded by what can be shown: pictures larger than the side limit (the small
-// files that declare huge ones among them) become textures of at most the limit, and an upload
-// GL refuses is a failed texture with its box.
+// files that declare huge ones among them) become textures of at most the limit, a budget
+// refuses textures beyond it, and an upload GL refuses is a failed texture with its box.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -13,6 +13,7 @@
 
 #include "gl_fixture.h"
 #include "image/texture.h"
+#include "image/texture_budget.h"
 #include "image_bombs.h"
 #include "test_image_files.h"
 #include "test_temp_folder.h"
@@ -129,6 +130,42 @@ TEST_F(TextureLimits, PicturesOverTheLimitBecomeTexturesAtTheLimit) {
     EXPECT_TRUE(recordedBoxes().empty());
 }
 
+TEST_F(TextureLimits, TexturesBeyondTheBudgetAreRefusedWithTheUsualBox) {
+    ASSERT_TRUE(writeBmp24(file("a.bmp"), 4, 4, filled(4, 4, {10, 20, 30})));
+    ASSERT_TRUE(writeJpeg(file("a.jpg"), 3, 3, JpegSpace::grey, filled(3, 3, {70})));
+    // Each is charged as uploaded: 4 × 4 RGB, the 3 × 3 greyscale one at GLU's power-of-two size.
+    const uint64_t texture4x4 = 4 * 4 * 3;
+    TextureBudget budget(2 * texture4x4 + 10);
+    struct Step {
+        const char* name;
+        bool made;
+    };
+    const Step steps[] = {{"a.bmp", true}, {"a.jpg", true}, {"a.bmp", false}, {"a.jpg", false}};
+    std::vector<uint32_t> made;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        recordedBoxes().clear();
+        const std::string path = file(step.name);
+        uint32_t texture = 4242;
+        const bool jpeg = path.back() == 'g';
+        testing::internal::CaptureStderr();
+        const bool result = jpeg ? createMipmapTextureFromJpeg(path.c_str(), &texture, &budget)
+                                 : createMipmapTextureFromBmp(path.c_str(), &texture, &budget);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, step.made);
+        if (result) {
+            made.push_back(texture);
+            EXPECT_TRUE(recordedBoxes().empty());
+        } else {
+            EXPECT_EQ(texture, 4242u);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{"Chyba načítania obrázka."});
+            EXPECT_EQ(recordedBoxes()[0].caption, path);
+        }
+    }
+    EXPECT_EQ(budget.remaining(), 10u);
+    for (uint32_t texture : made) glDeleteTextures(1, &texture);
+}
+
 // A pixel-unpack buffer too small for any image makes GL refuse every upload (GLU's levels
 // included): the creator must report it, leave the caller's variable and free the name.
 TEST_F(TextureLimits, UploadGlRefusesIsAFailedTextureWithItsBox) {
@@ -138,6 +175,7 @@ TEST_F(TextureLimits, UploadGlRefusesIsAFailedTextureWithItsBox) {
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
     glBufferData(GL_PIXEL_UNPACK_BUFFER, 16, nullptr, GL_STATIC_DRAW);
+    TextureBudget budget(1000);
     struct Case {
         const char* label;
         std::function<bool(const char*, uint32_t*)> create;
@@ -145,8 +183,8 @@ TEST_F(TextureLimits, UploadGlRefusesIsAFailedTextureWithItsBox) {
     };
     const Case cases[] = {
         {"font", createFontTexture, "a.bmp"},
-        {"bmp", [](const char* p, uint32_t* t) { return createMipmapTextureFromBmp(p, t); }, "a.bmp"},
-        {"jpeg", [](const char* p, uint32_t* t) { return createMipmapTextureFromJpeg(p, t); }, "a.jpg"},
+        {"bmp", [&](const char* p, uint32_t* t) { return createMipmapTextureFromBmp(p, t, &budget); }, "a.bmp"},
+        {"jpeg", [&](const char* p, uint32_t* t) { return createMipmapTextureFromJpeg(p, t, &budget); }, "a.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -168,6 +206,7 @@ TEST_F(TextureLimits, UploadGlRefusesIsAFailedTextureWithItsBox) {
         glDeleteTextures(1, &before);
         glDeleteTextures(1, &after);
     }
+    EXPECT_EQ(budget.remaining(), 1000u) << "a failed texture is not charged";
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glDeleteBuffers(1, &buffer);
 
