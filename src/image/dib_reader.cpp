@@ -10,6 +10,7 @@
 #include "image/image_decode.h"
 #include "image/image_limits.h"
 #include "image/row_sink.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -59,7 +60,7 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
 
     Result read(const char* path) {
-        FILE* file = std::fopen(path, "rb");
+        FILE* file = platform::openRegularFile(path);
         if (!file) return cannotOpen;
         Result result = readOpen(file);
         std::fclose(file);

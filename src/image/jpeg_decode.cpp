@@ -16,6 +16,7 @@
 #include "image/image_limits.h"
 #include "image/row_order.h"
 #include "image/row_sink.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -141,7 +142,7 @@ JpegImage* decodeOpenFile(FILE* file, JpegDecoding* decoding, int32_t sideLimit)
 JpegImage* decodeJpeg(const char* path) { return decodeJpeg(path, UNLIMITED_SIDE); }
 
 JpegImage* decodeJpeg(const char* path, int32_t sideLimit) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    FILE* file = path ? platform::openRegularFile(path) : nullptr;
     if (!file) {
         platform::messageBox("Unable to load JPG File!", "Error", platform::Buttons::ok,
                              platform::Icon::none, platform::Owner::window);

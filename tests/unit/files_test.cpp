@@ -1,6 +1,7 @@
 // Files that are not regular files never hang a reader: a FIFO without a writer (which would
 // block open(2) for good), a device or a directory reads as an unreadable file, each reader
-// taking its own path for that; a model named as a pipe is read as it streams.
+// (settings, both model readers, the BMP and JPEG decoders under the font and the layer
+// images) taking its own path for that; a model named as a pipe is read as it streams.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "fake_platform.h"
+#include "image/image_decode.h"
 #include "model/dxf_model.h"
 #include "state/flags.h"
 #include "state/settings.h"
@@ -106,6 +108,14 @@ TEST(FifoInPlaceOfAFile, EachReaderTakesItsUnreadablePath) {
     }
     sceneError = false;
     EXPECT_TRUE(fake::state().boxes.empty()) << "an unopenable scene model shows no box of its own";
+
+    makeFifo("data/font.bmp");
+    makeFifo("data/wood.jpg");
+    EXPECT_EQ(decodeBmp("data/font.bmp"), nullptr) << "a BMP that cannot be opened: null, no box";
+    EXPECT_TRUE(fake::state().boxes.empty());
+    EXPECT_EQ(decodeJpeg("data/wood.jpg"), nullptr);
+    ASSERT_EQ(fake::state().boxes.size(), 1u);
+    EXPECT_EQ(fake::state().boxes[0].text, "Unable to load JPG File!");
 
     OpenRequest request;
     request.path = "data/1.dxf";
