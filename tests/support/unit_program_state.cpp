@@ -7,6 +7,7 @@
 #include "state/flags.h"
 #include "shell/gl_window.h"
 #include "state/keys.h"
+#include "state/program_files.h"
 #include "state/settings.h"
 
 void resetProgramState() {
@@ -16,6 +17,8 @@ void resetProgramState() {
     useEnglish = 1;
     sceneError = false;
     std::memset(keys, 0, sizeof keys);
+    wheelTurn = 0;
+    Files = ProgramFiles();
     Settings = StartupSettings();
     instanceHandle = platform::moduleInstance();
     windowHandle = nullptr;
