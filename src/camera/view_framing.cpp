@@ -11,11 +11,8 @@ constexpr double DEGREE = PI / 180.0;
 // Coordinates beyond this are taken for garbage: the camera's single-precision position must
 // still hold the distance from which such a box is seen.
 constexpr double LARGEST_COORDINATE = 1e30;
-// A box smaller than this part of its distance from the origin is widened: below it the
-// single-precision camera could not move by a slow frame's step.
-constexpr double SMALLEST_RELATIVE_SIZE = 1e-3;
-constexpr double SMALLEST_SIZE = 1e-6;
-constexpr double POINT_HALF = 1.0;  // half the size of the box shown around a lone point
+constexpr double SMALLEST_SIZE = 1e-6;  // the least diagonal framed
+constexpr double POINT_HALF = 1.0;      // half the size of the box shown around a lone point
 
 // Room between the model and the depth planes, against the rounding of single-precision
 // vertices and matrices.
@@ -34,23 +31,15 @@ bool usable(const float (&min)[3], const float (&max)[3]) {
     return true;
 }
 
-double magnitudeOf(const ViewBox& box) {
-    double largest = 0;
-    for (int k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(box.centre[k]) + box.half[k]);
-    return largest;
-}
-
-// A point gets a box to be seen in; a box too small to travel through grows to the least size.
+// A lone point gets a box to be seen in; a speck grows to the least size.
 void widen(ViewBox& box) {
-    const double scale = std::max(1.0, magnitudeOf(box) * SMALLEST_RELATIVE_SIZE);
     const double diagonal = diagonalOf(box);
     if (diagonal == 0) {
-        for (double& half : box.half) half = POINT_HALF * scale;
+        for (double& half : box.half) half = POINT_HALF;
         return;
     }
-    const double least = std::max(SMALLEST_SIZE, magnitudeOf(box) * SMALLEST_RELATIVE_SIZE);
-    if (diagonal >= least) return;
-    for (double& half : box.half) half = std::max(half, least / (2 * std::sqrt(3.0)));
+    if (diagonal >= SMALLEST_SIZE) return;
+    for (double& half : box.half) half = std::max(half, SMALLEST_SIZE / (2 * std::sqrt(3.0)));
 }
 
 double dot(const double (&a)[3], const double (&b)[3]) {

@@ -19,7 +19,7 @@ struct ViewBox {
 
 // The box of a model's bounds (DXF coordinates, Z up). The frame turns the model by -90° about
 // x, so (x, y, z) is shown at (x, z, -y). No bounds, or bounds that are not finite numbers,
-// give a box of 2 around the origin; a single point a box of at least 2 around it.
+// give a box of 2 around the origin; a single point a box of 2 around it.
 ViewBox viewBoxOf(bool hasBounds, const float (&min)[3], const float (&max)[3]);
 double diagonalOf(const ViewBox& box);
 

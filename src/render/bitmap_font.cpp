@@ -79,7 +79,7 @@ void BitmapFont::print(int column, int row, const char* text, int set) {
 }
 
 void BitmapFont::printOutlined(int column, int row, const char* text, int set) {
-    GLfloat colour[4];
+    GLfloat colour[4] = {1, 1, 1, 1};
     glGetFloatv(GL_CURRENT_COLOR, colour);
     // The glyph's own texels darken what lies under them: a black copy at each neighbouring
     // position, then the text itself on top.

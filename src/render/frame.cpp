@@ -52,7 +52,7 @@ void Viewer::drawFrame() {
     const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, eye);
 
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    placeModel();
     if (wireframe)
         model->drawWire();
     else
@@ -78,4 +78,9 @@ void Viewer::drawFrame() {
     }
     if (keys[KEY_H]) drawHelp();
     font->end2D();
+}
+
+void Viewer::placeModel() {
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
 }

@@ -58,6 +58,13 @@ void Viewer::startOpenedModel() {
 void Viewer::frameModel() {
     const ModelReport& report = model->report;
     modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
+    // The model is drawn moved so that its centre lies at the world's origin: the camera's
+    // single-precision position then moves in fine steps however far out the drawing lies
+    // (survey coordinates run to millions). World (x, y, z) is the model's (x, -z, y).
+    origin[0] = modelBox.centre[0];
+    origin[1] = -modelBox.centre[2];
+    origin[2] = modelBox.centre[1];
+    for (double& c : modelBox.centre) c = 0;
     camera->home = framedPose(modelBox, aspect());
     camera->reset();
     camera->speed = wheelSpeed(modelBox, speedSteps);

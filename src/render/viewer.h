@@ -31,6 +31,9 @@ public:
     void startOpenedModel();
     void frameModel();
     void changeSpeed(int notches);
+    // Under the view matrix: the model's coordinates into the world's (Z up to Y up and, for
+    // an opened model, its centre to the world's origin).
+    void placeModel();
 
     BitmapFont* font = nullptr;
     FrameTimer timer;
@@ -55,7 +58,8 @@ public:
 
     // An opened model only.
     OverlayMessages messages;
-    ViewBox modelBox = {};
+    ViewBox modelBox = {};       // in the world, around its origin
+    double origin[3] = {0, 0, 0};  // the model point (DXF) drawn at the world's origin
     int speedSteps = 0;   // wheel notches from the model's own speed
     bool framed = false;  // modelBox, the camera's home and its speed are the model's
 
