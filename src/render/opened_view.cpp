@@ -71,6 +71,15 @@ void Viewer::frameModel() {
     framed = true;
 }
 
+void Viewer::remeasureModel() {
+    const ModelReport& report = model->report;
+    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
+    const double originInWorld[3] = {origin[0], origin[2], -origin[1]};
+    for (int k = 0; k < 3; ++k) modelBox.centre[k] -= originInWorld[k];
+    camera->home = framedPose(modelBox, aspect());
+    camera->speed = wheelSpeed(modelBox, speedSteps);
+}
+
 // A size change frames the model for the new shape; a camera the user moved stays where it is.
 void Viewer::reframe() {
     const bool atHome = camera->atHome();

@@ -30,6 +30,9 @@ public:
     // the overlay. Run again after a new model is put in `model`.
     void startOpenedModel();
     void frameModel();
+    // For a model read again in place: its new box gives the depth range, the speed and where
+    // R goes, while the camera, the origin and the wheel's steps stay.
+    void remeasureModel();
     void changeSpeed(int notches);
     // Under the view matrix: the model's coordinates into the world's (Z up to Y up and, for
     // an opened model, its centre to the world's origin).
@@ -58,10 +61,10 @@ public:
 
     // An opened model only.
     OverlayMessages messages;
-    ViewBox modelBox = {};       // in the world, around its origin
+    ViewBox modelBox = {};         // in the world, around its origin
     double origin[3] = {0, 0, 0};  // the model point (DXF) drawn at the world's origin
-    int speedSteps = 0;   // wheel notches from the model's own speed
-    bool framed = false;  // modelBox, the camera's home and its speed are the model's
+    int speedSteps = 0;            // wheel notches from the model's own speed
+    bool framed = false;           // modelBox, the camera's home and its speed are the model's
 
 private:
     void reframe();

@@ -154,6 +154,34 @@ TEST_F(OpenedViewTest, NotesFollowTheOpeningLineAndGoInTime) {
     EXPECT_TRUE(shown(v).empty());
 }
 
+// Read again in place (a reload): the camera stays, the new extent sets depth, speed and home.
+TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
+    Viewer& v = open({{"0", 100, 100, 0}});
+    handleWheelMessage(platform::WM_MOUSEWHEEL, uintptr_t{120} << 16);
+    frameAfter(0.01);
+    const Vec3 eye = v.camera->position;
+    const float speed = v.camera->speed;
+
+    folder.write("house.dxf", modelOf({{"0", 100, 100, 0}, {"0", 300, 100, 0}}));
+    OpenRequest request;
+    request.path = "house.dxf";
+    delete v.model;
+    v.model = new DxfModel(request);
+    v.remeasureModel();
+    expectExactly(v.camera->position, eye, "position");
+    EXPECT_FLOAT_EQ(v.camera->speed, static_cast<float>(0.2 * std::hypot(202.0, 2.0) * 1.25))
+        << "the wider model's pace, one notch up still";
+    EXPECT_GT(v.camera->speed, speed);
+    // The new box, in the world the camera already flies in: x 100 to 302 about the old centre 101.
+    EXPECT_DOUBLE_EQ(v.modelBox.centre[0], 100);
+    EXPECT_DOUBLE_EQ(v.modelBox.half[0], 101);
+    const DepthRange range = depthRange(v.modelBox, eye, {1, 0, 0}, 800.0 / 600.0);
+    EXPECT_GT(range.farPlane, 200) << "looking along the new part, its far end is not cut";
+    keys[KEY_R] = 1;
+    frameAfter(0.01);
+    EXPECT_GT(v.camera->position.z, eye.z) << "R frames the wider model from further away";
+}
+
 TEST_F(OpenedViewTest, AFileWithoutFacesSaysSoInASaneView) {
     Viewer& v = open({});
     EXPECT_EQ(shown(v), (std::vector<std::string>{"house.dxf - 0 faces, 0 layers - H: help",
