@@ -121,7 +121,7 @@ int EntityReader::slotFor(std::string_view layerName) {
 }
 
 bool EntityReader::store(int slot, Face& face, const FaceLook& look, const char* source) {
-    computeNormal(face);
+    computeFaceNormal(face);
     if (!model.layers[slot].addFace(face, look)) {
         model.report.error = "out of memory";
         return false;
