@@ -54,6 +54,8 @@ BufferProcedures findBufferProcedures() {
         find(procedures.deleteBuffers, "glDeleteBuffers", suffix);
         find(procedures.bindBuffer, "glBindBuffer", suffix);
         find(procedures.bufferData, "glBufferData", suffix);
+        find(procedures.mapBuffer, "glMapBuffer", suffix);
+        find(procedures.unmapBuffer, "glUnmapBuffer", suffix);
     }
     if (versionAtLeast(version, 1, 2)) find(procedures.drawRangeElements, "glDrawRangeElements", "");
     return procedures;

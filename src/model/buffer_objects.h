@@ -10,6 +10,9 @@ struct BufferProcedures {
     PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
     PFNGLBINDBUFFERPROC bindBuffer = nullptr;
     PFNGLBUFFERDATAPROC bufferData = nullptr;
+    // Writing into a buffer without a host copy; where they are missing, data goes by bufferData.
+    PFNGLMAPBUFFERPROC mapBuffer = nullptr;
+    PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
     // GL 1.2; without it glDrawElements, which makes the driver scan the indices for their range.
     PFNGLDRAWRANGEELEMENTSPROC drawRangeElements = nullptr;
 

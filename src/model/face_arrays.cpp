@@ -10,16 +10,29 @@
 
 namespace {
 
-struct CornerVertex {
-    float position[3];
-    float normal[3];
-    int16_t texCoord[2];  // 0 or 1, exact as shorts
+// The corner array holds each attribute in a run of its own: positions, normals, texture
+// coordinates. The wire-frame and any drawing without lighting read the positions alone, so
+// they read them packed.
+struct Vector {
+    float xyz[3];
 };
-static_assert(sizeof(CornerVertex) == 28);
-
-struct LineVertex {
-    float position[3];
+struct TexCoord {
+    int16_t st[2];  // 0 or 1, exact as shorts
 };
+constexpr size_t CORNER_BYTES = 2 * sizeof(Vector) + sizeof(TexCoord);
+struct CornerRuns {
+    Vector* positions;
+    Vector* normals;
+    TexCoord* texCoords;
+};
+// Where the runs of an array of n corners start, from the array's start.
+size_t normalsAt(size_t n) { return n * sizeof(Vector); }
+size_t texCoordsAt(size_t n) { return 2 * n * sizeof(Vector); }
+CornerRuns runsOf(void* data, size_t n) {
+    char* base = static_cast<char*>(data);
+    return {reinterpret_cast<Vector*>(base), reinterpret_cast<Vector*>(base + normalsAt(n)),
+            reinterpret_cast<TexCoord*>(base + texCoordsAt(n))};
+}
 
 // The solid drawing's texture coordinates: corner 1 at the texture's origin.
 constexpr int16_t CORNER_TEX_COORDS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -28,6 +41,7 @@ constexpr int16_t CORNER_TEX_COORDS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 constexpr uint32_t SOLID_CORNERS[6] = {1, 0, 2, 2, 0, 3};
 constexpr size_t SOLID_INDICES_PER_FACE = 6;
 
+// For a face without a look of its own (a table filled by hand).
 const FaceLook WHITE_LOOK = {{255, 255, 255}, 0};
 
 const FaceLook& lookOf(const Layer& layer, int32_t face) {
@@ -55,13 +69,7 @@ class Grouping {
 public:
     explicit Grouping(std::vector<FaceArrays::Group>& groups) : groups(groups) {}
 
-    uint32_t forLayer(const Layer& layer, size_t slot) {
-        if (layerGroups.size() <= slot) layerGroups.resize(slot + 1, NONE);
-        if (layerGroups[slot] == NONE) {
-            layerGroups[slot] = add({true, layer.texture, {255, 255, 255}, 0, 0});
-        }
-        return layerGroups[slot];
-    }
+    uint32_t forTexturedLayer(const Layer& layer) { return add({true, layer.texture, {255, 255, 255}, 0, 0}); }
 
     uint32_t forColour(const uint8_t* rgb) {
         uint32_t key = static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
@@ -83,28 +91,38 @@ private:
     }
 
     std::vector<FaceArrays::Group>& groups;
-    std::vector<uint32_t> layerGroups;
     std::unordered_map<uint32_t, uint32_t> byColour;
     uint32_t lastKey = NONE;  // never a 24-bit colour
     uint32_t lastGroup = 0;
 };
 
-// Calls visit(layer, face index, group) for every face in table order.
-template <typename Visit>
-void forEachFace(const std::deque<Layer>& layers, Grouping& grouping, Visit visit) {
-    for (size_t slot = 0; slot < layers.size(); ++slot) {
-        const Layer& layer = layers[slot];
+// What the building needs to know of a face: its group and the edges its wire-frame draws.
+constexpr unsigned EDGE_BITS = 4;
+static_assert(FaceArrays::MAX_FACES << EDGE_BITS <= UINT32_MAX, "a group's number fits a key");
+uint32_t keyOf(uint32_t group, unsigned edges) { return group << EDGE_BITS | edges; }
+uint32_t groupOf(uint32_t key) { return key >> EDGE_BITS; }
+unsigned edgesOf(uint32_t key) { return key & ((1u << EDGE_BITS) - 1); }
+
+// Every face's key in table order.
+void classify(const std::deque<Layer>& layers, Grouping& grouping, uint32_t* keys) {
+    for (const Layer& layer : layers) {
         if (layer.faceCount == 0) continue;
-        if (layer.textured) {
-            uint32_t group = grouping.forLayer(layer, slot);
-            for (int32_t i = 0; i < layer.faceCount; ++i) visit(layer, i, group);
-        } else {
-            for (int32_t i = 0; i < layer.faceCount; ++i) visit(layer, i, grouping.forColour(lookOf(layer, i).rgb));
+        uint32_t layerGroup = layer.textured ? grouping.forTexturedLayer(layer) : 0;
+        for (int32_t i = 0; i < layer.faceCount; ++i) {
+            const FaceLook& look = lookOf(layer, i);
+            uint32_t group = layer.textured ? layerGroup : grouping.forColour(look.rgb);
+            *keys++ = keyOf(group, wireEdges(layer.facesBegin[i], look));
         }
     }
 }
 
 const void* at(uintptr_t base, size_t offset) { return reinterpret_cast<const void*>(base + offset); }
+
+// So that the next glGetError speaks of the next call alone; the flags set before are dropped.
+void clearErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
 
 void useSurface(const FaceArrays::Group& group) {
     if (group.textured) {
@@ -152,15 +170,18 @@ bool FaceArrays::build(const std::deque<Layer>& layers) {
 }
 
 bool FaceArrays::buildArrays(const std::deque<Layer>& layers) {
-    // The groups and the sizes of the arrays.
-    Grouping grouping(groups);
-    forEachFace(layers, grouping, [&](const Layer& layer, int32_t i, uint32_t group) {
-        ++groups[group].faceCount;
-        wireIndexCount += 2 * static_cast<size_t>(std::popcount(wireEdges(layer.facesBegin[i], lookOf(layer, i))));
-        ++faceTotal;
-    });
+    for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
     if (faceTotal == 0) return true;
     if (faceTotal > MAX_FACES) return false;
+
+    // The groups and the sizes of the arrays.
+    std::vector<uint32_t> keys(faceTotal);
+    Grouping grouping(groups);
+    classify(layers, grouping, keys.data());
+    for (uint32_t key : keys) {
+        ++groups[groupOf(key)].faceCount;
+        wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));
+    }
     std::vector<uint32_t> nextFace(groups.size());  // where each group's next face goes
     uint32_t first = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -170,85 +191,112 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers) {
     }
 
     // Corners in group order; the wire-frame's edges between them, in table order.
-    if (!corners.allocate(faceTotal * 4 * sizeof(CornerVertex))) return false;
-    if (!wireIndices.allocate(wireIndexCount * sizeof(uint32_t))) return false;
-    auto* corner = static_cast<CornerVertex*>(corners.data);
-    auto* edge = static_cast<uint32_t*>(wireIndices.data);
-    forEachFace(layers, grouping, [&](const Layer& layer, int32_t i, uint32_t group) {
-        const Face& face = layer.facesBegin[i];
-        uint32_t base = 4 * nextFace[group]++;
-        for (int k = 0; k < 4; ++k) {
-            CornerVertex& v = corner[base + k];
-            std::memcpy(v.position, face.vertices[k], sizeof v.position);
-            std::memcpy(v.normal, face.normal, sizeof v.normal);
-            v.texCoord[0] = CORNER_TEX_COORDS[k][0];
-            v.texCoord[1] = CORNER_TEX_COORDS[k][1];
+    void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
+    auto* edge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
+    if (!cornerData || (!edge && wireIndexCount != 0)) return false;
+    CornerRuns corner = runsOf(cornerData, 4 * faceTotal);
+    for (size_t c = 0; c < 4 * faceTotal; ++c) {
+        corner.texCoords[c].st[0] = CORNER_TEX_COORDS[c % 4][0];
+        corner.texCoords[c].st[1] = CORNER_TEX_COORDS[c % 4][1];
+    }
+    const uint32_t* key = keys.data();
+    for (const Layer& layer : layers) {
+        for (int32_t i = 0; i < layer.faceCount; ++i, ++key) {
+            const Face& face = layer.facesBegin[i];
+            uint32_t base = 4 * nextFace[groupOf(*key)]++;
+            for (int k = 0; k < 4; ++k) {
+                std::memcpy(corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
+                std::memcpy(corner.normals[base + k].xyz, face.normal, sizeof(Vector));
+            }
+            for (uint32_t k = 0; k < 4; ++k) {
+                if (!(edgesOf(*key) & (1u << k))) continue;
+                *edge++ = base + k;
+                *edge++ = base + (k + 1) % 4;
+            }
         }
-        unsigned edges = wireEdges(face, lookOf(layer, i));
-        for (uint32_t k = 0; k < 4; ++k) {
-            if (!(edges & (1u << k))) continue;
-            *edge++ = base + k;
-            *edge++ = base + (k + 1) % 4;
-        }
-    });
-    if (!keep(corners, GL_ARRAY_BUFFER, cornerBuffer)) return false;
-    if (!keep(wireIndices, GL_ELEMENT_ARRAY_BUFFER, wireIndexBuffer)) return false;
+    }
+    if (!endArray(corners) || !endArray(wireIndices)) return false;
 
     // The solid's triangles: the same pattern for every face, as the groups lie one after another.
-    if (!solidIndices.allocate(faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t))) return false;
-    auto* index = static_cast<uint32_t*>(solidIndices.data);
+    auto* index = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
+    if (!index) return false;
     for (uint32_t face = 0; face < faceTotal; ++face)
         for (uint32_t k : SOLID_CORNERS) *index++ = 4 * face + k;
-    if (!keep(solidIndices, GL_ELEMENT_ARRAY_BUFFER, solidIndexBuffer)) return false;
+    if (!endArray(solidIndices)) return false;
 
     // Each normal as a line from the middle of the diagonal 1-3.
-    if (!normalLines.allocate(faceTotal * 2 * sizeof(LineVertex))) return false;
-    auto* line = static_cast<LineVertex*>(normalLines.data);
+    auto* line = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
+    if (!line) return false;
     for (const Layer& layer : layers) {
         for (int32_t i = 0; i < layer.faceCount; ++i, line += 2)
-            normalLine(layer.facesBegin[i], line[0].position, line[1].position);
+            normalLine(layer.facesBegin[i], line[0].xyz, line[1].xyz);
     }
-    return keep(normalLines, GL_ARRAY_BUFFER, normalBuffer);
+    return endArray(normalLines);
 }
 
-// With buffer objects: uploads the block and frees it. False when the context could not take it.
-bool FaceArrays::keep(HostBlock& block, GLenum target, GLuint& buffer) {
-    if (!toBuffers || block.bytes == 0) return true;
-    // Only the upload's own error is wanted; earlier ones are flags of their own, cleared here.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+// Where the array's bytes are to be written: its mapped buffer, else its host block. Null when
+// neither can be had, or for an empty array.
+void* FaceArrays::beginArray(Array& array, size_t bytes) {
+    arrayBytes += bytes;
+    if (bytes == 0) return nullptr;
+    if (toBuffers) {
+        clearErrors();
+        gl.genBuffers(1, &array.buffer);
+        gl.bindBuffer(array.target, array.buffer);
+        gl.bufferData(array.target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+        if (glGetError() != GL_NO_ERROR) return nullptr;
+        void* data = gl.mapBuffer ? gl.mapBuffer(array.target, GL_WRITE_ONLY) : nullptr;
+        array.mapped = data != nullptr;
+        if (array.mapped) return data;
     }
-    gl.genBuffers(1, &buffer);
-    gl.bindBuffer(target, buffer);
-    gl.bufferData(target, static_cast<GLsizeiptr>(block.bytes), block.data, GL_STATIC_DRAW);
-    bool taken = glGetError() == GL_NO_ERROR;
-    gl.bindBuffer(target, 0);
-    block.release();
-    return taken;
+    return array.host.allocate(bytes) ? array.host.data : nullptr;
+}
+
+// The array written: unmapped, or uploaded from the host block, which is then freed. False when
+// the buffer lost or refused its contents.
+bool FaceArrays::endArray(Array& array) {
+    if (!toBuffers || array.buffer == 0) return true;
+    gl.bindBuffer(array.target, array.buffer);
+    bool kept = true;
+    if (array.mapped) {
+        // The contents can be lost while mapped (a mode switch, say); then they are not drawn.
+        kept = gl.unmapBuffer(array.target) == GL_TRUE;
+        array.mapped = false;
+    } else {
+        clearErrors();
+        gl.bufferData(array.target, static_cast<GLsizeiptr>(array.host.bytes), array.host.data, GL_STATIC_DRAW);
+        kept = glGetError() == GL_NO_ERROR;
+        array.host.release();
+    }
+    gl.bindBuffer(array.target, 0);
+    return kept;
+}
+
+void FaceArrays::release(Array& array) {
+    if (array.buffer != 0) {
+        if (array.mapped) {
+            gl.bindBuffer(array.target, array.buffer);
+            gl.unmapBuffer(array.target);
+            gl.bindBuffer(array.target, 0);
+        }
+        gl.deleteBuffers(1, &array.buffer);
+    }
+    array.buffer = 0;
+    array.mapped = false;
+    array.host.release();
 }
 
 void FaceArrays::releaseAll() {
-    for (GLuint* buffer : {&cornerBuffer, &solidIndexBuffer, &wireIndexBuffer, &normalBuffer}) {
-        if (*buffer != 0) gl.deleteBuffers(1, buffer);
-        *buffer = 0;
-    }
-    corners.release();
-    solidIndices.release();
-    wireIndices.release();
-    normalLines.release();
+    for (Array* array : {&corners, &solidIndices, &wireIndices, &normalLines}) release(*array);
     groups.clear();
     faceTotal = 0;
     wireIndexCount = 0;
+    arrayBytes = 0;
 }
 
-uintptr_t FaceArrays::useArray(GLuint buffer, const HostBlock& block) const {
-    if (!toBuffers) return reinterpret_cast<uintptr_t>(block.data);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
-    return 0;
-}
-
-uintptr_t FaceArrays::useElements(GLuint buffer, const HostBlock& block) const {
-    if (!toBuffers) return reinterpret_cast<uintptr_t>(block.data);
-    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+uintptr_t FaceArrays::use(const Array& array) const {
+    if (!toBuffers) return reinterpret_cast<uintptr_t>(array.host.data);
+    gl.bindBuffer(array.target, array.buffer);
     return 0;
 }
 
@@ -272,14 +320,14 @@ void FaceArrays::drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, 
 
 void FaceArrays::drawSolid() const {
     if (faceTotal != 0) {
-        uintptr_t vertices = useArray(cornerBuffer, corners);
+        uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(CornerVertex), at(vertices, offsetof(CornerVertex, position)));
-        glNormalPointer(GL_FLOAT, sizeof(CornerVertex), at(vertices, offsetof(CornerVertex, normal)));
-        glTexCoordPointer(2, GL_SHORT, sizeof(CornerVertex), at(vertices, offsetof(CornerVertex, texCoord)));
-        uintptr_t indices = useElements(solidIndexBuffer, solidIndices);
+        glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
+        glNormalPointer(GL_FLOAT, 0, at(vertices, normalsAt(4 * faceTotal)));
+        glTexCoordPointer(2, GL_SHORT, 0, at(vertices, texCoordsAt(4 * faceTotal)));
+        uintptr_t indices = use(solidIndices);
         for (const Group& group : groups) {
             useSurface(group);
             drawRange(GL_TRIANGLES, 4 * size_t{group.firstFace}, 4 * size_t{group.faceCount}, indices,
@@ -301,10 +349,10 @@ void FaceArrays::drawSolid() const {
 void FaceArrays::drawWire() const {
     glDisable(GL_TEXTURE_2D);
     if (wireIndexCount != 0) {
-        uintptr_t vertices = useArray(cornerBuffer, corners);
+        uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(CornerVertex), at(vertices, offsetof(CornerVertex, position)));
-        drawRange(GL_LINES, 0, 4 * faceTotal, useElements(wireIndexBuffer, wireIndices), 0, wireIndexCount);
+        glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
+        drawRange(GL_LINES, 0, 4 * faceTotal, use(wireIndices), 0, wireIndexCount);
         glDisableClientState(GL_VERTEX_ARRAY);
         unbind();
     }
@@ -315,9 +363,9 @@ void FaceArrays::drawNormals() const {
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 0.0f);
     if (faceTotal != 0) {
-        uintptr_t vertices = useArray(normalBuffer, normalLines);
+        uintptr_t vertices = use(normalLines);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(LineVertex), at(vertices, 0));
+        glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * faceTotal));
         glDisableClientState(GL_VERTEX_ARRAY);
         unbind();

@@ -3,11 +3,11 @@
 // objects where the context has them, else from GL 1.1 client arrays.
 //
 // Cost per face: the solid's four corners, 28 bytes each (position, normal, texture coordinate as
-// two shorts), 112 bytes, and its two triangles' six 4-byte indices, 24 bytes; the wire-frame's
-// edges, up to four pairs of indices, 32 bytes; the normal line, two positions, 24 bytes. At most
-// 192 bytes a face in all. With buffer objects each array's host copy is freed as soon as it is
-// uploaded, so the host holds at most the corners and the wire-frame indices (144 bytes a face)
-// while building and nothing afterwards; with client arrays the host copy is what is drawn.
+// two shorts; each attribute in a run of its own), 112 bytes, and its two triangles' six 4-byte
+// indices, 24 bytes; the wire-frame's edges, up to four pairs of indices, 32 bytes; the normal
+// line, two positions, 24 bytes. At most 192 bytes a face in all. With buffer objects the arrays are written straight into the mapped
+// buffers and the host holds no copy (where a buffer cannot be mapped, its host copy is freed as
+// soon as it is uploaded); with client arrays the host copy is what is drawn.
 #pragma once
 
 #include <GL/gl.h>
@@ -40,8 +40,9 @@ public:
     void drawWire() const;
     void drawNormals() const;
 
-    bool inBufferObjects() const { return cornerBuffer != 0; }
+    bool inBufferObjects() const { return corners.buffer != 0; }
     size_t groupCount() const { return groups.size(); }
+    size_t byteSize() const { return arrayBytes; }  // of all arrays, wherever they are held
 
     // Corner indices of all faces must fit one 32-bit index and one draw call's count.
     static constexpr size_t MAX_FACES = INT32_MAX / 8;
@@ -56,7 +57,7 @@ public:
     };
 
 private:
-    // A host array; freed with its owner or when uploaded.
+    // A host array; freed with its owner or once uploaded.
     struct HostBlock {
         void* data = nullptr;
         size_t bytes = 0;
@@ -68,14 +69,25 @@ private:
         void release();
     };
 
+    // One of the arrays: a buffer object, written where it is mapped (else uploaded from the host
+    // block), or the host block itself as a client array.
+    struct Array {
+        explicit Array(GLenum target) : target(target) {}
+        GLenum target;
+        GLuint buffer = 0;
+        HostBlock host;
+        bool mapped = false;  // being written straight into the buffer
+    };
+
     bool buildArrays(const std::deque<Layer>& layers);
-    bool keep(HostBlock& block, GLenum target, GLuint& buffer);
+    void* beginArray(Array& array, size_t bytes);
+    bool endArray(Array& array);
+    void release(Array& array);
     void releaseAll();
 
-    // Where an array starts for the gl*Pointer calls: an offset into the bound buffer, or the
-    // host copy's address.
-    uintptr_t useArray(GLuint buffer, const HostBlock& block) const;
-    uintptr_t useElements(GLuint buffer, const HostBlock& block) const;
+    // Binds the array's buffer, if any, and gives where the array starts for the gl*Pointer
+    // calls: an offset into the buffer, or the host copy's address.
+    uintptr_t use(const Array& array) const;
     void unbind() const;
     void drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, uintptr_t indices,
                    size_t firstIndex, size_t indexCount) const;
@@ -85,7 +97,9 @@ private:
     std::vector<Group> groups;
     size_t faceTotal = 0;
     size_t wireIndexCount = 0;
-    // Client arrays (host copies), or buffer objects (names, host copies freed).
-    HostBlock corners, solidIndices, wireIndices, normalLines;
-    GLuint cornerBuffer = 0, solidIndexBuffer = 0, wireIndexBuffer = 0, normalBuffer = 0;
+    size_t arrayBytes = 0;
+    Array corners{GL_ARRAY_BUFFER};
+    Array solidIndices{GL_ELEMENT_ARRAY_BUFFER};
+    Array wireIndices{GL_ELEMENT_ARRAY_BUFFER};
+    Array normalLines{GL_ARRAY_BUFFER};
 };
