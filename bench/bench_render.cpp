@@ -9,7 +9,7 @@
 // figure is the median of its turns. Each case's drawing and floor are checked to leave the same
 // picture, so that no floor draws less than what it stands for. Only measures and prints.
 //
-//   DISPLAY=:N build/bench/bench_render [seconds per turn, default 1] [turns, default 5]
+//   DISPLAY=:N build/bench/bench_render [seconds per turn, default 1] [turns, default 5] [faces ...]
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -222,6 +222,9 @@ int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
     int turns = argc > 2 ? std::atoi(argv[2]) : 5;
     if (turns < 1) turns = 1;
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
     HiddenGlContext context("PlexaraBench", WIDTH, HEIGHT, 24);
     if (!context.ok()) {
         std::fprintf(stderr, "bench_render: no GL context: %s\n", context.error());
@@ -234,7 +237,8 @@ int main(int argc, char** argv) {
                 "buffer", "indexed", "ratio", "to best", "picture");
     setView();
     const FloorKind kinds[] = {FloorKind::clientArray, FloorKind::bufferArray, FloorKind::indexedBuffer};
-    for (int count : {10000, 100000, 1000000}) {
+    for (int count : sizes) {
+        if (count < 1) continue;
         std::vector<Face> faces = makeFaces(count);
         auto scene = makeScene(faces);
         double buildSeconds = 0;
