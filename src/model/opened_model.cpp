@@ -60,5 +60,7 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     if (!report.error.empty()) return;
     measure(*this, report);
     if (report.faces == 0) report.notes.insert(report.notes.begin(), report.fileName + ": no 3D faces found");
-    if (request.withTexturePass) assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
+    if (!request.withTexturePass) return;
+    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
+    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
 }

@@ -1,6 +1,6 @@
 // Switches of the SDL backend for the tools that draw without a user (plexara-render,
-// plexara-inspect, GL tests): hidden windows, a clock that moves only when told, and a pointer
-// that lives in memory instead of on the screen. Off by default; the viewer never sets them.
+// plexara-inspect, GL tests): hidden windows, a clock that moves only when told, a pointer
+// that lives in memory instead of on the screen, and GL 1.1 without later procedures. Off by default; the viewer never sets them.
 #pragma once
 
 namespace platform {
@@ -14,5 +14,9 @@ void advanceClock(double seconds);
 
 // From now on getCursorPos/setCursorPos read and write this point instead of the real pointer.
 void useVirtualPointer(int x, int y);
+
+// While set, glProcedure answers null, as for a context of plain GL 1.1: what is built then
+// takes the GL 1.1 paths (tests of those paths set it around what they build).
+void setGlProceduresHidden(bool hidden);
 
 }  // namespace platform

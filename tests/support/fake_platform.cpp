@@ -250,6 +250,9 @@ bool swapBuffers(DeviceContext) {
     return true;
 }
 
+// No GL behind the double: nothing beyond the linked GL 1.1.
+void* glProcedure(const char*) { return nullptr; }
+
 }  // namespace platform
 
 // The tools' switches do nothing here: the double is scripted directly.
@@ -259,4 +262,5 @@ void setWindowsHidden(bool) {}
 void useSteppedClock() {}
 void advanceClock(double) {}
 void useVirtualPointer(int, int) {}
+void setGlProceduresHidden(bool) {}
 }  // namespace platform
