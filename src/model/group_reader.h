@@ -5,7 +5,9 @@
 // lines end in LF or CR LF; 999 comment groups are skipped wherever they stand. A value line
 // longer than VALUE_LIMIT characters keeps its first VALUE_LIMIT, the rest is skipped. Reading
 // stops at the first fault, which error() names with its line number; the end of the file
-// between two pairs is no fault (ended() tells it apart). The file is the caller's.
+// between two pairs is no fault (ended() tells it apart), a read error of the file is. The file
+// is the caller's. Values are read straight from the reader's buffer: a value() view is valid
+// until the next call of next().
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,7 @@ public:
     bool next();
 
     int code() const { return groupCode; }
-    std::string_view value() const { return {text.data(), text.size()}; }
+    std::string_view value() const { return {valueText, valueLength}; }
     bool valueIs(std::string_view wanted) const { return value() == wanted; }
     double real() const;     // strtod's reading of the value, without its locale
     int32_t integer() const; // atoi's reading, saturating
@@ -36,19 +38,21 @@ public:
     const std::string& error() const { return failure; }
 
 private:
-    bool readLine(std::string& into);
+    bool takeLine(const char*& text, size_t& length);
+    bool takeOverlongLine(const char*& text, size_t& length);
     bool fill();
     bool fail(const std::string& why);
 
     FILE* file;
-    char* buffer;
-    size_t pos = 0;
-    size_t end = 0;
+    char* buffer;      // BUFFER_SIZE bytes and a zeroed margin for the scans that read ahead
+    char* longLine;    // the kept start of a line that does not fit the buffer
+    size_t pos = 0;    // next unread byte
+    size_t end = 0;    // end of the bytes read
     bool drained = false;
     bool atEnd = false;
     int64_t line = 0;
     int groupCode = 0;
-    std::string codeText;
-    std::string text;
+    const char* valueText = "";
+    size_t valueLength = 0;
     std::string failure;
 };
