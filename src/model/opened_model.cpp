@@ -61,6 +61,5 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     std::fclose(source);
     if (!report.error.empty()) return;
     measure(*this, report);
-    if (report.faces == 0) report.notes.insert(report.notes.begin(), report.fileName + ": no 3D faces found");
     if (request.withTexturePass) assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
 }
