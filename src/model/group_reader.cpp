@@ -7,18 +7,11 @@
 
 #include "text/decimal_number.h"
 #include "text/simd.h"
+#include "text/usual_decimal.h"
 
-namespace {
-
-constexpr size_t BUFFER_SIZE = 1 << 18;
-constexpr size_t MARGIN = 64;  // readable bytes past the end of the data, for the 16-byte probe
-constexpr int COMMENT_CODE = 999;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// The first line feed in [p, limit); most lines are short, so one 16-byte probe usually finds it
-// (the margin makes the probe safe at the end of the data).
-const char* findFeed(const char* p, const char* limit) {
+// Most lines are short, so one 16-byte probe usually finds the end (the margin makes the probe
+// safe at the end of the data).
+const char* GroupReader::findFeed(const char* p, const char* limit) {
 #if PLEXARA_SSE2
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
@@ -31,6 +24,10 @@ const char* findFeed(const char* p, const char* limit) {
 #endif
     return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(limit - p)));
 }
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A group code: blanks on either side, an optional sign and digits, nothing else.
 bool parseCode(const char* text, size_t length, int& code) {
@@ -133,18 +130,26 @@ bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
     return true;
 }
 
+// Reading stops here: the fast path finds nothing left to take.
 bool GroupReader::fail(const std::string& why) {
     if (failure.empty()) failure = "line " + std::to_string(line) + ": " + why;
+    pos = end;
+    drained = true;
     return false;
 }
 
-bool GroupReader::next() {
+bool GroupReader::nextInFull() {
     if (!failure.empty() || atEnd) return false;
     for (;;) {
+        if (takeUsualPair()) {
+            if (groupCode != COMMENT_CODE) return true;
+            continue;
+        }
         const char* text;
         size_t length;
         if (!takeLine(text, length)) {
             atEnd = failure.empty();
+            pos = end;
             return false;
         }
         if (!parseCode(text, length, groupCode)) return fail("not a group code");
@@ -156,6 +161,56 @@ bool GroupReader::next() {
     }
 }
 
-double GroupReader::real() const { return parseDecimalDouble(valueText, valueText + valueLength); }
+double GroupReader::realInFull() const { return parseDecimalDouble(valueText, valueText + valueLength); }
+
+namespace {
+
+// A code line "  10", "10" or "10\r" at p equal to `code`: the length with its line end, or 0.
+size_t matchCodeLine(const char* p, int code) {
+    size_t at = 0;
+    while (p[at] == ' ' && at < 3) ++at;
+    int value = 0;
+    size_t digits = at;
+    while (static_cast<unsigned>(p[at] - '0') < 10 && at - digits < 4) value = value * 10 + (p[at++] - '0');
+    if (at == digits || value != code) return 0;
+    if (p[at] == '\r') ++at;
+    return p[at] == '\n' ? at + 1 : 0;
+}
+
+size_t lineEnd(const char* p) { return *p == '\n' ? 1 : (p[0] == '\r' && p[1] == '\n') ? 2 : 0; }
+
+}  // namespace
+
+bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
+    const char* p = buffer + pos;
+    const char* limit = buffer + end;
+    const char* readable = limit + MARGIN;
+    const char* value = nullptr;
+    size_t valueLine = 0;
+    // Every pair taken starts at least this far before the end of the data, so that its lines,
+    // however long a number's, end inside it.
+    constexpr ptrdiff_t PAIR_ROOM = USUAL_DECIMAL_READABLE;
+    for (int i = 0; i < count; ++i) {
+        if (limit - p < PAIR_ROOM) return false;
+        size_t codeLine = matchCodeLine(p, codes[i]);
+        if (!codeLine) return false;
+        value = p + codeLine;
+        valueLine = parseShortDecimalLine(value, readable, values[i]);
+        if (!valueLine) {
+            size_t number = parseUsualDecimal(value, readable, values[i]);
+            size_t feed = number ? lineEnd(value + number) : 0;
+            if (!feed) return false;
+            valueLine = number + feed;
+        }
+        p = value + valueLine;
+        if (p > limit) return false;
+    }
+    groupCode = codes[count - 1];
+    valueText = value;
+    valueLength = valueLine - (value[valueLine - 2] == '\r' ? 2 : 1);
+    pos = static_cast<size_t>(p - buffer);
+    line += 2 * count;
+    return true;
+}
 
 int32_t GroupReader::integer() const { return parseDecimalInteger(valueText, valueText + valueLength); }

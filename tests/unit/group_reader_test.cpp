@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +146,88 @@ TEST(GroupReader, PairsAcrossBufferBoundaries) {
     EXPECT_TRUE(reading.ended);
     ASSERT_EQ(reading.pairs.size(), pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i) ASSERT_EQ(reading.pairs[i], pairs[i]) << i;
+}
+
+// Numbers of every usual length and a few unusual forms, at every place in the buffer: each
+// reads as strtod reads its value line, and nothing after the line changes it.
+TEST(GroupReader, NumbersReadLikeStrtodWhereverTheyLie) {
+    std::mt19937 random(99);
+    std::vector<std::string> values;
+    std::string text;
+    const char* odd[] = {" 1.5", "1e5", "-", ".", "1.5x", "007", "-.25", "5.", "12345678901234567890123"};
+    while (text.size() < 2u << 20) {
+        std::string value;
+        if (random() % 10 == 0) {
+            value = odd[random() % std::size(odd)];
+        } else {
+            if (random() % 2) value += '-';
+            int digits = 1 + static_cast<int>(random() % 20);
+            int point = static_cast<int>(random() % (digits + 1));
+            for (int d = 0; d < digits; ++d) {
+                if (d == point) value += '.';
+                value += static_cast<char>('0' + random() % 10);
+            }
+        }
+        values.push_back(value);
+        text += " 10\n" + value + (random() % 2 ? "\r\n" : "\n");
+        if (random() % 4 == 0) text += "  1\n" + std::string(random() % 40, '9') + "\n";  // digits after a line end
+    }
+    TempFile file(std::vector<uint8_t>(text.begin(), text.end()), ".dxf");
+    FILE* handle = std::fopen(file.path(), "rb");
+    GroupReader groups(handle);
+    size_t at = 0;
+    while (groups.next()) {
+        if (groups.code() != 10) continue;
+        ASSERT_LT(at, values.size());
+        double expected = std::strtod(values[at].c_str(), nullptr);
+        double value = groups.real();
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << values[at];
+        ++at;
+    }
+    EXPECT_EQ(at, values.size());
+    std::fclose(handle);
+}
+
+// A run of numbers is taken whole or not at all; either way the pairs read on as before.
+TEST(GroupReader, TakesARunOfNumbersOrNothing) {
+    const int16_t codes[] = {20, 30};
+    struct Case {
+        const char* name;
+        std::string run;  // after "10\n1\n"
+        bool taken;
+    } cases[] = {
+        {"padded codes", " 20\n2.5\n 30\n-3\n", true},
+        {"bare codes and CR LF", "20\r\n2.5\r\n30\r\n-3\r\n", true},
+        {"long numbers", "20\n123456789.123456\n30\n-0.000000000001\n", true},
+        {"another code", " 20\n2.5\n 31\n-3\n", false},
+        {"a comment between", " 20\n2.5\n999\nc\n 30\n-3\n", false},
+        {"a blank after the number", " 20\n2.5 \n 30\n-3\n", false},
+        {"an exponent", " 20\n2.5e1\n 30\n-3\n", false},
+        {"not a number", " 20\nx\n 30\n-3\n", false},
+        {"a tab before the code", "\t20\n2.5\n 30\n-3\n", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = "10\n1\n" + c.run + "  0\nEOF\n999\n" + std::string(100, 'x') + "\n";
+        Reading expected = readGroups(text);
+        TempFile file(std::vector<uint8_t>(text.begin(), text.end()), ".dxf");
+        FILE* handle = std::fopen(file.path(), "rb");
+        GroupReader groups(handle);
+        ASSERT_TRUE(groups.next());
+        double values[2] = {0, 0};
+        EXPECT_EQ(groups.takeNumbers(codes, 2, values), c.taken) << c.name;
+        std::vector<Pair> pairs = {expected.pairs[0]};
+        if (c.taken) {
+            pairs.push_back({groups.code(), std::string(groups.value())});
+            EXPECT_EQ(values[0], std::strtod(expected.pairs[1].value.c_str(), nullptr)) << c.name;
+            EXPECT_EQ(values[1], std::strtod(pairs.back().value.c_str(), nullptr)) << c.name;
+            pairs.insert(pairs.end() - 1, expected.pairs[1]);
+        }
+        while (groups.next()) pairs.push_back({groups.code(), std::string(groups.value())});
+        EXPECT_EQ(pairs, expected.pairs) << c.name;
+        EXPECT_EQ(groups.lineNumber(), expected.pairs.size() * 2 + 2 + (c.run.find("999") != std::string::npos ? 2 : 0))
+            << c.name;
+        std::fclose(handle);
+    }
 }
 
 }  // namespace
