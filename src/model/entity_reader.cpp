@@ -2,6 +2,7 @@
 // colours, the blocks, and the entities of model space; the report of what was left out.
 #include "model/entity_reader.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -87,6 +88,7 @@ bool EntityReader::finish(bool whole) {
         }
     }
     if (store.notFinite() > 0) countSkipped("faces with a coordinate out of range", store.notFinite());
+    store.reportBounds(report);
     noteSkipped();
     noteNoFaces();
     return true;
@@ -219,7 +221,7 @@ void EntityReader::countSkipped(std::string_view what, int64_t count) {
 }
 
 EntityReader::Entity& EntityReader::startEntity() {
-    entity.layer.assign("0");
+    entity.layerGiven = false;
     entity.colour = EntityColour();
     entity.trueColour = false;
     entity.paperSpace = space == Space::paper;
@@ -228,7 +230,10 @@ EntityReader::Entity& EntityReader::startEntity() {
 
 bool EntityReader::takeCommonGroup(Entity& e) {
     switch (groups.code()) {
-    case 8: e.layer.assign(groups.value()); return true;
+    case 8:
+        e.layer.assign(groups.value());
+        e.layerGiven = true;
+        return true;
     case 62:
         if (!e.trueColour) e.colour = colourFromIndex(groups.integer());
         return true;
@@ -266,14 +271,14 @@ void EntityReader::emit(const Entity& e, const EntityColour& colour, const MeshF
         for (int k = 0; k < 4; ++k)
             for (int axis = 0; axis < 3; ++axis)
                 kept.corners[k][axis] = static_cast<float>(face.corners[k][axis] - target.base[axis]);
-        kept.layer = store.lastLayerId(e.layer);
+        kept.layer = store.lastLayerId(e.layerName());
         kept.colour = colour;
         kept.hiddenEdges = face.hiddenEdges;
         kept.source = source;
         target.faces.push_back(kept);
         return;
     }
-    uint32_t layer = store.lastLayerId(e.layer);
+    uint32_t layer = store.lastLayerId(e.layerName());
     Face stored;
     for (int k = 0; k < 4; ++k)
         for (int axis = 0; axis < 3; ++axis) stored.vertices[k][axis] = static_cast<float>(face.corners[k][axis]);
@@ -341,9 +346,22 @@ bool EntityReader::readBlockStart() {
     return positioned;
 }
 
+// Where each corner group of a 3DFACE goes among its twelve values (corner by corner, x y z);
+// -1 for codes that are no corner.
+constexpr auto CORNER_VALUES = [] {
+    std::array<int8_t, 34> slots{};
+    for (int code = 0; code < 34; ++code)
+        slots[code] = static_cast<int8_t>(code >= 10 && code % 10 <= 3 ? (code % 10) * 3 + code / 10 - 1 : -1);
+    return slots;
+}();
+constexpr int CORNER_FOUR = 9;  // its first value
+// The usual order after a face's first value (10): the rest of the corners, each x y z.
+constexpr int16_t CORNER_CODES_AFTER_10[] = {20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33};
+
 bool EntityReader::read3dFace() {
     Entity& e = startEntity();
     MeshFace face = {};
+    double* values = &face.corners[0][0];
     bool cornerFourGiven = false;
     bool positioned = false;
     while (groups.next()) {
@@ -352,10 +370,12 @@ bool EntityReader::read3dFace() {
             positioned = true;
             break;
         }
-        if (code >= 10 && code <= 33 && code % 10 <= 3) {
-            int corner = code % 10;
-            face.corners[corner][code / 10 - 1] = groups.real();
-            cornerFourGiven = cornerFourGiven || corner == 3;
+        if (static_cast<unsigned>(code) < CORNER_VALUES.size() && CORNER_VALUES[code] >= 0) {
+            int slot = CORNER_VALUES[code];
+            values[slot] = groups.real();
+            cornerFourGiven = cornerFourGiven || slot >= CORNER_FOUR;
+            if (code == 10 && groups.takeNumbers(CORNER_CODES_AFTER_10, std::size(CORNER_CODES_AFTER_10), values + 1))
+                cornerFourGiven = true;
         } else if (code == 70) {
             face.hiddenEdges = static_cast<uint8_t>(groups.integer() & 15);
         } else {
@@ -394,7 +414,7 @@ bool EntityReader::readInsert() {
     }
     if (!groups.error().empty()) return false;
     if (!drawable(e, "INSERT")) return positioned;
-    insert.layer = store.layerId(e.layer);
+    insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;
     if (space == Space::block)
         currentBlock().inserts.push_back(std::move(insert));

@@ -35,10 +35,12 @@ private:
 
     // What any entity may say about itself.
     struct Entity {
-        std::string layer;
+        std::string layer;        // when given (group 8); "0" otherwise
+        bool layerGiven = false;
         EntityColour colour;
         bool trueColour = false;  // group 420 given: it outranks group 62
         bool paperSpace = false;
+        std::string_view layerName() const { return layerGiven ? std::string_view(layer) : "0"; }
     };
 
     bool readFile();

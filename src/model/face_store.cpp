@@ -1,5 +1,6 @@
 #include "model/face_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -77,11 +78,12 @@ int FaceStore::slotOf(uint32_t id) {
 bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source,
                     bool placedByInsert) {
     if (outOfMemory) return false;
-    for (const auto& corner : face.vertices) {
-        if (!std::isfinite(corner[0]) || !std::isfinite(corner[1]) || !std::isfinite(corner[2])) {
-            ++nonFiniteFaces;
-            return true;
-        }
+    // Zero times each value is zero, or NaN for an infinity or a NaN: one test for all twelve.
+    float probe = 0.0f;
+    for (const auto& corner : face.vertices) probe += corner[0] * 0.0f + corner[1] * 0.0f + corner[2] * 0.0f;
+    if (probe != 0.0f) {
+        ++nonFiniteFaces;
+        return true;
     }
     computeNormal(face);
     FaceLook look = {{rgb.value[0], rgb.value[1], rgb.value[2]}, hiddenEdges};
@@ -89,6 +91,19 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
         outOfMemory = true;
         return false;
     }
+    for (const auto& corner : face.vertices) {
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], corner[axis]);
+            high[axis] = std::max(high[axis], corner[axis]);
+        }
+    }
     ++counts[static_cast<int>(source)][placedByInsert];
     return true;
+}
+
+void FaceStore::reportBounds(ModelReport& report) const {
+    report.hasBounds = low[0] <= high[0];
+    if (!report.hasBounds) return;
+    std::copy(low, low + 3, report.boundsMin);
+    std::copy(high, high + 3, report.boundsMax);
 }

@@ -3,9 +3,11 @@
 // entity kind it came from.
 //
 // Contract: a face with a corner that is not a finite number is left out and counted (it has
-// no place in the model's extent). Storage that cannot grow sets failed() and takes no more.
+// no place in the model's extent); the extent of the faces stored is kept as they come. Storage
+// that cannot grow sets failed() and takes no more.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +54,8 @@ public:
         return counts[static_cast<int>(source)][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
+    // The extent of the corners stored, into the report (left empty when nothing was stored).
+    void reportBounds(ModelReport& report) const;
 
 private:
     DxfModel& model;
@@ -70,5 +74,7 @@ private:
     uint32_t lastId = LAYER_ZERO;
     int64_t counts[FACE_SOURCE_COUNT][2] = {};
     int64_t nonFiniteFaces = 0;
+    float low[3] = {INFINITY, INFINITY, INFINITY};
+    float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,40 @@ TEST(OpenedFaces, ThreeCornersRepeatTheThirdAndPaperSpaceIsLeftOut) {
     EXPECT_EQ(opened.skipped("3DFACE in paper space"), 1);
     EXPECT_TRUE(opened.hasNote("1 3DFACE in paper space not shown (only model space is drawn)"));
     EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE", 1}}));
+}
+
+// Many faces in several buffers' worth of file, written in every usual form (bare and padded
+// codes, LF and CR LF, numbers short and long, a group now and then inside the corners): each
+// corner as strtod reads it.
+TEST(OpenedFaces, ManyFacesInEveryUsualForm) {
+    std::mt19937 random(5);
+    const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    std::string content;
+    std::vector<Corners> expected;
+    while (content.size() < 3u << 20) {
+        bool padded = random() % 2, crlf = random() % 8 == 0;
+        const char* feed = crlf ? "\r\n" : "\n";
+        auto line = [&](const std::string& code, const std::string& value) {
+            content += (padded ? std::string(3 - code.size(), ' ') : "") + code + feed + value + feed;
+        };
+        line("0", "3DFACE");
+        line("8", "L");
+        Corners corners;
+        for (int i = 0; i < 12; ++i) {
+            if (random() % 40 == 0) line("70", "0");
+            std::string value = std::to_string(static_cast<int>(random() % 2000) - 1000);
+            if (random() % 2) value += "." + std::to_string(random() % 100000000);
+            line(codes[i], value);
+            corners.push_back(static_cast<float>(std::strtod(value.c_str(), nullptr)));
+        }
+        expected.push_back(corners);
+    }
+    Opened opened = open(entities(content));
+    const Layer* layer = opened.layer("L");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->faceCount, static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(cornersOf(layer->facesBegin[i]), expected[i]) << "face " << i;
 }
 
 // ---- POLYLINE meshes ------------------------------------------------------------------------
