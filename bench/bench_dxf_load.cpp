@@ -1,12 +1,17 @@
 // Loading speed and memory of the DXF reader on generated files of N 3DFACE entities in the
 // usual group order (coordinates with six decimals), beside the floor of a plain scan of the
-// same file (read it and count line feeds with memchr).
+// same file (read it and count line feeds with memchr), and of the opened-model reader on the
+// same file; then the opened-model reader on the meshes other writers produce (a polyface mesh,
+// a block placed by many inserts) of as many faces as the largest N.
 //
 //   bench_dxf_load [N ...]        default: 10000 100000 1000000
 //   bench_dxf_load --file PATH    an existing file instead
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +89,127 @@ long peakResidentKb() {
     return kb;
 }
 
-void measure(const std::string& path, const char* label) {
+// ---- The opened-model reader --------------------------------------------------------------
+
+struct OpenedLoad {
+    double seconds = 0;  // the best of RUNS
+    long faces = 0;
+    double peakMb = 0;   // of a process that did nothing else
+    double tableMb = 0;  // faces and their looks, as allocated
+};
+
+// Each in a child process of its own, so that its peak memory is its own.
+OpenedLoad timeOpened(const std::string& path) {
+    int channel[2];
+    if (pipe(channel) != 0) std::exit(1);
+    pid_t child = fork();
+    if (child == 0) {
+        OpenedLoad load;
+        load.seconds = 1e9;
+        for (int run = 0; run < RUNS; ++run) {
+            OpenRequest request;
+            request.path = path;
+            request.withTexturePass = false;
+            auto start = std::chrono::steady_clock::now();
+            auto* model = new DxfModel(request);
+            load.seconds = std::min(load.seconds, seconds(start));
+            long capacity = 0;
+            for (const Layer& layer : model->layers) capacity += layer.capacity() + static_cast<long>(layer.looks.capacity() * 4 / 60);
+            load.faces = model->report.faces;
+            load.tableMb = 60.0 * static_cast<double>(capacity) / 1e6;
+            delete model;
+        }
+        load.peakMb = static_cast<double>(peakResidentKb()) / 1024.0;
+        if (write(channel[1], &load, sizeof load) != sizeof load) _exit(1);
+        _exit(0);
+    }
+    close(channel[1]);
+    OpenedLoad load;
+    if (read(channel[0], &load, sizeof load) != sizeof load) load.seconds = -1;
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return load;
+}
+
+void printOpened(const char* label, const OpenedLoad& opened, double sceneLoad) {
+    std::printf("%-22s %9ld faces  opened %7.3f s  %10.0f faces/s  x %4.2f the scene reader  "
+                "peak RSS %7.1f MB (table %6.1f MB + 64 MB = %6.1f)\n",
+                label, opened.faces, opened.seconds, static_cast<double>(opened.faces) / opened.seconds,
+                opened.seconds / sceneLoad, opened.peakMb, opened.tableMb, opened.tableMb + 64.0);
+}
+
+FILE* createFile(const std::string& path, std::vector<char>& buffer) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    buffer.resize(1 << 20);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    return file;
+}
+
+// A polyface mesh of about `faces` triangles: a wavy grid of vertices, then two face records a cell.
+void generatePolyface(const std::string& path, long faces) {
+    std::vector<char> buffer;
+    FILE* file = createFile(path, buffer);
+    long side = static_cast<long>(std::sqrt(static_cast<double>(faces) / 2.0)) + 1;  // cells a side
+    long columns = side + 1;
+    std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nMesh\n 66\n1\n 70\n64\n 71\n%ld\n 72\n%ld\n",
+                 columns * columns, 2 * side * side);
+    for (long i = 0; i < columns; ++i)
+        for (long j = 0; j < columns; ++j)
+            std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 70\n192\n", j * 0.5, i * 0.5,
+                         std::sin(i * 0.1) * std::cos(j * 0.1));
+    for (long i = 0; i < side; ++i) {
+        for (long j = 0; j < side; ++j) {
+            long a = i * columns + j + 1, b = a + 1, c = a + columns + 1, d = a + columns;
+            std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n%ld\n 72\n%ld\n 73\n%ld\n", a, b, c);
+            std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n%ld\n 72\n%ld\n 73\n%ld\n", a, c, d);
+        }
+    }
+    std::fputs("  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n", file);
+    std::fclose(file);
+}
+
+// A block of `blockFaces` 3DFACEs placed by `inserts` INSERTs, each moved and turned.
+void generateInserts(const std::string& path, long inserts, int blockFaces) {
+    std::vector<char> buffer;
+    FILE* file = createFile(path, buffer);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+    std::fputs("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nPart\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n", file);
+    const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    for (int i = 0; i < blockFaces; ++i) {
+        std::fputs("  0\n3DFACE\n  8\n0\n", file);
+        for (const char* code : codes) std::fprintf(file, " %s\n%.6f\n", code, coordinate(random) * 0.01);
+    }
+    std::fputs("  0\nENDBLK\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n", file);
+    for (long i = 0; i < inserts; ++i)
+        std::fprintf(file, "  0\nINSERT\n  8\nParts\n  2\nPart\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 50\n%.3f\n", coordinate(random),
+                     coordinate(random), coordinate(random), coordinate(random) * 1.8);
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
+    std::fclose(file);
+}
+
+// The meshes and inserts of other writers, beside the scene reader on a 3DFACE file of as many
+// faces.
+void compareOpenedMeshes(const std::string& folder, long faces, double sceneLoad) {
+    std::string polyface = folder + "/plexara-bench-polyface.dxf";
+    generatePolyface(polyface, faces);
+    printOpened("polyface mesh", timeOpened(polyface), sceneLoad);
+    std::filesystem::remove(polyface);
+    constexpr int BLOCK_FACES = 100;
+    for (long inserts : {faces / BLOCK_FACES / 100, faces / BLOCK_FACES / 10, faces / BLOCK_FACES}) {
+        if (inserts == 0) continue;
+        std::string placed = folder + "/plexara-bench-inserts.dxf";
+        generateInserts(placed, inserts, BLOCK_FACES);
+        printOpened((std::to_string(inserts) + " inserts x 100").c_str(), timeOpened(placed), sceneLoad);
+        std::filesystem::remove(placed);
+    }
+}
+
+double measure(const std::string& path, const char* label) {
     double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     long lines = 0;
     double floor = 1e9, load = 1e9;
@@ -110,6 +235,8 @@ void measure(const std::string& path, const char* label) {
                 label, megabytes, faces, load, megabytes / load, static_cast<double>(faces) / load,
                 floor, load / floor, static_cast<double>(peakResidentKb()) / 1024.0, tableMb,
                 tableMb + 64.0, failed ? "  [sceneError]" : "");
+    printOpened("  the same, opened", timeOpened(path), load);
+    return load;
 }
 
 }  // namespace
@@ -125,11 +252,13 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts = {10000, 100000, 1000000};
     std::sort(counts.begin(), counts.end());  // so that the peak after each run is that run's
     std::string folder = std::filesystem::temp_directory_path().string();
+    double largestLoad = 0;
     for (long n : counts) {
         std::string path = folder + "/plexara-bench-" + std::to_string(n) + ".dxf";
         generate(path, n);
-        measure(path, (std::to_string(n) + " faces").c_str());
+        largestLoad = measure(path, (std::to_string(n) + " faces").c_str());
         std::filesystem::remove(path);
     }
+    compareOpenedMeshes(folder, counts.back(), largestLoad);
     return 0;
 }
