@@ -214,7 +214,7 @@ void Placer::reportUnplaced() {
         names.push_back(blocks[b].name.empty() ? "(entities outside any block)" : blocks[b].name);
     }
     if (faces == 0) return;
-    report.skipped["faces in blocks no insert places"] += faces;
+    report.skipped[UNPLACED_FACES] += faces;
     report.notes.push_back(std::to_string(faces) + " faces in blocks that no model-space insert places are not shown (" +
                            nameList(names) + ")");
 }

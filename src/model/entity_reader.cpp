@@ -107,7 +107,7 @@ void EntityReader::noteNoFaces() {
     ModelReport& report = model.report;
     if (report.faces > 0) return;
     std::string note = report.fileName + ": no 3D faces found";
-    auto unplaced = report.skipped.find("faces in blocks no insert places");
+    auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;
     for (const auto& [what, count] : report.skipped)
         if (endsWith(what, PAPER_SPACE) && !startsWith(what, "INSERT")) paperSpace += count;
@@ -228,23 +228,25 @@ EntityReader::Entity& EntityReader::startEntity() {
     return entity;
 }
 
-bool EntityReader::takeCommonGroup(Entity& e) {
+// The groups any entity may have: its layer, colour and space (within a block, the block's
+// space is the entity's).
+void EntityReader::takeCommonGroup(Entity& e) {
     switch (groups.code()) {
     case 8:
         e.layer.assign(groups.value());
         e.layerGiven = true;
-        return true;
+        break;
     case 62:
         if (!e.trueColour) e.colour = colourFromIndex(groups.integer());
-        return true;
+        break;
     case 420:
         e.colour = colourFromTrueColour(groups.integer());
         e.trueColour = true;
-        return true;
+        break;
     case 67:
         if (space != Space::block) e.paperSpace = space == Space::paper || groups.integer() == 1;
-        return true;
-    default: return false;
+        break;
+    default: break;
     }
 }
 

@@ -5,7 +5,8 @@
 // POLYLINE polyface and polygon meshes, MESH, and the blocks INSERTs place; paper space and
 // blocks that no insert places are counted, not drawn. Every other entity is counted by type in
 // report.skipped, with a note saying why it is not shown. Memory grows with what the file holds,
-// never with the counts it claims.
+// never with the counts it claims. The LAYER table's colours apply to the faces read after it
+// (writers put the TABLES section first).
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,7 @@ private:
     bool readInsert();
 
     Entity& startEntity();
-    bool takeCommonGroup(Entity& entity);
+    void takeCommonGroup(Entity& entity);
     bool drawable(const Entity& entity, const char* kind);
     Block& currentBlock();
     void emit(const Entity& entity, const EntityColour& colour, const MeshFace& face, FaceSource source);
