@@ -1,18 +1,30 @@
 // Loading speed and memory of the DXF reader on generated files of N 3DFACE entities in the
-// usual group order (coordinates with six decimals), beside the floor of a plain scan of the
-// same file (read it and count line feeds with memchr), and of the opened-model reader on the
-// same file; then the opened-model reader on the meshes other writers produce (a polyface mesh,
-// a block placed by many inserts) of as many faces as the largest N.
+// usual group order, beside two floors on the same file: a plain read-copy (fread into a 256 KB
+// buffer) and a line-feed count over what was read, whose result is printed so that it cannot
+// be optimised away. The load is the construction of a DxfModel with the texture pass skipped,
+// each in a fresh child process, as the viewer's one load per process.
 //
-//   bench_dxf_load [N ...]        default: 10000 100000 1000000
-//   bench_dxf_load --file PATH    an existing file instead
+// Files come in two forms of group code lines: bare ("0", "8", "10", as many writers emit them)
+// and padded ("  0", "  8", " 10", right-aligned in three columns). Both hold the same values:
+// coordinates drawn uniformly from [-COORDINATE_RANGE, COORDINATE_RANGE) and printed with six
+// decimals, so values with |x| >= 100 have nine digits (about half of them) and the rest seven
+// or eight; the share actually written is counted and printed.
+//
+// Each file is then read as an opened model (DxfModel(OpenRequest), texture pass skipped) beside
+// the scene reader's time; after the largest N, the opened-model reader also reads the meshes
+// other writers produce: a polyface mesh of about N faces, and a block of 100 faces placed by
+// N / 10000, N / 1000 and N / 100 inserts.
+//
+//   bench_dxf_load [N ...]                    default: 10000 100000 1000000 2000000, both forms
+//   bench_dxf_load --file PATH                an existing file instead
+//   bench_dxf_load --write-only PATH N FORM   only write a file (FORM: bare or padded)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,57 +33,171 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/dxf_model.h"
 #include "platform/platform.h"
 #include "state/flags.h"
 
 namespace {
 
-constexpr int RUNS = 3;  // the best of three, each after the file is in the page cache
+constexpr int RUNS = 3;  // the median of three, interleaved, each with the file in the page cache
+constexpr size_t READ_BUFFER_SIZE = 1 << 18;  // the reader's own buffer size
+constexpr double COORDINATE_RANGE = 200.0;
+constexpr int LONG_VALUE_DIGITS = 9;
+constexpr double GOAL_MARGIN_MIB = 64.0;
+
+// Static, not on the heap: the parent must free no large block before it forks the loads.
+char writeBuffer[1 << 20];
+alignas(64) char readBuffer[READ_BUFFER_SIZE];
+
+enum class CodeForm { bare, padded };
+
+struct FileFacts {
+    long faces = 0;
+    long values = 0;
+    long longValues = 0;  // values of LONG_VALUE_DIGITS digits or more
+    long lines = 0;
+};
 
 platform::Answer quietBox(const char*, const char*, platform::Buttons, platform::Icon, platform::Owner) {
     return platform::Answer::ok;
 }
 
-void generate(const std::string& path, long faces) {
+const char* formName(CodeForm form) { return form == CodeForm::bare ? "bare" : "padded"; }
+
+bool parseForm(const char* text, CodeForm& form) {
+    if (std::strcmp(text, "bare") == 0) form = CodeForm::bare;
+    else if (std::strcmp(text, "padded") == 0) form = CodeForm::padded;
+    else return false;
+    return true;
+}
+
+bool parseCount(const char* text, long& count) {
+    char* end = nullptr;
+    count = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && count > 0;
+}
+
+// Writes micros / 10^6 with six decimals, as "%.6f" would ("-0.000005", "123.456789"); returns
+// the end of the text and sets the number of digits written.
+char* writeMicros(char* out, long micros, int& digits) {
+    if (micros < 0) *out++ = '-';
+    unsigned long magnitude = micros < 0 ? 0UL - static_cast<unsigned long>(micros) : static_cast<unsigned long>(micros);
+    unsigned long whole = magnitude / 1000000, fraction = magnitude % 1000000;
+    char reversed[24];
+    int wholeDigits = 0;
+    do {
+        reversed[wholeDigits++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    digits = wholeDigits + 6;
+    while (wholeDigits > 0) *out++ = reversed[--wholeDigits];
+    *out++ = '.';
+    for (unsigned long unit = 100000; unit > 0; unit /= 10) *out++ = static_cast<char>('0' + fraction / unit % 10);
+    return out;
+}
+
+char* append(char* out, const char* text) {
+    size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+// Writes the file and syncs it, so that its write-back does not run during the measurement.
+FileFacts generate(const std::string& path, long faces, CodeForm form) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    std::vector<char> buffer(1 << 20);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
-    std::fputs("  0\nSECTION\n  2\nENTITIES\n", file);
+    std::setvbuf(file, writeBuffer, _IOFBF, sizeof writeBuffer);
+    std::mt19937_64 random(42);
+    constexpr long RANGE_MICROS = static_cast<long>(COORDINATE_RANGE * 1e6);
+    std::uniform_int_distribution<long> coordinate(-RANGE_MICROS, RANGE_MICROS - 1);
+    bool bare = form == CodeForm::bare;
+    const char* zero = bare ? "0\n" : "  0\n";
     const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    char face[256];  // a face's 28 lines: at most 17 + 12 * 16 bytes
+    char* start = face;
+    start = append(start, zero);
+    start = append(start, "3DFACE\n");
+    start = append(start, bare ? "8\n0\n" : "  8\n0\n");
+    FileFacts facts;
+    facts.faces = faces;
+    std::fprintf(file, "%sSECTION\n%sENTITIES\n", zero, bare ? "2\n" : "  2\n");
     for (long i = 0; i < faces; ++i) {
-        std::fputs("  0\n3DFACE\n  8\n0\n", file);
-        for (const char* code : codes) std::fprintf(file, " %s\n%.6f\n", code, coordinate(random));
+        char* p = start;
+        for (const char* code : codes) {
+            if (!bare) *p++ = ' ';
+            p = append(p, code);
+            *p++ = '\n';
+            int digits;
+            p = writeMicros(p, coordinate(random), digits);
+            *p++ = '\n';
+            facts.longValues += digits >= LONG_VALUE_DIGITS;
+        }
+        std::fwrite(face, 1, static_cast<size_t>(p - face), file);
     }
-    std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
-    std::fclose(file);
+    std::fprintf(file, "%sENDSEC\n%sEOF\n", zero, zero);
+    facts.values = 12 * faces;
+    facts.lines = 4 + 28 * faces + 4;
+    bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    if (std::ferror(file) || std::fclose(file) != 0 || !written) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    return facts;
 }
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double scanFloor(const std::string& path, long& lines) {
-    std::vector<char> buffer(1 << 18);
+long readCopyFloor(const std::string& path, double& time) {
     auto start = std::chrono::steady_clock::now();
     FILE* file = std::fopen(path.c_str(), "rb");
-    lines = 0;
-    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
-        const char* p = buffer.data();
-        const char* end = p + got;
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
-            ++lines;
-            ++p;
+    long bytes = 0;
+    for (size_t got; file && (got = std::fread(readBuffer, 1, sizeof readBuffer, file)) > 0;)
+        bytes += static_cast<long>(got);
+    if (file) std::fclose(file);
+    time = seconds(start);
+    return bytes;
+}
+
+long countLineFeeds(const char* p, size_t size) {
+    long count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (size - i >= 16) {
+        // Per-byte tallies, summed before any can pass 255.
+        size_t blocks = std::min((size - i) / 16, size_t(255));
+        __m128i tallies = _mm_setzero_si128();
+        for (size_t block = 0; block < blocks; ++block, i += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            tallies = _mm_sub_epi8(tallies, _mm_cmpeq_epi8(bytes, feed));
         }
+        __m128i sums = _mm_sad_epu8(tallies, _mm_setzero_si128());
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
-    std::fclose(file);
-    return seconds(start);
+#endif
+    for (; i < size; ++i) count += p[i] == '\n';
+    return count;
+}
+
+// Out of line so that `objdump -d` shows the counting loop under this name.
+[[gnu::noinline]] long newlineCountFloor(const std::string& path, double& time) {
+    auto start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    long lines = 0;
+    for (size_t got; file && (got = std::fread(readBuffer, 1, sizeof readBuffer, file)) > 0;)
+        lines += countLineFeeds(readBuffer, got);
+    if (file) std::fclose(file);
+    time = seconds(start);
+    return lines;
 }
 
 long peakResidentKb() {
@@ -89,70 +215,170 @@ long peakResidentKb() {
     return kb;
 }
 
-// ---- The opened-model reader --------------------------------------------------------------
+long minorFaults() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
-struct OpenedLoad {
-    double seconds = 0;  // the best of RUNS
+struct Load {
+    double time = 0;
+    long faults = 0;  // minor page faults during the construction
+    long peakKb = 0;  // the process's peak resident size after it
     long faces = 0;
-    double peakMb = 0;   // of a process that did nothing else
-    double tableMb = 0;  // faces and their looks, as allocated
+    long capacity = 0;
+    bool failed = false;
 };
 
-// Each in a child process of its own, so that its peak memory is its own.
-OpenedLoad timeOpened(const std::string& path) {
+// The scene reader, or the reader of an opened model (whose faces each keep a look too,
+// counted here as the share of a face it takes).
+Load loadHere(const std::string& path, bool opened) {
+    Load result;
+    sceneError = false;
+    OpenRequest request;
+    request.path = path;
+    request.withTexturePass = false;
+    long faultsBefore = minorFaults();
+    auto start = std::chrono::steady_clock::now();
+    auto* model = opened ? new DxfModel(request) : new DxfModel(path.c_str(), false);
+    result.time = seconds(start);
+    result.faults = minorFaults() - faultsBefore;
+    result.peakKb = peakResidentKb();
+    for (const Layer& layer : model->layers) {
+        result.faces += layer.faceCount;
+        result.capacity += layer.capacity() +
+                           static_cast<long>(layer.looks.capacity() * sizeof(FaceLook) / sizeof(Face));
+    }
+    if (opened) result.failed = !model->report.error.empty();
+    result.failed = result.failed || sceneError;
+    delete model;
+    return result;
+}
+
+// Each load runs in a child forked from a parent that has freed no large block, so that, as in
+// the viewer, it starts with a fresh heap (glibc's mmap threshold untouched, no pages left from
+// an earlier load), pays its own first-touch faults and has its own peak.
+Load load(const std::string& path, bool opened = false) {
+    Load result;
+    result.failed = true;
     int channel[2];
-    if (pipe(channel) != 0) std::exit(1);
+    if (pipe(channel) != 0) return result;
+    std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
-        OpenedLoad load;
-        load.seconds = 1e9;
-        for (int run = 0; run < RUNS; ++run) {
-            OpenRequest request;
-            request.path = path;
-            request.withTexturePass = false;
-            auto start = std::chrono::steady_clock::now();
-            auto* model = new DxfModel(request);
-            load.seconds = std::min(load.seconds, seconds(start));
-            long capacity = 0;
-            for (const Layer& layer : model->layers) capacity += layer.capacity() + static_cast<long>(layer.looks.capacity() * 4 / 60);
-            load.faces = model->report.faces;
-            load.tableMb = 60.0 * static_cast<double>(capacity) / 1e6;
-            delete model;
-        }
-        load.peakMb = static_cast<double>(peakResidentKb()) / 1024.0;
-        if (write(channel[1], &load, sizeof load) != sizeof load) _exit(1);
-        _exit(0);
+        close(channel[0]);
+        Load here = loadHere(path, opened);
+        bool sent = write(channel[1], &here, sizeof here) == static_cast<ssize_t>(sizeof here);
+        _exit(sent ? 0 : 1);
     }
     close(channel[1]);
-    OpenedLoad load;
-    if (read(channel[0], &load, sizeof load) != sizeof load) load.seconds = -1;
+    Load received;
+    bool got = child > 0 && read(channel[0], &received, sizeof received) == static_cast<ssize_t>(sizeof received);
     close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return load;
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (got && WIFEXITED(status) && WEXITSTATUS(status) == 0) result = received;
+    return result;
 }
 
-void printOpened(const char* label, const OpenedLoad& opened, double sceneLoad) {
-    std::printf("%-22s %9ld faces  opened %7.3f s  %10.0f faces/s  x %4.2f the scene reader  "
-                "peak RSS %7.1f MB (table %6.1f MB + 64 MB = %6.1f)\n",
-                label, opened.faces, opened.seconds, static_cast<double>(opened.faces) / opened.seconds,
-                opened.seconds / sceneLoad, opened.peakMb, opened.tableMb, opened.tableMb + 64.0);
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-FILE* createFile(const std::string& path, std::vector<char>& buffer) {
+void printHeader() {
+    std::printf("Times: median of %d interleaved runs with the file in the page cache; xread, xcount: "
+                "load / floor.\n"
+                "long: values of %d or more digits. faults: the load's minor page faults. peak: the "
+                "highest VmHWM of the loads (each in a fresh child process).\n"
+                "goal: the face table (%zu bytes x capacity) + %.0f MiB.\n",
+                RUNS, LONG_VALUE_DIGITS, sizeof(Face), GOAL_MARGIN_MIB);
+    std::printf("%-6s %9s %8s %6s %8s %8s %10s %8s %7s %6s %6s %7s %8s %8s\n", "form", "faces",
+                "file MB", "long", "read ms", "count ms", "lines", "load ms", "ns/face", "xread",
+                "xcount", "faults", "peakMiB", "goalMiB");
+}
+
+// `facts` is null for a file not generated here (its faces are what the loader found). Returns
+// the load time.
+double measure(const std::string& path, const char* label, const FileFacts* facts) {
+    double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    long bytes = 0, lines = 0;
+    std::vector<double> readTimes, countTimes;
+    std::vector<Load> loads;
+    for (int run = 0; run < RUNS; ++run) {
+        double time;
+        bytes = readCopyFloor(path, time);
+        readTimes.push_back(time);
+        lines = newlineCountFloor(path, time);
+        countTimes.push_back(time);
+        loads.push_back(load(path));
+    }
+    long peakKb = 0;
+    for (const Load& l : loads) peakKb = std::max(peakKb, l.peakKb);
+    double peakMib = static_cast<double>(peakKb) / 1024.0;
+    std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
+    const Load& typical = loads[loads.size() / 2];
+    double readTime = median(readTimes), countTime = median(countTimes), loadTime = typical.time;
+    double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
+    char longShare[16] = "-";
+    if (facts)
+        std::snprintf(longShare, sizeof longShare, "%.1f%%",
+                      100.0 * static_cast<double>(facts->longValues) / static_cast<double>(facts->values));
+    std::printf("%-6s %9ld %8.1f %6s %8.1f %8.1f %10ld %8.1f %7.1f %6.1f %6.1f %7ld %8.1f %8.1f", label,
+                typical.faces, megabytes, longShare, readTime * 1e3, countTime * 1e3, lines,
+                loadTime * 1e3, loadTime * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
+                loadTime / readTime, loadTime / countTime, typical.faults, peakMib,
+                tableMib + GOAL_MARGIN_MIB);
+    bool failed = std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; });
+    if (failed) std::printf("  [load failed]");
+    if (bytes != static_cast<long>(std::filesystem::file_size(path))) std::printf("  [short read]");
+    if (facts && lines != facts->lines) std::printf("  [expected %ld lines]", facts->lines);
+    if (facts && typical.faces != facts->faces) std::printf("  [expected %ld faces]", facts->faces);
+    std::printf("\n");
+    std::fflush(stdout);
+    return loadTime;
+}
+
+// ---- The opened-model reader --------------------------------------------------------------
+
+void printOpenedHeader() {
+    std::printf("%-22s %9s %8s %7s %8s %7s %8s %8s\n", "opened model", "faces", "load ms", "ns/face", "x scene",
+                "faults", "peakMiB", "goalMiB");
+}
+
+// The median of RUNS loads as an opened model, as a row of the table; `sceneLoad` is the scene
+// reader's time on a 3DFACE file of as many faces.
+std::string openedRow(const std::string& path, const std::string& label, double sceneLoad) {
+    std::vector<Load> loads;
+    for (int run = 0; run < RUNS; ++run) loads.push_back(load(path, true));
+    long peakKb = 0;
+    for (const Load& l : loads) peakKb = std::max(peakKb, l.peakKb);
+    std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
+    const Load& typical = loads[loads.size() / 2];
+    double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
+    char row[256];
+    std::snprintf(row, sizeof row, "%-22s %9ld %8.1f %7.1f %8.2f %7ld %8.1f %8.1f%s\n", label.c_str(), typical.faces,
+                  typical.time * 1e3, typical.time * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
+                  typical.time / sceneLoad, typical.faults, static_cast<double>(peakKb) / 1024.0,
+                  tableMib + GOAL_MARGIN_MIB,
+                  std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; }) ? "  [load failed]" : "");
+    return row;
+}
+
+FILE* createFile(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    buffer.resize(1 << 20);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    std::setvbuf(file, writeBuffer, _IOFBF, sizeof writeBuffer);
     return file;
 }
 
-// A polyface mesh of about `faces` triangles: a wavy grid of vertices, then two face records a cell.
+// A polyface mesh of about `faces` triangles: a wavy grid of vertices, then two face records a
+// cell.
 void generatePolyface(const std::string& path, long faces) {
-    std::vector<char> buffer;
-    FILE* file = createFile(path, buffer);
+    FILE* file = createFile(path);
     long side = static_cast<long>(std::sqrt(static_cast<double>(faces) / 2.0)) + 1;  // cells a side
     long columns = side + 1;
     std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nMesh\n 66\n1\n 70\n64\n 71\n%ld\n 72\n%ld\n",
@@ -161,11 +387,12 @@ void generatePolyface(const std::string& path, long faces) {
         for (long j = 0; j < columns; ++j)
             std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 70\n192\n", j * 0.5, i * 0.5,
                          std::sin(i * 0.1) * std::cos(j * 0.1));
+    const char* record = "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n%ld\n 72\n%ld\n 73\n%ld\n";
     for (long i = 0; i < side; ++i) {
         for (long j = 0; j < side; ++j) {
             long a = i * columns + j + 1, b = a + 1, c = a + columns + 1, d = a + columns;
-            std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n%ld\n 72\n%ld\n 73\n%ld\n", a, b, c);
-            std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n%ld\n 72\n%ld\n 73\n%ld\n", a, c, d);
+            std::fprintf(file, record, a, b, c);
+            std::fprintf(file, record, a, c, d);
         }
     }
     std::fputs("  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n", file);
@@ -174,8 +401,7 @@ void generatePolyface(const std::string& path, long faces) {
 
 // A block of `blockFaces` 3DFACEs placed by `inserts` INSERTs, each moved and turned.
 void generateInserts(const std::string& path, long inserts, int blockFaces) {
-    std::vector<char> buffer;
-    FILE* file = createFile(path, buffer);
+    FILE* file = createFile(path);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
     std::fputs("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nPart\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n", file);
@@ -186,79 +412,89 @@ void generateInserts(const std::string& path, long inserts, int blockFaces) {
     }
     std::fputs("  0\nENDBLK\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n", file);
     for (long i = 0; i < inserts; ++i)
-        std::fprintf(file, "  0\nINSERT\n  8\nParts\n  2\nPart\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 50\n%.3f\n", coordinate(random),
-                     coordinate(random), coordinate(random), coordinate(random) * 1.8);
+        std::fprintf(file, "  0\nINSERT\n  8\nParts\n  2\nPart\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 50\n%.3f\n",
+                     coordinate(random), coordinate(random), coordinate(random), coordinate(random) * 1.8);
     std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
     std::fclose(file);
 }
 
 // The meshes and inserts of other writers, beside the scene reader on a 3DFACE file of as many
 // faces.
-void compareOpenedMeshes(const std::string& folder, long faces, double sceneLoad) {
-    std::string polyface = folder + "/plexara-bench-polyface.dxf";
-    generatePolyface(polyface, faces);
-    printOpened("polyface mesh", timeOpened(polyface), sceneLoad);
-    std::filesystem::remove(polyface);
+std::string openedMeshRows(const std::string& folder, long faces, double sceneLoad) {
+    std::string path = folder + "/plexara-bench-mesh.dxf";
+    generatePolyface(path, faces);
+    std::string rows = openedRow(path, "polyface mesh", sceneLoad);
     constexpr int BLOCK_FACES = 100;
     for (long inserts : {faces / BLOCK_FACES / 100, faces / BLOCK_FACES / 10, faces / BLOCK_FACES}) {
         if (inserts == 0) continue;
-        std::string placed = folder + "/plexara-bench-inserts.dxf";
-        generateInserts(placed, inserts, BLOCK_FACES);
-        printOpened((std::to_string(inserts) + " inserts x 100").c_str(), timeOpened(placed), sceneLoad);
-        std::filesystem::remove(placed);
+        generateInserts(path, inserts, BLOCK_FACES);
+        rows += openedRow(path, std::to_string(inserts) + " inserts of 100",
+                          sceneLoad * static_cast<double>(inserts * BLOCK_FACES) / static_cast<double>(faces));
     }
+    std::filesystem::remove(path);
+    return rows;
 }
 
-double measure(const std::string& path, const char* label) {
-    double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    long lines = 0;
-    double floor = 1e9, load = 1e9;
-    long faces = 0, capacity = 0;
-    bool failed = false;
-    for (int run = 0; run < RUNS; ++run) floor = std::min(floor, scanFloor(path, lines));
-    for (int run = 0; run < RUNS; ++run) {
-        sceneError = false;
-        auto start = std::chrono::steady_clock::now();
-        auto* model = new DxfModel(path.c_str(), false);
-        load = std::min(load, seconds(start));
-        faces = capacity = 0;
-        for (const Layer& layer : model->layers) {
-            faces += layer.faceCount;
-            capacity += layer.capacity();
-        }
-        failed = failed || sceneError;
-        delete model;
-    }
-    double tableMb = 60.0 * static_cast<double>(capacity) / 1e6;
-    std::printf("%-10s %8.1f MB %9ld faces  load %7.3f s  %7.0f MB/s  %10.0f faces/s  "
-                "floor %6.3f s  ratio %5.1f  peak RSS %7.1f MB (table %6.1f MB + 64 MB = %6.1f)%s\n",
-                label, megabytes, faces, load, megabytes / load, static_cast<double>(faces) / load,
-                floor, load / floor, static_cast<double>(peakResidentKb()) / 1024.0, tableMb,
-                tableMb + 64.0, failed ? "  [sceneError]" : "");
-    printOpened("  the same, opened", timeOpened(path), load);
-    return load;
+int usage() {
+    std::fprintf(stderr,
+                 "usage: bench_dxf_load [N ...]\n"
+                 "       bench_dxf_load --file PATH\n"
+                 "       bench_dxf_load --write-only PATH N bare|padded\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::setMessageBoxSink(quietBox);
-    if (argc == 3 && std::strcmp(argv[1], "--file") == 0) {
-        measure(argv[2], "file");
+    if (argc >= 2 && std::strcmp(argv[1], "--file") == 0) {
+        if (argc != 3) return usage();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(argv[2], error)) {
+            std::fprintf(stderr, "bench_dxf_load: no such file: %s\n", argv[2]);
+            return 1;
+        }
+        printHeader();
+        double sceneLoad = measure(argv[2], "file", nullptr);
+        printOpenedHeader();
+        std::printf("%s", openedRow(argv[2], "file", sceneLoad).c_str());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--write-only") == 0) {
+        long faces;
+        CodeForm form;
+        if (argc != 5 || !parseCount(argv[3], faces) || !parseForm(argv[4], form)) return usage();
+        FileFacts facts = generate(argv[2], faces, form);
+        std::printf("%s: %ld faces, %s codes, %ld lines, %.1f%% of %ld values with %d or more digits\n",
+                    argv[2], faces, formName(form), facts.lines,
+                    100.0 * static_cast<double>(facts.longValues) / static_cast<double>(facts.values),
+                    facts.values, LONG_VALUE_DIGITS);
         return 0;
     }
     std::vector<long> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atol(argv[i]));
-    if (counts.empty()) counts = {10000, 100000, 1000000};
-    std::sort(counts.begin(), counts.end());  // so that the peak after each run is that run's
-    std::string folder = std::filesystem::temp_directory_path().string();
-    double largestLoad = 0;
-    for (long n : counts) {
-        std::string path = folder + "/plexara-bench-" + std::to_string(n) + ".dxf";
-        generate(path, n);
-        largestLoad = measure(path, (std::to_string(n) + " faces").c_str());
-        std::filesystem::remove(path);
+    for (int i = 1; i < argc; ++i) {
+        long count;
+        if (!parseCount(argv[i], count)) return usage();
+        counts.push_back(count);
     }
-    compareOpenedMeshes(folder, counts.back(), largestLoad);
+    if (counts.empty()) counts = {10000, 100000, 1000000, 2000000};
+    std::sort(counts.begin(), counts.end());
+    std::string folder = std::filesystem::temp_directory_path().string();
+    std::printf("Coordinates uniform in [%.0f, %.0f), six decimals.\n", -COORDINATE_RANGE, COORDINATE_RANGE);
+    printHeader();
+    std::string opened;  // the opened-model table, printed after the scene reader's
+    double sceneLoad = 0;
+    for (long n : counts) {
+        for (CodeForm form : {CodeForm::bare, CodeForm::padded}) {
+            std::string path = folder + "/plexara-bench-" + std::to_string(n) + "-" + formName(form) + ".dxf";
+            FileFacts facts = generate(path, n, form);
+            sceneLoad = measure(path, formName(form), &facts);
+            opened += openedRow(path, std::to_string(n) + " 3DFACE " + formName(form), sceneLoad);
+            std::filesystem::remove(path);
+        }
+    }
+    opened += openedMeshRows(folder, counts.back(), sceneLoad);
+    printOpenedHeader();
+    std::printf("%s", opened.c_str());
     return 0;
 }

@@ -1,11 +1,14 @@
 // Draws the program's icon and writes it as the C++ header program_icon.h: a shaded cube over
-// a receding floor grid on a dark rounded square, at 32 x 32 pixels. Each pixel
-// averages 8 x 8 samples of the artwork, so edges are smooth.
+// a receding floor grid on a dark rounded square, at 32 x 32 pixels for the window. Given an icon
+// folder as well, it writes the same artwork as plexara-48.png and plexara-256.png there, the
+// desktop's icons. Each pixel averages 8 x 8 samples of the artwork, so edges are smooth.
 //
-// Usage: gen_icon <output folder>
+// Usage: gen_icon <header folder> [<icon folder>]
 
 #include <cmath>
 #include <cstdint>
+#include <png.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -113,11 +116,50 @@ void appendArray(std::string& out, const char* name, int size, const std::vector
     out += "};\n";
 }
 
+// Rows of 0xRRGGBBAA pixels as an 8-bit RGBA PNG with no time stamp, so the bytes depend only on
+// the pixels.
+bool writePng(const std::string& path, int size, const std::vector<uint32_t>& pixels) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(static_cast<size_t>(size) * 4);
+    bool ok = info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png))) ok = false;
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const uint32_t p = pixels[static_cast<size_t>(y * size + x)];
+                for (int c = 0; c < 4; ++c) row[static_cast<size_t>(x * 4 + c)] = static_cast<png_byte>(p >> (24 - 8 * c));
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+bool writeDesktopIcons(const std::string& folder) {
+    for (int size : {48, 256}) {
+        const std::string path = folder + "/plexara-" + std::to_string(size) + ".png";
+        if (!writePng(path, size, render(size))) {
+            std::fprintf(stderr, "gen_icon: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gen_icon <output folder>\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: gen_icon <header folder> [<icon folder>]\n");
         return 2;
     }
     std::string out =
@@ -134,5 +176,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_icon: cannot write %s\n", path.c_str());
         return 1;
     }
-    return 0;
+    return argc == 3 && !writeDesktopIcons(argv[2]) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
-// plexara-inspect: runs the viewer's start-up reading in a folder and prints what it read as
-// one JSON object: settings, sceneError, every message box in order, and the layer table.
+// plexara-inspect: runs the viewer's start-up reading in a scene folder, or of a model file, and
+// prints what it read as one JSON object: settings, sceneError, every message box in order, and
+// the layer table.
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,42 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/tool_gl_context.h"
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
 #include "model/dxf_model.h"
+#include "model/shown_model.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
+#include "state/program_files.h"
 #include "state/settings.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr const char* USAGE = "usage: plexara-inspect [--model-only] [--faces] [FOLDER]";
-
-struct Options {
-    bool modelOnly = false;
-    bool faces = false;
-    const char* folder = ".";
-};
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    bool folderGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--model-only") == 0) {
-            options.modelOnly = true;
-        } else if (std::strcmp(argv[i], "--faces") == 0) {
-            options.faces = true;
-        } else if (argv[i][0] == '-' || folderGiven) {
-            return false;
-        } else {
-            options.folder = argv[i];
-            folderGiven = true;
-        }
-    }
-    return true;
-}
 
 Json floats(const float* values, int count) {
     Json array = Json::array();
@@ -136,37 +115,46 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
     return json;
 }
 
+// An opened model that cannot be read has nothing to report but why.
+bool modelRead(const DxfModel& model) {
+    std::string error = openingError(model);
+    if (error.empty()) return true;
+    std::fprintf(stderr, "plexara-inspect: %s\n", error.c_str());
+    return false;
+}
+
+std::string reportText(bool ask, const DxfModel& model, bool withFaces) {
+    return report(ask, &model, withFaces).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "%s\n", USAGE);
-        return 2;
-    }
-    if (chdir(options.folder) != 0) {
-        std::fprintf(stderr, "plexara-inspect: cannot enter the folder %s\n", options.folder);
-        return 1;
-    }
+    CommandLine line = parseCommandLine(Program::inspect, argc, argv);
+    if (line.action != CommandLine::Action::run)
+        return answerCommandLine(Program::inspect, line, stdout, stderr);
+    if (!enterTarget(Program::inspect, line, stderr)) return 1;
     startRecordingMessages();
     bool ask = readSettings();
-    if (options.modelOnly) {
-        DxfModel model("data/1.dxf", false);
-        std::printf("%s\n", report(ask, &model, options.faces).dump(-1, ' ', false,
-                                                                  Json::error_handler_t::replace).c_str());
+    if (line.modelOnly) {
+        std::unique_ptr<DxfModel> model(newShownModel(false));
+        if (!model || !modelRead(*model)) return 1;
+        std::printf("%s\n", reportText(ask, *model, line.faces).c_str());
         return 0;
     }
-    // The font and the layer textures are made on a context as the viewer's would be.
-    HiddenGlContext gl("OpenGL", Settings.width, Settings.height, Settings.colorBits);
+    // The font and the layer textures are made on a context as the viewer's would be. Nothing
+    // read depends on the window's size, so a small one serves whatever the settings say (a
+    // width the display cannot give would otherwise read as no display at all).
+    HiddenGlContext gl("OpenGL", 64, 64, Settings.colorBits);
     if (!gl.ok()) {
         std::fprintf(stderr, "plexara-inspect: no GL display to be had: %s (try --model-only)\n", gl.error());
         return 3;
     }
     // As the viewer builds its scene: the font first (it sets or clears sceneError), then the model.
-    auto font = std::make_unique<BitmapFont>("data/font.bmp", sceneError);
-    auto model = std::make_unique<DxfModel>("data/1.dxf");
-    std::string json = report(ask, model.get(), options.faces).dump(-1, ' ', false, Json::error_handler_t::replace);
+    auto font = std::make_unique<BitmapFont>(dataFile("font.bmp").c_str(), sceneError);
+    std::unique_ptr<DxfModel> model(newShownModel());
+    if (!model || !modelRead(*model)) return 1;
+    std::string json = reportText(ask, *model, line.faces);
     model.reset();
     font.reset();
     std::printf("%s\n", json.c_str());

@@ -1,9 +1,21 @@
 // plexara: the viewer. Started from a folder that holds data/, or with a model file.
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "platform/platform.h"
 #include "shell/main_loop.h"
 #include "state/program_files.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1) Files.openedModel = argv[1];
+    CommandLine line = parseCommandLine(Program::viewer, argc, argv);
+    if (line.action != CommandLine::Action::run)
+        return answerCommandLine(Program::viewer, line, stdout, stderr);
+    // A viewer nobody can see would only burn the processor until it is killed.
+    const char* why = "";
+    if (!platform::visibleDisplay(why)) {
+        std::fprintf(stderr, "plexara: no display: %s; set DISPLAY or run under a desktop\n", why);
+        return 1;
+    }
+    if (!line.target.empty()) openModel(line.target);
     return WinMain(platform::moduleInstance(), nullptr, "", 0);
 }

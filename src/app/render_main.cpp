@@ -1,5 +1,5 @@
-// plexara-render: draws frames of a folder's scene with the viewer's own window layer, Viewer
-// and frame, in a hidden window, on a clock that moves exactly 1/F seconds before each frame and
+// plexara-render: draws frames of a folder's scene, or of a model file, with the viewer's own
+// window layer, Viewer and frame, in a hidden window, on a clock that moves exactly 1/F seconds before each frame and
 // a pointer that moves only by the input script. Optionally traces each frame as a JSON line
 // and writes the last frame as a PNG.
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
 #include "app/tool_png.h"
@@ -22,56 +23,18 @@
 #include "render/viewer.h"
 #include "state/flags.h"
 #include "shell/gl_window.h"
+#include "state/keys.h"
+#include "shell/main_loop.h"
+#include "state/program_files.h"
 #include "state/settings.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* USAGE =
-    "usage: plexara-render [--frames N] [--fps F] [--input FILE] [--trace] [--out FILE.png] "
-    "[FOLDER]";
-
 constexpr int EXIT_DRAWN = 0;
 constexpr int EXIT_NO_SCENE = 1;
 constexpr int EXIT_USAGE = 2;
-
-struct Options {
-    long frames = 1;
-    double fps = 60;
-    std::string input;
-    bool trace = false;
-    std::string out;
-    std::string folder = ".";
-};
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    bool folderGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        char* end = nullptr;
-        if (arg == "--frames" && hasValue) {
-            options.frames = std::strtol(argv[++i], &end, 10);
-            if (*end || options.frames < 1 || options.frames > 100000000) return false;
-        } else if (arg == "--fps" && hasValue) {
-            options.fps = std::strtod(argv[++i], &end);
-            if (*end || !(options.fps > 0) || options.fps > 1e9) return false;
-        } else if (arg == "--input" && hasValue) {
-            options.input = argv[++i];
-        } else if (arg == "--out" && hasValue) {
-            options.out = argv[++i];
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg.empty() || arg[0] == '-' || folderGiven) {
-            return false;
-        } else {
-            options.folder = arg;
-            folderGiven = true;
-        }
-    }
-    return true;
-}
 
 // Boxes go to standard error as they come, answered as nobody would: OK, or No to a question.
 platform::Answer printMessage(const char* text, const char* caption, platform::Buttons buttons,
@@ -144,22 +107,18 @@ bool writeFrame(const std::string& path) {
     return false;
 }
 
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "%s\n", USAGE);
-        return EXIT_USAGE;
-    }
+    CommandLine options = parseCommandLine(Program::render, argc, argv);
+    if (options.action != CommandLine::Action::run)
+        return answerCommandLine(Program::render, options, stdout, stderr);
     std::vector<ScriptEvent> events;
     if (!options.input.empty() && !readScript(options.input, events)) return EXIT_USAGE;
     // The picture's path is taken from where we were started, not from the scene's folder.
     if (!options.out.empty()) options.out = std::filesystem::absolute(options.out).string();
-    if (chdir(options.folder.c_str()) != 0) {
-        std::fprintf(stderr, "plexara-render: cannot enter %s\n", options.folder.c_str());
-        return EXIT_USAGE;
-    }
+    if (!enterTarget(Program::render, options, stderr)) return EXIT_USAGE;
 
     platform::setMessageBoxSink(printMessage);
     platform::setWindowsHidden(true);
@@ -167,7 +126,7 @@ int main(int argc, char** argv) {
     instanceHandle = platform::moduleInstance();
     readSettings();  // never asks: the picture is always drawn in a window
     platform::useVirtualPointer(Settings.width / 2, Settings.height / 2);
-    if (!createGlWindow("Plexara", Settings.width, Settings.height, Settings.colorBits, false))
+    if (!createGlWindow(windowTitle().c_str(), Settings.width, Settings.height, Settings.colorBits, false))
         return EXIT_NO_SCENE;
 
     bool pictureWritten = true;
@@ -180,7 +139,17 @@ int main(int argc, char** argv) {
         if (frame == options.frames - 1 && !options.out.empty())
             pictureWritten = writeFrame(options.out);
         platform::swapBuffers(deviceContext);
-        if (options.trace) std::printf("%s\n", traceLine(frame, *currentViewer).dump().c_str());
+        if (options.trace) {
+            std::printf("%s\n", traceLine(frame, *currentViewer).dump().c_str());
+            std::fflush(stdout);  // a reader may follow the frames as they come
+        }
+        // F1 makes the window and the scene anew, as the viewer does, but always in a window.
+        if (keys[VK_F1]) {
+            keys[VK_F1] = 0;
+            closeGlWindow();
+            if (!createGlWindow("Plexara", Settings.width, Settings.height, Settings.colorBits, false))
+                return EXIT_NO_SCENE;
+        }
     }
     std::fflush(stdout);
     closeGlWindow();

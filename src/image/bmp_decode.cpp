@@ -3,11 +3,15 @@
 #include <cstdio>
 
 #include "image/image_decode.h"
+#include "platform/files.h"
 
-RgbImage* decodeBmp(const char* path) {
+RgbImage* decodeBmp(const char* path) { return decodeBmp(path, UNLIMITED_SIDE); }
+
+RgbImage* decodeBmp(const char* path, int32_t sideLimit) {
     if (!path) return nullptr;
-    FILE* file = std::fopen(path, "r");
+    // Text mode or binary is all one here; what matters is that a FIFO cannot hang the check.
+    FILE* file = platform::openRegularFile(path);
     if (!file) return nullptr;
     std::fclose(file);
-    return readDib(path);
+    return readDib(path, sideLimit);
 }

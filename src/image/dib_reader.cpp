@@ -1,25 +1,27 @@
 // Our DIB (BMP) reader: the whole file is read into memory, its headers are checked against the
-// file's size, and the picture is converted to packed RGB rows in the file's row order (a
-// top-down file is flipped so the bottom row still comes first).
+// file's size, and the picture is converted to packed RGB rows, bottom row first (a top-down
+// file is read from its last row), through a RowSink that averages a picture over the side
+// limit down as it goes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "image/image_decode.h"
-#include "image/row_order.h"
+#include "image/image_limits.h"
+#include "image/row_sink.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint64_t maxImageBytes = 256ull << 20;
 // Enough for the largest image we accept at 32 bits plus headers; the rest of a bigger file
 // cannot hold anything we would read.
-constexpr uint64_t maxFileBytes = 512ull << 20;
+constexpr uint64_t MAX_FILE_BYTES = 2 * MAX_IMAGE_BYTES;
 
-constexpr uint32_t coreHeaderSize = 12;
-constexpr uint32_t infoHeaderSize = 40;
-constexpr uint32_t fileHeaderSize = 14;
+constexpr uint32_t CORE_HEADER_SIZE = 12;
+constexpr uint32_t INFO_HEADER_SIZE = 40;
+constexpr uint32_t FILE_HEADER_SIZE = 14;
 
 enum Compression : uint32_t { rgb = 0, rle8 = 1, rle4 = 2, bitFields = 3 };
 
@@ -58,7 +60,7 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
 
     Result read(const char* path) {
-        FILE* file = std::fopen(path, "rb");
+        FILE* file = platform::openRegularFile(path);
         if (!file) return cannotOpen;
         Result result = readOpen(file);
         std::fclose(file);
@@ -76,7 +78,7 @@ private:
         long end = std::ftell(file);
         if (end <= 0 || std::fseek(file, 0, SEEK_SET) != 0) return cannotOpen;
         uint64_t wanted = static_cast<uint64_t>(end);
-        if (wanted > maxFileBytes) wanted = maxFileBytes;
+        if (wanted > MAX_FILE_BYTES) wanted = MAX_FILE_BYTES;
         data = static_cast<uint8_t*>(std::malloc(wanted));
         if (!data) return outOfMemory;
         size = std::fread(data, 1, wanted, file);
@@ -152,12 +154,12 @@ Refusal readHeader(const FileBytes& file, uint64_t start, bool hasFileHeader, Di
     if (file.size < start + 4) return Refusal::conversion;
     const uint8_t* h = file.data + start;
     uint32_t headerSize = le32(h);
-    if (headerSize != coreHeaderSize && headerSize != infoHeaderSize) return Refusal::unknownFormat;
+    if (headerSize != CORE_HEADER_SIZE && headerSize != INFO_HEADER_SIZE) return Refusal::unknownFormat;
     if (file.size < start + headerSize) return Refusal::conversion;
 
     uint32_t planes, entrySize, tableCount;
     int64_t height;
-    if (headerSize == coreHeaderSize) {
+    if (headerSize == CORE_HEADER_SIZE) {
         dib.width = le16(h + 4);
         height = le16(h + 6);
         planes = le16(h + 8);
@@ -249,28 +251,35 @@ void convertRow(const DibLayout& dib, const uint8_t* in, uint8_t* out) {
     }
 }
 
-bool decodeUncompressed(const FileBytes& file, const DibLayout& dib, uint8_t* pixels) {
+bool decodeUncompressed(const FileBytes& file, const DibLayout& dib, RowSink& sink) {
     uint64_t usedBytes = (static_cast<uint64_t>(dib.width) * dib.bits + 7) / 8;
     uint64_t stride = (usedBytes + 3) / 4 * 4;
     // The last row may lack its alignment fill; nothing beyond its pixels is read.
     uint64_t needed = stride * (static_cast<uint64_t>(dib.height) - 1) + usedBytes;
     if (needed > file.size - dib.pixelOffset) return false;
-    uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
-    for (int32_t row = 0; row < dib.height; ++row)
-        convertRow(dib, file.data + dib.pixelOffset + row * stride, pixels + row * outStride);
+    for (int32_t row = 0; row < dib.height; ++row) {
+        uint64_t fileRow = dib.topDown ? dib.height - 1 - row : row;
+        convertRow(dib, file.data + dib.pixelOffset + fileRow * stride, sink.row(row));
+    }
     return true;
 }
 
-// Run-length data (4 or 8 bits), rows bottom-up. Pixels the data skips stay black.
-bool decodeRunLength(const FileBytes& file, const DibLayout& dib, uint8_t* pixels) {
+// Run-length data (4 or 8 bits), rows bottom-up. Pixels the data skips stay black. A file of a
+// few bytes can declare hundreds of megabytes of such pixels, so each pixel the data does give
+// goes to the sink on its own: over the side limit straight into the averaged block (no
+// full-size one exists), within it into a calloc'd block whose skipped rows stay unbacked.
+bool decodeRunLength(const FileBytes& file, const DibLayout& dib, RowSink& sink) {
     const uint8_t* data = file.data + dib.pixelOffset;
     uint64_t size = file.size - dib.pixelOffset;
     bool four = dib.compression == rle4;
-    uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
     uint64_t x = 0, y = 0, pos = 0;
     // Some writers run on over the row's alignment fill; what lies past the row is dropped.
     auto put = [&](uint32_t index) {
-        if (x < static_cast<uint64_t>(dib.width)) putIndex(dib, index, pixels + y * outStride + x * 3);
+        if (x < static_cast<uint64_t>(dib.width)) {
+            uint8_t colour[3];
+            putIndex(dib, index, colour);
+            sink.put(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+        }
         ++x;
     };
 
@@ -315,40 +324,36 @@ void showRefusal(Refusal refusal) {
     }
 }
 
-RgbImage* decodeLayout(const FileBytes& file, const DibLayout& dib) {
-    uint64_t outStride = static_cast<uint64_t>(dib.width) * 3;
-    if (outStride * static_cast<uint64_t>(dib.height) > maxImageBytes) {
-        showRefusal(Refusal::outOfMemory);
-        return nullptr;
-    }
-    uint64_t bytes = outStride * dib.height;
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
-    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
-    if (!pixels || !image) {
-        std::free(pixels);
-        std::free(image);
+RgbImage* decodeLayout(const FileBytes& file, const DibLayout& dib, int32_t sideLimit) {
+    uint64_t declaredBytes = static_cast<uint64_t>(dib.width) * 3 * static_cast<uint64_t>(dib.height);
+    RowSink sink;
+    if (declaredBytes > MAX_IMAGE_BYTES || !sink.start(dib.width, dib.height, 3, sideLimit)) {
         showRefusal(Refusal::outOfMemory);
         return nullptr;
     }
     bool decoded = dib.compression == rle8 || dib.compression == rle4
-                       ? decodeRunLength(file, dib, pixels)
-                       : decodeUncompressed(file, dib, pixels);
+                       ? decodeRunLength(file, dib, sink)
+                       : decodeUncompressed(file, dib, sink);
     if (!decoded) {
-        std::free(pixels);
-        std::free(image);
         showRefusal(Refusal::conversion);
         return nullptr;
     }
-    if (dib.topDown) reverseRows(pixels, dib.height, outStride);
-    image->width = dib.width;
-    image->height = dib.height;
-    image->pixels = pixels;
+    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
+    if (!image) {
+        showRefusal(Refusal::outOfMemory);
+        return nullptr;
+    }
+    image->width = sink.outWidth();
+    image->height = sink.outHeight();
+    image->pixels = sink.take();
     return image;
 }
 
 }  // namespace
 
-RgbImage* readDib(const char* path) {
+RgbImage* readDib(const char* path) { return readDib(path, UNLIMITED_SIDE); }
+
+RgbImage* readDib(const char* path, int32_t sideLimit) {
     FileBytes file;
     switch (file.read(path)) {
     case FileBytes::cannotOpen: showOpenError(path); return nullptr;
@@ -356,15 +361,15 @@ RgbImage* readDib(const char* path) {
     case FileBytes::ok: break;
     }
     bool hasFileHeader = file.size >= 2 && file.data[0] == 'B' && file.data[1] == 'M';
-    if (hasFileHeader && file.size < fileHeaderSize) {
+    if (hasFileHeader && file.size < FILE_HEADER_SIZE) {
         showRefusal(Refusal::conversion);
         return nullptr;
     }
     DibLayout dib;
-    Refusal refusal = readHeader(file, hasFileHeader ? fileHeaderSize : 0, hasFileHeader, dib);
+    Refusal refusal = readHeader(file, hasFileHeader ? FILE_HEADER_SIZE : 0, hasFileHeader, dib);
     if (refusal != Refusal::none) {
         showRefusal(refusal);
         return nullptr;
     }
-    return decodeLayout(file, dib);
+    return decodeLayout(file, dib, sideLimit);
 }

@@ -10,6 +10,7 @@
 #include "model/dxf_model.h"
 #include "text/simd.h"
 #include "text/usual_decimal.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "state/flags.h"
 
@@ -66,7 +67,7 @@ void DxfModel::MarkerLog::clear(int64_t at) {
 }
 
 DxfModel::DxfModel(const char* path, bool withTexturePass) : layers(LAYER_COUNT) {
-    file = std::fopen(path, "rb");
+    file = platform::openRegularFile(path);
     if (!file) {
         sceneError = true;
         return;

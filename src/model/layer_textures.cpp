@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "image/texture.h"
+#include "image/texture_budget.h"
 #include "model/dxf_model.h"
 #include "model/layer_textures.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/recorded_box.h"
 
@@ -49,10 +51,10 @@ ImageKind imageKindOf(const char* name) {
 }
 
 // The decoder is chosen by the name's extension; the path says where the file is.
-bool loadImageTexture(const char* path, const char* name, uint32_t& texture) {
+bool loadImageTexture(const char* path, const char* name, uint32_t& texture, TextureBudget* budget) {
     switch (imageKindOf(name)) {
-    case ImageKind::bmp: return createMipmapTextureFromBmp(path, &texture);
-    case ImageKind::jpeg: return createMipmapTextureFromJpeg(path, &texture);
+    case ImageKind::bmp: return createMipmapTextureFromBmp(path, &texture, budget);
+    case ImageKind::jpeg: return createMipmapTextureFromJpeg(path, &texture, budget);
     case ImageKind::none: break;
     }
     return false;
@@ -68,31 +70,32 @@ platform::Answer keepBox(const char* text, const char* caption, platform::Button
 }
 
 bool fileExists(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = platform::openRegularFile(path.c_str());
     if (file) std::fclose(file);
     return file != nullptr;
 }
 
 }  // namespace
 
-bool loadLayerTexture(const char* name, uint32_t& texture) {
+bool loadLayerTexture(const char* name, uint32_t& texture, TextureBudget* budget) {
     if (std::strlen(name) > NAME_LIMIT) return false;
     char path[PATH_CAPACITY];
     std::strcpy(path, "data/");
     std::strcat(path, name);
-    return loadImageTexture(path, name, texture);
+    return loadImageTexture(path, name, texture, budget);
 }
 
-bool loadLayerTexture(const char* folder, const char* name, uint32_t& texture) {
+bool loadLayerTexture(const char* folder, const char* name, uint32_t& texture, TextureBudget* budget) {
     std::string path = std::string(folder) + name;
-    return loadImageTexture(path.c_str(), name, texture);
+    return loadImageTexture(path.c_str(), name, texture, budget);
 }
 
 void DxfModel::assignLayerTextures() {
+    TextureBudget budget(LAYER_TEXTURE_BUDGET);  // one for the whole pass
     for (Layer& layer : layers) {
         if (!layer.textured) continue;  // free slots and the unnamed slot
         underscoresToDots(layer.name);
-        if (loadLayerTexture(layer.name, layer.texture)) continue;
+        if (loadLayerTexture(layer.name, layer.texture, &budget)) continue;
         layer.textured = false;
         for (float& c : layer.colour) c = 1.0f;
         platform::messageBox("Nenajdena textura", layer.name, platform::Buttons::ok,
@@ -101,6 +104,7 @@ void DxfModel::assignLayerTextures() {
 }
 
 void DxfModel::assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder) {
+    TextureBudget budget(LAYER_TEXTURE_BUDGET);  // one for the whole pass
     for (Layer& layer : layers) {
         std::string image = layer.fullName;
         for (char& c : image)
@@ -110,7 +114,7 @@ void DxfModel::assignOpenedLayerTextures(const std::string& modelFolder, const s
         std::vector<std::string> boxes;
         keptBoxes = &boxes;
         platform::MessageBoxSink previous = platform::setMessageBoxSink(keepBox);
-        layer.textured = loadLayerTexture(folder.c_str(), image.c_str(), layer.texture);
+        layer.textured = loadLayerTexture(folder.c_str(), image.c_str(), layer.texture, &budget);
         platform::setMessageBoxSink(previous);
         keptBoxes = nullptr;
         if (layer.textured) continue;

@@ -3,17 +3,15 @@
 // then in the data folder.
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "model/dxf_model.h"
 #include "model/entity_reader.h"
 #include "model/group_reader.h"
+#include "platform/files.h"
+#include "state/program_files.h"
 
 namespace {
-
-std::string fileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -33,7 +31,7 @@ bool isBinaryDxf(FILE* file) {
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
-    FILE* source = std::fopen(request.path.c_str(), "rb");
+    FILE* source = platform::openStreamedFile(request.path.c_str());
     if (!source) {
         report.error = "Cannot open " + request.path + ": " + std::strerror(errno);
         return;

@@ -1,7 +1,7 @@
 // The operating-system vocabulary the program is written in: window class, display modes,
 // windows with a device context, pixel format and GL rendering context, a message queue with
 // a window procedure, message boxes, the cursor's display count and position, and the
-// performance counter with its millisecond fallback.
+// performance counter with its millisecond fallback, and where the program's executable is.
 //
 // Two backends implement every function declared here:
 //   - src/platform/sdl/: the real one, over SDL2 (only these files include SDL);
@@ -26,6 +26,16 @@ using RenderingContext = Context*;
 
 // The handle the program's entry point receives.
 InstanceHandle moduleInstance();
+
+// The folder of the running program's executable file, with a trailing '/'; empty when the
+// system cannot tell. Where an installed program finds the files it was installed with.
+const char* executableFolder();
+
+// ---- Display ------------------------------------------------------------------------------------
+// True when a window made now is one a user can see. False, with why, where no display can be
+// had, or where the only one is invisible (SDL's offscreen and dummy drivers): a viewer started
+// there would run unseen. The tools that draw hidden on purpose do not ask.
+bool visibleDisplay(const char*& why);
 
 // ---- Message boxes ----------------------------------------------------------------------------
 enum class Buttons { ok, yesNo };

@@ -9,24 +9,12 @@
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
+#include "model/shown_model.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
 #include "state/program_files.h"
 #include "state/settings.h"
-
-namespace {
-
-// The scene, or the model the user opened.
-DxfModel* newModel() {
-    if (!modelOpened()) return new (std::nothrow) DxfModel("data/1.dxf");
-    OpenRequest request;
-    request.path = Files.openedModel;
-    request.dataFolder = Files.dataFolder;
-    return new (std::nothrow) DxfModel(request);
-}
-
-}  // namespace
 
 Viewer::Viewer() {
     // A part that cannot be allocated fails the scene like one that cannot be loaded; the
@@ -35,7 +23,7 @@ Viewer::Viewer() {
     if (!font) sceneError = true;
     camera = new (std::nothrow) Camera;
     if (!camera) sceneError = true;
-    model = newModel();
+    model = newShownModel();
     if (!model) sceneError = true;
     if (!sceneError) initGL();
 }

@@ -3,7 +3,9 @@
 #include "shell/gl_window.h"
 
 #include <new>
+#include <string>
 
+#include "model/shown_model.h"
 #include "render/viewer.h"
 #include "state/flags.h"
 #include "state/keys.h"
@@ -30,6 +32,13 @@ void showBox(const char* text, const char* caption, Icon icon) {
 bool failCreation(const char* text) {
     destroyGlWindow();
     showBox(text, "ERROR", Icon::warning);
+    return false;
+}
+
+// The model named on the command line could not be read: everything goes, then the reason.
+bool failOpening(const char* reason) {
+    destroyGlWindow();
+    showBox(reason, "Error", Icon::error);
     return false;
 }
 
@@ -136,11 +145,14 @@ bool createGlWindow(const char* title, int width, int height, int colorBits,
     Viewer* viewer = new (std::nothrow) Viewer;
     if (!viewer) return failCreation(SCENE_ERROR_TEXT);
     currentViewer = viewer;
-    if (!sceneError) return true;
+    // A model the user named that cannot be read says so itself, in words the user can act on.
+    std::string modelError = viewer->model ? openingError(*viewer->model) : std::string();
+    if (!sceneError && modelError.empty()) return true;
 
     // Its GL objects go while the context is still current.
     delete currentViewer;
     currentViewer = nullptr;
+    if (!modelError.empty()) return failOpening(modelError.c_str());
     return failCreation(SCENE_ERROR_TEXT);
 }
 

@@ -5,6 +5,7 @@
 #include "state/flags.h"
 #include "shell/gl_window.h"
 #include "state/keys.h"
+#include "state/program_files.h"
 #include "state/settings.h"
 
 using namespace platform;
@@ -12,6 +13,9 @@ using namespace platform;
 namespace {
 
 constexpr const char* TITLE = "Plexara";
+// A model the user named that could not be shown is a failure the caller must see; the scene's
+// start keeps ending with 0 as it always has.
+constexpr int EXIT_NOT_SHOWN = 1;
 
 bool askFullscreen() {
     const char* text = useEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
@@ -21,8 +25,11 @@ bool askFullscreen() {
 }
 
 bool openWindow() {
-    return createGlWindow(TITLE, Settings.width, Settings.height, Settings.colorBits, fullscreen);
+    return createGlWindow(windowTitle().c_str(), Settings.width, Settings.height,
+                          Settings.colorBits, fullscreen);
 }
+
+int notShownStatus() { return modelOpened() ? EXIT_NOT_SHOWN : 0; }
 
 // F1: everything is made again in the other display mode.
 bool switchDisplayMode() {
@@ -34,10 +41,14 @@ bool switchDisplayMode() {
 
 }  // namespace
 
+std::string windowTitle() {
+    return modelOpened() ? std::string(TITLE) + " - " + fileNameOf(Files.openedModel) : TITLE;
+}
+
 int WinMain(InstanceHandle instance, InstanceHandle, const char*, int) {
     instanceHandle = instance;
     if (readSettings()) fullscreen = askFullscreen();
-    if (!openWindow()) return 0;
+    if (!openWindow()) return notShownStatus();
 
     Message message = {};
     bool quit = false;
@@ -59,7 +70,7 @@ int WinMain(InstanceHandle instance, InstanceHandle, const char*, int) {
         else
             swapBuffers(deviceContext);
         // A failed re-creation has already been reported and cleaned up.
-        if (keys[VK_F1] && !switchDisplayMode()) return 0;
+        if (keys[VK_F1] && !switchDisplayMode()) return notShownStatus();
     }
 
     closeGlWindow();

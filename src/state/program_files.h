@@ -14,3 +14,15 @@ extern ProgramFiles Files;
 
 inline bool modelOpened() { return !Files.openedModel.empty(); }
 inline std::string dataFile(const char* name) { return Files.dataFolder + name; }
+
+// Shows the model at path, with the program's own files from programDataFolder().
+void openModel(const std::string& path);
+
+// Where an opened model's program files are: ./data/ when the current folder has one with the
+// font sheet in it (the one file the viewer cannot do without); otherwise the data folder
+// installed with the program (<prefix>/share/plexara/data/ for <prefix>/bin/plexara), or the
+// source tree's data/ for a program that runs from its build folder. Ends in '/'.
+std::string programDataFolder();
+
+// The last component of a path: the file's own name, as the title and the overlay show it.
+std::string fileNameOf(const std::string& path);

@@ -1,6 +1,7 @@
 // Startup settings: "data/init.txt", one name=value per line, "/" starting a comment.
 #include "state/settings.h"
 
+#include "platform/files.h"
 #include "state/flags.h"
 #include "state/program_files.h"
 #include "text/decimal_number.h"
@@ -63,8 +64,10 @@ bool splitSettingsLine(char* line, FILE* file, char* key, char* value, int capac
 }
 
 bool readSettings() {
-    FILE* file = std::fopen(dataFile("init.txt").c_str(), "rb");
-    if (!file) return true;
+    FILE* file = platform::openRegularFile(dataFile("init.txt").c_str());
+    // A model the user named starts without questions, in a window, unless the file asks.
+    if (!file && modelOpened()) fullscreen = false;
+    if (!file) return !modelOpened();
     bool ask = false;
     char line[LINE_CAPACITY];
     char key[LINE_CAPACITY];

@@ -1,4 +1,4 @@
-// Startup settings from "data/init.txt".
+// Startup settings from init.txt in the data folder ("data/init.txt" for the scene).
 //
 // Contract: reads the file once, in binary mode, 99 characters a line at most (the rest of a
 // longer line is a line of its own). Safe on any input: malformed lines are ignored, nothing is
@@ -14,8 +14,9 @@ struct StartupSettings {
 };
 extern StartupSettings Settings;
 
-// Fills Settings, fullscreen and useEnglish from "data/init.txt". Returns true when the user is
-// to be asked about full-screen mode: the file is missing, or a fullscreen value begins with M.
+// Fills Settings, fullscreen and useEnglish from init.txt in the data folder. Returns true when
+// the user is to be asked about full-screen mode: a fullscreen value begins with M, or the file
+// is missing for the scene (for an opened model a missing file means a window, unasked).
 bool readSettings();
 
 // Reads the next line (at most capacity - 1 characters) into line and splits it into key and

@@ -112,20 +112,22 @@ write_model() {
     } >"$scene/data/1.dxf"
 }
 
-# Starts the viewer in the scene folder; sets viewer_pid, its output in stdout.txt and stderr.txt.
+# Starts the viewer (VIEWER when set, else the built one) in the scene folder with the given
+# arguments; sets viewer_pid, its output in stdout.txt and stderr.txt.
 start_viewer() {
     need_program PLEXARA
     viewer_log="$scene/stderr.txt"
-    (cd "$scene" && exec "$PLEXARA" >"$scene/stdout.txt" 2>"$viewer_log") &
+    (cd "$scene" && exec "${VIEWER:-$PLEXARA}" "$@" >"$scene/stdout.txt" 2>"$viewer_log") &
     viewer_pid=$!
 }
 
-# Prints the id of a mapped "Plexara" window other than the ones given; waits TENTHS of a second
-# (100 unless set) at the most, and gives up as soon as the viewer has ended.
+# Prints the id of a mapped window titled "Plexara" (or matching the pattern TITLE when set) other
+# than the ones given; waits TENTHS of a second (100 unless set) at the most, and gives up as soon
+# as the viewer has ended.
 wait_window() {
     local id others=" $* "
     for _ in $(seq "${TENTHS:-100}"); do
-        for id in $(xdotool search --onlyvisible --name '^Plexara$' 2>/dev/null || true); do
+        for id in $(xdotool search --onlyvisible --name "${TITLE:-^Plexara\$}" 2>/dev/null || true); do
             [[ "$others" == *" $id "* ]] || { echo "$id"; return 0; }
         done
         if [ -n "${viewer_pid:-}" ] && ! kill -0 "$viewer_pid" 2>/dev/null; then return 1; fi

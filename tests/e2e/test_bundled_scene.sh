@@ -29,4 +29,12 @@ model=$(env -u DISPLAY "$PLEXARA_INSPECT" --model-only "$PLEXARA_SOURCE_DIR") ||
 shape='[.layers[] | [.slot, (.name | sub("_"; ".")), .faceCount, .capacity]]'
 [ "$(jq -c "$shape" <<<"$model")" = "$(jq -c "$shape" <<<"$full")" ] ||
     fail "layers differ: $(jq -c "$shape" <<<"$model") vs $(jq -c "$shape" <<<"$full")"
+
+# A window size the display cannot give does not matter to what is read.
+make_folder
+cp -r "$PLEXARA_SOURCE_DIR/data" "$scene/data"
+printf 'width=100000\nfullscreen=n\n' >"$scene/data/init.txt"
+wide=$("$PLEXARA_INSPECT" "$scene") || fail "plexara-inspect failed with width=100000"
+[ "$(jq '.settings.width' <<<"$wide")" = 100000 ] || fail "width not read"
+[ "$(jq -c "$shape" <<<"$wide")" = "$(jq -c "$shape" <<<"$full")" ] || fail "layers differ with width=100000"
 echo "ok"

@@ -1,17 +1,24 @@
-// Fuzzes the BMP reader through a real file, as the program reads it.
+// Fuzzes the BMP reader through a real file, as the program reads it: at the picture's own size,
+// and within a small side limit so that most inputs are also averaged down.
 #include <cstdlib>
 
 #include "fake_platform.h"
 #include "fuzz_input_file.h"
 #include "image/image_decode.h"
 
+namespace {
+constexpr int32_t SMALL_SIDE_LIMIT = 7;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::reset();  // boxes are only recorded; keep the record from growing
     writeFuzzInput("data/layer.bmp", data, size);
-    RgbImage* image = decodeBmp("data/layer.bmp");
-    if (image) {
-        std::free(image->pixels);
-        std::free(image);
+    for (int32_t limit : {UNLIMITED_SIDE, SMALL_SIDE_LIMIT}) {
+        RgbImage* image = decodeBmp("data/layer.bmp", limit);
+        if (image) {
+            std::free(image->pixels);
+            std::free(image);
+        }
     }
     return 0;
 }

@@ -613,6 +613,10 @@ TEST_F(PlatformWindow, AReleaseComesOutOnePassAfterItsPress) {
          {{WM_KEYDOWN}, {WM_KEYUP, WM_KEYDOWN}, {WM_KEYUP}}},
         {"release of a key pressed before", {{SDL_SCANCODE_C, false}, {SDL_SCANCODE_D, true}},
          {{WM_KEYUP, WM_KEYDOWN}}},
+        // Ctrl went down in an earlier pass and comes up before the L it held.
+        {"modifier let go before its key",
+         {{SDL_SCANCODE_L, true}, {SDL_SCANCODE_LCTRL, false}, {SDL_SCANCODE_L, false}},
+         {{WM_KEYDOWN}, {WM_KEYUP, WM_KEYUP}}},
         {"system key", {{SDL_SCANCODE_F10, true}, {SDL_SCANCODE_F10, false}},
          {{WM_SYSKEYDOWN}, {WM_SYSKEYUP}}},
     };
@@ -728,6 +732,23 @@ TEST(PlatformMessageBox, WithoutADisplayAQuestionIsAnsweredNo) {
     EXPECT_EXIT(showBoxWithoutDisplay(Buttons::yesNo),
                 ::testing::ExitedWithCode(static_cast<int>(Answer::no)),
                 "ERROR: Nejde nájst PixelFormat\\.");
+}
+
+// Two boxes where none can be shown: SDL's reason once, before the first text.
+[[noreturn]] void showTwoBoxesWithoutDisplay() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    showSystemMessageBox("one", "First", Buttons::ok, Icon::none, Owner::none);
+    showSystemMessageBox("two", "Second", Buttons::ok, Icon::none, Owner::none);
+    std::_Exit(0);
+}
+
+TEST(PlatformMessageBox, WithoutADisplayTheReasonIsGivenOnceBeforeTheTexts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(showTwoBoxesWithoutDisplay(), ::testing::ExitedWithCode(0),
+                "^plexara: no message box could be shown \\([^)]+\\); the messages follow here\n"
+                "First: one\nSecond: two\n$");
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ using fake::theState;
 
 InstanceHandle moduleInstance() { return reinterpret_cast<InstanceHandle>(&fake::instanceTag); }
 
+const char* executableFolder() { return theState.executableFolder.c_str(); }
+
 Answer showSystemMessageBox(const char* text, const char* caption, Buttons buttons, Icon icon,
                             Owner owner) {
     theState.boxes.push_back({text ? text : "", caption ? caption : "", buttons, icon, owner});
@@ -53,6 +55,13 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
         return answer;
     }
     return buttons == Buttons::yesNo ? theState.defaultQuestionAnswer : Answer::ok;
+}
+
+bool visibleDisplay(const char*& why) {
+    fake::note("visibleDisplay");
+    if (!theState.noDisplay) return true;
+    why = theState.noDisplay;
+    return false;
 }
 
 int showCursor(bool show) {

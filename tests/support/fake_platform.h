@@ -1,7 +1,7 @@
 // The scriptable test double of the platform layer. Unit tests reset it, script the results
 // they need (message-box answers, pointer, clock, display-mode result, failing creation steps)
 // and then look at what the program did (boxes in order, every platform call in order, the
-// cursor display count, pointer moves, swaps).
+// cursor display count, pointer moves, swaps). The executable's folder is scripted too.
 #pragma once
 
 #include <deque>
@@ -45,6 +45,9 @@ struct State {
     int cursorCount = 0;
     platform::Point pointer = {0, 0};
     bool pointerReadFails = false;
+
+    // Display: none when set (visibleDisplay answers false with this reason).
+    const char* noDisplay = nullptr;
     std::vector<platform::Point> pointerMoves;
 
     // Clock: the counter, or with hasCounter clear the millisecond clock.
@@ -81,6 +84,9 @@ struct State {
     // Called when the queue runs dry in peekMessage (before it reports empty); a test can post
     // more messages from it, e.g. to press a key after N frames.
     void (*onQueueEmpty)() = nullptr;
+
+    // What executableFolder reports (with its trailing '/'; empty: the system cannot tell).
+    std::string executableFolder;
 };
 
 State& state();

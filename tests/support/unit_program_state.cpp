@@ -7,6 +7,7 @@
 #include "state/flags.h"
 #include "shell/gl_window.h"
 #include "state/keys.h"
+#include "state/program_files.h"
 #include "state/settings.h"
 
 void resetProgramState() {
@@ -17,6 +18,7 @@ void resetProgramState() {
     sceneError = false;
     std::memset(keys, 0, sizeof keys);
     Settings = StartupSettings();
+    Files = ProgramFiles();
     instanceHandle = platform::moduleInstance();
     windowHandle = nullptr;
     deviceContext = nullptr;

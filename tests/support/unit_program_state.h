@@ -1,4 +1,4 @@
-// Puts the process-wide state of the program (flags, settings, key table, window layer) and
+// Puts the process-wide state of the program (flags, settings, program files, key table, window layer) and
 // the platform double back to how a fresh process starts.
 #pragma once
 

@@ -370,12 +370,17 @@ TEST_F(BmpDecode, ReaderReportsFilesItCannotOpenOrRead) {
     for (std::string path : {std::string(empty.path()), directory, std::string("/nonexistent/a.bmp")}) {
         SCOPED_TRACE(path);
         fake::reset();
-        EXPECT_EQ(path == "/nonexistent/a.bmp" ? readDib(path.c_str()) : decodeBmp(path.c_str()), nullptr);
+        // decodeBmp's own check already stops a directory (silently, as a missing file), so the
+        // reader is asked directly for what that check lets through only by design.
+        EXPECT_EQ(path == empty.path() ? decodeBmp(path.c_str()) : readDib(path.c_str()), nullptr);
         ASSERT_EQ(fake::state().boxes.size(), 1u);
         EXPECT_EQ(fake::state().boxes[0].text, "Failed to open DIB file " + path + ".\n");
         EXPECT_EQ(fake::state().boxes[0].caption, "Error");
         EXPECT_EQ(fake::state().boxes[0].owner, platform::Owner::focus);
     }
+    fake::reset();
+    EXPECT_EQ(decodeBmp(directory.c_str()), nullptr);
+    EXPECT_TRUE(fake::state().boxes.empty()) << "a directory is no file: the caller reports it";
 }
 
 }  // namespace

@@ -334,12 +334,12 @@ TEST_F(GlWindowTest, SizeReachesTheViewerOnlyWhileOneExists) {
 
 TEST_F(GlWindowTest, KeyMessagesAreRecordedSystemKeysAreNot) {
     EXPECT_EQ(send(WM_KEYDOWN, 'P'), 0);
-    EXPECT_EQ(keys['P'], 1);
+    EXPECT_EQ(keys[KEY_P], 1);
     EXPECT_EQ(send(WM_RBUTTONDOWN), 0);
     EXPECT_EQ(keys[VK_RBUTTON], 1);
     EXPECT_TRUE(fake::state().calls.empty());
     send(WM_SYSKEYDOWN, 'Q');
-    EXPECT_EQ(keys['Q'], 0);
+    EXPECT_EQ(keys[static_cast<unsigned char>('Q')], 0);
     EXPECT_EQ(fake::state().calls, (Calls{"defWindowProc"}));
 }
 

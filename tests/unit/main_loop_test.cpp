@@ -10,6 +10,7 @@
 #include "shell/gl_window.h"
 #include "state/keys.h"
 #include "shell/main_loop.h"
+#include "state/program_files.h"
 #include "test_scene_folder.h"
 #include "unit_program_state.h"
 
@@ -210,6 +211,92 @@ TEST_F(MainLoopTest, FailedStartEndsWithZeroBeforeTheLoop) {
     EXPECT_EQ(fake::state().swaps, 0);
     ASSERT_EQ(fake::state().boxes.size(), 1u);
     EXPECT_EQ(fake::state().boxes[0].text, "Chyba pri vytvarani sceny.");
+}
+
+// ---- A model named on the command line ----------------------------------------------------------
+
+class OpenedModelTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        folder.removeData("init.txt");  // an opened model asks nothing without one
+        folder.write("models/house.dxf", oneFaceModel());
+    }
+    void TearDown() override {
+        MainLoopTest::TearDown();
+        Files = ProgramFiles();  // the next test, in this process, starts with the scene
+    }
+};
+
+TEST_F(OpenedModelTest, StartsUnaskedInAWindowTitledAfterTheFile) {
+    openModel("models/house.dxf");
+    script = [](int pass) {
+        if (pass == 1) fake::post(WM_CLOSE);
+    };
+    EXPECT_EQ(run(), 0);
+    const auto& s = fake::state();
+    EXPECT_TRUE(s.boxes.empty());
+    EXPECT_EQ(s.lastTitle, "Plexara - house.dxf");
+    EXPECT_EQ(s.lastStyle, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_EQ(s.swaps, 1);
+}
+
+TEST_F(MainLoopTest, TheSceneKeepsItsTitle) { EXPECT_EQ(windowTitle(), "Plexara"); }
+
+struct UnreadableRow {
+    const char* name;
+    const char* path;
+    const char* reason;
+};
+
+class UnreadableModelTest : public OpenedModelTest, public testing::WithParamInterface<UnreadableRow> {};
+
+// One box that names the file and says why, nothing of the scene's, and a status that says so.
+TEST_P(UnreadableModelTest, OneBoxWithTheReasonThenExitOne) {
+    folder.write("models/binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(64, '\0'));
+    folder.write("models/folder.dxf/x", "");
+    openModel(GetParam().path);
+    script = [](int) { fake::post(WM_CLOSE); };  // ends a loop that should not have started
+    EXPECT_EQ(run(), 1);
+    const auto& s = fake::state();
+    EXPECT_EQ(emptyPasses, 0);
+    EXPECT_EQ(s.swaps, 0);
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].text, GetParam().reason);
+    EXPECT_EQ(s.boxes[0].caption, "Error");
+    EXPECT_EQ(s.boxes[0].icon, Icon::error);
+    EXPECT_EQ(s.boxes[0].buttons, Buttons::ok);
+    EXPECT_FALSE(sceneError);
+    // Torn down before the box, as every failed creation is.
+    EXPECT_EQ(s.liveWindows, 0);
+    EXPECT_TRUE(s.registeredClasses.empty());
+    EXPECT_EQ(currentViewer, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableModelTest,
+    testing::Values(
+        UnreadableRow{"missing", "models/missing.dxf",
+                      "Cannot open models/missing.dxf: No such file or directory"},
+        UnreadableRow{"folder", "models/folder.dxf", "Cannot open models/folder.dxf: Is a directory"},
+        UnreadableRow{"binary", "models/binary.dxf",
+                      "Cannot read models/binary.dxf: it is a binary DXF; save it as DXF text"}),
+    [](const testing::TestParamInfo<UnreadableRow>& info) { return std::string(info.param.name); });
+
+TEST_F(OpenedModelTest, ModelGoneBeforeF1EndsWithItsReasonAndOne) {
+    openModel("models/house.dxf");
+    script = [](int pass) {
+        if (pass == 1) {
+            std::remove("models/house.dxf");
+            fake::post(WM_KEYDOWN, VK_F1);
+        }
+        if (pass == 3) fake::post(WM_CLOSE);  // never reached
+    };
+    EXPECT_EQ(run(), 1);
+    const auto& s = fake::state();
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].text, "Cannot open models/house.dxf: No such file or directory");
+    EXPECT_EQ(s.liveWindows, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state/flags.h"
+#include "state/program_files.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -90,6 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LanguageTwoLeavesIt", "language=1\nlanguage=2\n", {800, 600, 16, true, 0, false}},
         Case{"LongLineIsTwoLines", line150, {640, 480, 16, true, 1, false}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A model the user named: no question unless the file asks, and without a file a window.
+struct OpenedCase {
+    const char* name;
+    std::optional<std::string> content;
+    bool fullscreen;
+    bool ask;
+};
+
+class OpenedModelSettings : public testing::TestWithParam<OpenedCase> {};
+
+TEST_P(OpenedModelSettings, AskOnlyWhenTheFileSaysSo) {
+    const OpenedCase& c = GetParam();
+    Files.openedModel = "house.dxf";
+    Outcome got = readFrom(c.content);
+    Files = ProgramFiles();
+    EXPECT_EQ(got.fullscreen, c.fullscreen);
+    EXPECT_EQ(got.ask, c.ask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenedModelSettings,
+    testing::Values(OpenedCase{"NoFileIsAWindowUnasked", std::nullopt, false, false},
+                    OpenedCase{"AskedWhenTheFileSaysM", "fullscreen=m\n", true, true},
+                    OpenedCase{"WindowAsTheFileSays", "fullscreen=n\n", false, false},
+                    OpenedCase{"NoFullscreenLineIsFullScreenAsForTheScene", "width=640\n", true, false}),
+    [](const testing::TestParamInfo<OpenedCase>& info) { return std::string(info.param.name); });
 
 // The first 99 characters, then the remaining 51, as lines of their own.
 TEST(SplitSettingsLine, CutsAfterNinetyNineCharacters) {

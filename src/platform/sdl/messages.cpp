@@ -22,7 +22,6 @@
 // report the middle button, the wheel or pointer motion (the program reads the pointer), or
 // give key messages for keys without a virtual-key code.
 #include <algorithm>
-#include <bitset>
 #include <deque>
 
 #include "platform/sdl/backend.h"
@@ -43,40 +42,39 @@ int quitCode = 0;
 // Where peekMessage reports an empty queue although messages follow. No real message has code 0.
 constexpr Message PASS_BREAK = {nullptr, 0, 0, 0};
 
-// Keys (by virtual-key code) and the two buttons pressed in the pass the queue is filling.
-constexpr size_t LEFT_BUTTON_INDEX = 256;
-constexpr size_t RIGHT_BUTTON_INDEX = 257;
-std::bitset<258> pressedThisPass;
+// Whether the pass the queue is filling holds a key or button press.
+bool pressInThisPass = false;
 
-// The key or button a message presses (true) or releases (false); false for other messages.
-bool pressIndex(uint32_t message, uintptr_t wParam, size_t& index, bool& press) {
+// Whether a message presses (true) or releases (false) a key or button; false for others.
+bool pressOrRelease(uint32_t message, bool& press) {
     switch (message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: index = wParam & 0xFF; press = true; return true;
-    case WM_KEYUP: case WM_SYSKEYUP: index = wParam & 0xFF; press = false; return true;
-    case WM_LBUTTONDOWN: index = LEFT_BUTTON_INDEX; press = true; return true;
-    case WM_LBUTTONUP: index = LEFT_BUTTON_INDEX; press = false; return true;
-    case WM_RBUTTONDOWN: index = RIGHT_BUTTON_INDEX; press = true; return true;
-    case WM_RBUTTONUP: index = RIGHT_BUTTON_INDEX; press = false; return true;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN:
+        press = true;
+        return true;
+    case WM_KEYUP: case WM_SYSKEYUP: case WM_LBUTTONUP: case WM_RBUTTONUP:
+        press = false;
+        return true;
     default: return false;
     }
 }
 
-// A release of something pressed in this pass starts the next pass.
-void breakBeforeEarlyRelease(uint32_t message, uintptr_t wParam) {
-    size_t index = 0;
+// A release after a press starts the next pass: the state read between passes then holds every
+// press together with whatever was held when it came — its own key, and a modifier let go
+// before the key it held (Ctrl+L whose Ctrl comes up first, while a slow frame is drawn).
+void breakBeforeEarlyRelease(uint32_t message) {
     bool press = false;
-    if (!pressIndex(message, wParam, index, press)) return;
+    if (!pressOrRelease(message, press)) return;
     if (press) {
-        pressedThisPass.set(index);
-    } else if (pressedThisPass.test(index)) {
+        pressInThisPass = true;
+    } else if (pressInThisPass) {
         queue.push_back(PASS_BREAK);
-        pressedThisPass.reset();
+        pressInThisPass = false;
     }
 }
 
 void post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!window) return;
-    breakBeforeEarlyRelease(message, wParam);
+    breakBeforeEarlyRelease(message);
     queue.push_back({window, message, wParam, lParam});
 }
 
@@ -200,7 +198,7 @@ bool peekMessage(Message& message) {
         if (message.message == PASS_BREAK.message) return false;
         if (sdl::liveWindow(message.window)) return true;
     }
-    pressedThisPass.reset();
+    pressInThisPass = false;
     return false;
 }
 

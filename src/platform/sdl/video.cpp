@@ -1,10 +1,13 @@
 // SDL backend: starting SDL's video subsystem.
 //
-// Implements: the lazy start every other backend file relies on, and the hints that make SDL
-// behave like the window system the program is written for.
+// Implements: the lazy start every other backend file relies on, the hints that make SDL
+// behave like the window system the program is written for, and whether what SDL found is a
+// display a user can see (SDL falls back to its invisible offscreen driver by itself).
 // Does not: stop SDL again; the subsystem lives until the process ends, so a window made after
 // a teardown (the full-screen switch) does not pay for a restart.
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/sdl/backend.h"
 
@@ -32,3 +35,26 @@ bool startVideo() {
 bool videoStarted() { return started; }
 
 }  // namespace platform::sdl
+
+namespace platform {
+
+bool visibleDisplay(const char*& why) {
+    static std::string reason;
+    if (!sdl::startVideo()) {
+        reason = SDL_GetError();
+        if (reason.empty()) reason = "SDL found no video device";
+        why = reason.c_str();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* invisible : {"offscreen", "dummy"}) {
+        if (driver && std::strcmp(driver, invisible) == 0) {
+            reason = std::string("only SDL's ") + driver + " video driver, which shows no window";
+            why = reason.c_str();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform
