@@ -43,10 +43,16 @@ Camera::Camera() {
 }
 
 void Camera::reset() {
-    position = {1.0f, 0.5f, 0.0f};
-    direction = {0.0f, 0.0f, -1.0f};
-    up = {0.0f, 1.0f, 0.0f};
-    right = {1.0f, 0.0f, 0.0f};
+    position = home.position;
+    direction = home.direction;
+    up = home.up;
+    right = home.right;
+}
+
+bool Camera::atHome() const {
+    auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    return same(position, home.position) && same(direction, home.direction) && same(up, home.up) &&
+           same(right, home.right);
 }
 
 void Camera::move(float alongRight, float alongUp, float alongDirection) {

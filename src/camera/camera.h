@@ -17,12 +17,26 @@ struct LookAt {
     double up[3];
 };
 
+// Where the camera stands and looks.
+struct CameraPose {
+    Vec3 position;
+    Vec3 direction;
+    Vec3 up;
+    Vec3 right;
+};
+
+// The scene's fixed start and pace; an opened model gets its own from its size.
+constexpr CameraPose START_POSE = {{1.0f, 0.5f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f},
+                                   {1.0f, 0.0f, 0.0f}};
+constexpr float START_SPEED = 5.0f;  // world units per second
+
 class Camera {
 public:
     Camera();  // reset, then the pointer to (Settings.width / 2, Settings.height / 2)
     ~Camera() = default;
 
-    void reset();
+    void reset();  // back to home
+    bool atHome() const;
     void move(float alongRight, float alongUp, float alongDirection);
     void turn(float yaw, float pitch);
     LookAt lookAt() const;  // eye at position, centre at position + direction, up
@@ -33,4 +47,7 @@ public:
     Vec3 direction;
     Vec3 up;
     Vec3 right;
+
+    CameraPose home = START_POSE;
+    float speed = START_SPEED;  // forward and back, world units per second; Shift takes a fifth
 };

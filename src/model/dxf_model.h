@@ -27,6 +27,9 @@ struct Face {
 
 // Sets the normal from corners 1 to 3: counter-clockwise as seen from a point, it points there.
 void computeNormal(Face& face);
+// An opened model's normal, across both diagonals: the same where corners 1 to 3 give one, and
+// also right for a triangle written with corner 2 (or 1) repeating another, as real files do.
+void computeFaceNormal(Face& face);
 
 // What an opened model keeps of each face besides its corners (the scene keeps nothing): the
 // colour it is drawn in where its layer has no texture, and the edges the wire-frame leaves out.

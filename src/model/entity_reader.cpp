@@ -2,6 +2,7 @@
 // colours, the blocks, and the entities of model space; the report of what was left out.
 #include "model/entity_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ struct SkipReason {
     const char* types;  // space-separated
     const char* reason;
 };
-constexpr SkipReason SKIP_REASONS[] = {
+constexpr SkipReason SKIP_REASONS[] = {  // the 3D bodies first
     {"3DSOLID BODY REGION SURFACE EXTRUDEDSURFACE LOFTEDSURFACE NURBSURFACE PLANESURFACE REVOLVEDSURFACE "
      "SWEPTSURFACE",
      "ACIS bodies are not read"},
@@ -94,8 +95,19 @@ bool EntityReader::finish(bool whole) {
     return true;
 }
 
+// The notes most worth a look first, as the overlay shows only a few: faces left out, then 3D
+// bodies that are not read, then the other entity types, the most frequent first.
 void EntityReader::noteSkipped() {
-    std::map<std::string, int64_t> sorted(skipped.begin(), skipped.end());
+    auto rank = [](const std::string& what) {
+        if (what.find(' ') != std::string::npos) return 0;
+        return listed(SKIP_REASONS[0].types, what) ? 1 : 2;
+    };
+    std::vector<std::pair<std::string, int64_t>> sorted(skipped.begin(), skipped.end());
+    std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+        if (rank(a.first) != rank(b.first)) return rank(a.first) < rank(b.first);
+        if (a.second != b.second) return a.second > b.second;
+        return a.first < b.first;
+    });
     for (const auto& [what, count] : sorted) {
         model.report.skipped[what] += count;
         model.report.notes.push_back(std::to_string(count) + " " + what + " not shown (" + reasonFor(what) + ")");

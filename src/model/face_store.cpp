@@ -85,7 +85,7 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
         ++nonFiniteFaces;
         return true;
     }
-    computeNormal(face);
+    computeFaceNormal(face);
     FaceLook look = {{rgb.value[0], rgb.value[1], rgb.value[2]}, hiddenEdges};
     if (!model.layers[static_cast<size_t>(slot)].addFace(face, look)) {
         outOfMemory = true;

@@ -55,6 +55,26 @@ void computeNormal(Face& face) {
 }
 
 
+void computeFaceNormal(Face& face) {
+    const float* v1 = face.vertices[0];
+    const float* v2 = face.vertices[1];
+    const float* v3 = face.vertices[2];
+    const float* v4 = face.vertices[3];
+    const float ax = v3[0] - v1[0], ay = v3[1] - v1[1], az = v3[2] - v1[2];
+    const float bx = v4[0] - v2[0], by = v4[1] - v2[1], bz = v4[2] - v2[2];
+    const float nx = ay * bz - az * by;
+    const float ny = az * bx - ax * bz;
+    const float nz = ax * by - ay * bx;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length == 0.0f || !std::isfinite(length)) {
+        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
+        return;
+    }
+    face.normal[0] = nx / length;
+    face.normal[1] = ny / length;
+    face.normal[2] = nz / length;
+}
+
 int DxfModel::findLayer(const char* name) const {
     for (int i = 0; i < slotCount(); ++i)
         if (layers[i].textured && std::strncmp(layers[i].name, name, LAYER_NAME_LENGTH) == 0) return i;

@@ -87,6 +87,7 @@ constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uintptr_t SC_SCREENSAVE = 0xF140;
 constexpr uintptr_t SC_MONITORPOWER = 0xF170;
 constexpr uintptr_t SC_CLOSE = 0xF060;
@@ -99,6 +100,10 @@ constexpr uintptr_t SIZE_RESTORED = 0;
 inline intptr_t makeLParam(unsigned low, unsigned high) {
     return static_cast<intptr_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
+// WM_MOUSEWHEEL: wParam high word the turn as a signed 16-bit number, WHEEL_DELTA a notch,
+// positive away from the user; low word the MK_ button and key flags; lParam the pointer's
+// screen position.
+constexpr int WHEEL_DELTA = 120;
 inline unsigned lowWord(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFFu); }
 inline unsigned highWord(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFFu); }
 

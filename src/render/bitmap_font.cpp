@@ -75,9 +75,33 @@ void BitmapFont::end2D() {
 }
 
 void BitmapFont::print(int column, int row, const char* text, int set) {
+    printAt(ADVANCE * static_cast<float>(column), 584.0f - 16.0f * static_cast<float>(row), text, set);
+}
+
+void BitmapFont::printOutlined(int column, int row, const char* text, int set) {
+    GLfloat colour[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    // The glyph's own texels darken what lies under them: a black copy at each neighbouring
+    // position, then the text itself on top.
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glColor4f(1, 1, 1, 1);
+    const float x = ADVANCE * static_cast<float>(column);
+    const float y = 584.0f - 16.0f * static_cast<float>(row);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (dx != 0 || dy != 0)
+                printAt(x + static_cast<float>(dx), y + static_cast<float>(dy), text, set);
+        }
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+    glColor4fv(colour);
+    printAt(x, y, text, set);
+}
+
+void BitmapFont::printAt(float x, float y, const char* text, int set) {
     if (set > 1) set = 1;
     glLoadIdentity();
-    glTranslatef(ADVANCE * static_cast<float>(column), 584.0f - 16.0f * static_cast<float>(row), 0);
+    glTranslatef(x, y, 0);
     // Set 1 starts 128 glyphs further on; as signed bytes, codes from 160 up reach back to 0.
     glListBase(listBase - 32 + 128 * set);
     glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_BYTE, text);

@@ -14,7 +14,12 @@ public:
     void begin2D();
     void end2D();
     void print(int column, int row, const char* text, int set);
+    // The same text ringed in black, readable over any picture; keeps the current colour.
+    void printOutlined(int column, int row, const char* text, int set);
 
     uint32_t listBase = 0;
     uint32_t glyphTexture = 0;
+
+private:
+    void printAt(float x, float y, const char* text, int set);
 };

@@ -24,7 +24,12 @@ void Viewer::drawFrame() {
     cursorX = pointer.x;
     cursorY = Settings.height - pointer.y - 1;
 
+    // The scene has no use for the wheel; what it turned is dropped all the same.
+    const int notches = takeWheelNotches();
+    if (model->opened && notches != 0) changeSpeed(notches);
     camera->control(fps);
+    // An opened model's depth range follows the eye, so it is taken where the eye now is.
+    if (model->opened) loadProjection();
 
     if (keys[KEY_L]) {
         if (keys[VK_CONTROL])
@@ -47,7 +52,7 @@ void Viewer::drawFrame() {
     const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, eye);
 
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    placeModel();
     if (wireframe)
         model->drawWire();
     else
@@ -64,7 +69,18 @@ void Viewer::drawFrame() {
 
     font->begin2D();
     updateFrameRate(timer, fps, fpsWindowTime, fpsWindowFrames, fpsDisplayed, fpsText);
-    font->print(0, 0, fpsText, 0);
+    if (model->opened) {
+        font->printOutlined(0, 0, fpsText, 0);
+        messages.advance(1.0f / fps);
+        messages.draw(*font);
+    } else {
+        font->print(0, 0, fpsText, 0);
+    }
     if (keys[KEY_H]) drawHelp();
     font->end2D();
+}
+
+void Viewer::placeModel() {
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
 }

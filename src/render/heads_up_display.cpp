@@ -2,6 +2,7 @@
 // panel shown while H is held.
 #include <GL/gl.h>
 
+#include "model/dxf_model.h"
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
 #include "state/flags.h"
@@ -45,6 +46,7 @@ void Viewer::drawCursor() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
+    if (model->opened) drawCursorOutline();
     glBegin(GL_LINES);
     glVertex2i(cursorX + 6, cursorY);
     glVertex2i(cursorX - 4, cursorY);
@@ -56,6 +58,26 @@ void Viewer::drawCursor() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     if (depthTest) glEnable(GL_DEPTH_TEST);
+}
+
+// Over a light model a white cross would vanish: a black one under it at each neighbouring
+// pixel rings it. Leaves the current colour white.
+void Viewer::drawCursorOutline() {
+    glColor3f(0, 0, 0);
+    glBegin(GL_LINES);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            const int x = cursorX + dx;
+            const int y = cursorY + dy;
+            glVertex2i(x + 6, y);
+            glVertex2i(x - 4, y);
+            glVertex2i(x + 1, y + 5);
+            glVertex2i(x + 1, y - 5);
+        }
+    }
+    glEnd();
+    glColor3f(1, 1, 1);
 }
 
 void Viewer::drawHelp() {

@@ -26,6 +26,7 @@ Viewer::Viewer() {
     model = newShownModel();
     if (!model) sceneError = true;
     if (!sceneError) initGL();
+    if (!sceneError && model->opened) startOpenedModel();
 }
 
 Viewer::~Viewer() {
@@ -73,16 +74,30 @@ void Viewer::resize(int width, int height) {
     glOrtho(0.0, Settings.width, 0.0, Settings.height, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    if (framed) reframe();
 }
 
 void Viewer::setPerspective() {
     glEnable(GL_DEPTH_TEST);
+    loadProjection();
+    glLoadIdentity();
+}
+
+void Viewer::loadProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // A zero height divides by 1, as the viewport does.
-    float aspect = static_cast<float>(viewportWidth) /
-                   static_cast<float>(viewportHeight < 1 ? 1 : viewportHeight);
-    gluPerspective(45.0, aspect, 0.09f, 100.0);
+    if (framed) {
+        const DepthRange range =
+            depthRange(modelBox, camera->position, camera->direction, aspect());
+        gluPerspective(FIELD_OF_VIEW, aspect(), range.nearPlane, range.farPlane);
+    } else {
+        gluPerspective(45.0, aspect(), 0.09f, 100.0);
+    }
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+}
+
+float Viewer::aspect() const {
+    // A zero height divides by 1, as the viewport does.
+    return static_cast<float>(viewportWidth) /
+           static_cast<float>(viewportHeight < 1 ? 1 : viewportHeight);
 }

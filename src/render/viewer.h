@@ -1,8 +1,10 @@
 // The scene: font, timer, camera and model on the current rendering context, and one frame.
 #pragma once
 
+#include "camera/view_framing.h"
 #include "render/fps_text.h"
 #include "render/frame_timer.h"
+#include "render/overlay_messages.h"
 
 class BitmapFont;
 class Camera;
@@ -18,9 +20,23 @@ public:
     void drawFrame();
     void resize(int width, int height);
     void setPerspective();
+    void loadProjection();  // the perspective alone; the model-view matrix is left as it is
+    float aspect() const;
     void initGL();
     void drawCursor();
     void drawHelp();
+
+    // An opened model: the camera framed on it, its pace, the light, and what it holds told in
+    // the overlay. Run again after a new model is put in `model`.
+    void startOpenedModel();
+    void frameModel();
+    // For a model read again in place: its new box gives the depth range, the speed and where
+    // R goes, while the camera, the origin and the wheel's steps stay.
+    void remeasureModel();
+    void changeSpeed(int notches);
+    // Under the view matrix: the model's coordinates into the world's (Z up to Y up and, for
+    // an opened model, its centre to the world's origin).
+    void placeModel();
 
     BitmapFont* font = nullptr;
     FrameTimer timer;
@@ -42,4 +58,17 @@ public:
     int cursorY = 0;
     int viewportWidth = 0;
     int viewportHeight = 0;
+
+    // An opened model only.
+    OverlayMessages messages;
+    ViewBox modelBox = {};         // in the world, around its origin
+    double origin[3] = {0, 0, 0};  // the model point (DXF) drawn at the world's origin
+    int speedSteps = 0;            // wheel notches from the model's own speed
+    bool framed = false;           // modelBox, the camera's home and its speed are the model's
+
+private:
+    void reframe();
+    void lightModel();
+    void announceModel();
+    void drawCursorOutline();
 };

@@ -9,6 +9,7 @@
 #include "render/viewer.h"
 #include "state/flags.h"
 #include "state/keys.h"
+#include "state/program_files.h"
 
 using namespace platform;
 
@@ -88,16 +89,32 @@ bool enterFullscreenMode(int width, int height, int colorBits) {
     return false;
 }
 
-// The colour depth of the first creation stays for every later one.
+// An opened model may be kilometres deep and millimetres fine: it asks for a deeper depth
+// buffer than the scene, and takes the scene's where the display has none.
+constexpr int SCENE_DEPTH_BITS = 16;
+constexpr int MODEL_DEPTH_BITS = 24;
+
+// The colour depth of the first creation stays for every later one; the depth follows what
+// is shown.
 void fillPixelFormatDescriptorOnce(int colorBits) {
-    if (descriptorFilled) return;
-    pixelFormatDescriptor = pixelFormatRequest(colorBits, 16);
-    descriptorFilled = true;
+    if (!descriptorFilled) {
+        pixelFormatDescriptor = pixelFormatRequest(colorBits, SCENE_DEPTH_BITS);
+        descriptorFilled = true;
+    }
+    pixelFormatDescriptor.cDepthBits = modelOpened() ? MODEL_DEPTH_BITS : SCENE_DEPTH_BITS;
+}
+
+// A deeper request the display cannot meet falls back to the scene's.
+int chooseFormat() {
+    int format = choosePixelFormat(deviceContext, pixelFormatDescriptor);
+    if (format != 0 || pixelFormatDescriptor.cDepthBits <= SCENE_DEPTH_BITS) return format;
+    pixelFormatDescriptor.cDepthBits = SCENE_DEPTH_BITS;
+    return choosePixelFormat(deviceContext, pixelFormatDescriptor);
 }
 
 }  // namespace
 
-// The fixed fields; colour depth and depth bits are filled in by the first creation.
+// The fixed fields; the colour depth is filled in by the first creation, the depth by each.
 PixelFormatDescriptor pixelFormatDescriptor = pixelFormatRequest(0, 0);
 
 bool createGlWindow(const char* title, int width, int height, int colorBits,
@@ -127,7 +144,7 @@ bool createGlWindow(const char* title, int width, int height, int colorBits,
     deviceContext = getDC(windowHandle);
     if (!deviceContext) return failCreation("Nejde vytvorit GL Device Context.");
 
-    int pixelFormat = choosePixelFormat(deviceContext, pixelFormatDescriptor);
+    int pixelFormat = chooseFormat();
     if (pixelFormat == 0) return failCreation("Nejde nájst PixelFormat.");
     if (!setPixelFormat(deviceContext, pixelFormat, pixelFormatDescriptor))
         return failCreation("Nejde nastavit PixelFormat.");
@@ -208,7 +225,7 @@ intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, int
                                   static_cast<int>(highWord(static_cast<uintptr_t>(lParam))));
         return 0;
     default:
-        if (handleInputMessage(message, wParam)) return 0;
+        if (handleInputMessage(message, wParam) || handleWheelMessage(message, wParam)) return 0;
         break;
     }
     return defWindowProc(window, message, wParam, lParam);

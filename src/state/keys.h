@@ -33,3 +33,12 @@ extern unsigned char keys[256];
 // state) when the message is one of them; the window procedure then returns 0. Codes of 256
 // or more are handled and record nothing.
 bool handleInputMessage(uint32_t message, uintptr_t wParam);
+
+// The wheel's turn not yet taken by a frame, in the units of WHEEL_DELTA.
+extern int wheelTurn;
+
+// WM_MOUSEWHEEL: adds its turn to what the next frame takes. True when the message is one.
+bool handleWheelMessage(uint32_t message, uintptr_t wParam);
+// Whole notches turned since the last call (positive away from the user); a part of a notch
+// stays for the next call.
+int takeWheelNotches();

@@ -537,6 +537,34 @@ TEST_F(PlatformWindow, ButtonsGiveDownAndUpEvenOnADoubleClick) {
     EXPECT_EQ(highWord(messages[0].lParam), 20u);
 }
 
+void pushWheel(uint32_t windowId, int x, int y, uint32_t direction) {
+    SDL_Event event = {};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = windowId;
+    event.wheel.x = x;
+    event.wheel.y = y;
+    event.wheel.direction = direction;
+    SDL_PushEvent(&event);
+}
+
+// A notch away from the user is +WHEEL_DELTA in the high word, whichever way the system
+// scrolls; a sideways turn gives nothing.
+TEST_F(PlatformWindow, WheelNotchesBecomeWheelMessages) {
+    pushWheel(sdlId(), 0, 1, SDL_MOUSEWHEEL_NORMAL);
+    pushWheel(sdlId(), 0, -2, SDL_MOUSEWHEEL_NORMAL);
+    pushWheel(sdlId(), 0, 1, SDL_MOUSEWHEEL_FLIPPED);
+    pushWheel(sdlId(), 3, 0, SDL_MOUSEWHEEL_NORMAL);
+    pushWheel(sdlId(), 0, 1000, SDL_MOUSEWHEEL_NORMAL);
+    const std::vector<Message> messages = drain();
+    const int16_t expected[] = {120, -240, -120, 32760};
+    ASSERT_EQ(messages.size(), std::size(expected));
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].message, WM_MOUSEWHEEL) << i;
+        EXPECT_EQ(messages[i].window, window) << i;
+        EXPECT_EQ(static_cast<int16_t>(highWord(messages[i].wParam)), expected[i]) << i;
+    }
+}
+
 void pushWindowEvent(uint32_t windowId, uint8_t kind) {
     SDL_Event event = {};
     event.type = SDL_WINDOWEVENT;

@@ -216,6 +216,7 @@ bool releaseDC(WindowHandle, DeviceContext) {
 int choosePixelFormat(DeviceContext, const PixelFormatDescriptor& descriptor) {
     fake::note("choosePixelFormat");
     theState.lastDescriptor = descriptor;
+    if (descriptor.cDepthBits > theState.deepestDepthBits) return 0;
     return fake::failing(Step::choosePixelFormat) ? 0 : 1;
 }
 

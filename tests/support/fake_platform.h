@@ -76,6 +76,7 @@ struct State {
     std::string lastTitle;
     platform::Rect clientRect = {0, 0, 800, 600};  // what getClientRect reports
     platform::PixelFormatDescriptor lastDescriptor = {};
+    int deepestDepthBits = 32;  // choosePixelFormat finds no format with more depth bits
     bool contextCurrent = false;
     int swaps = 0;
 

@@ -17,6 +17,8 @@ void resetProgramState() {
     useEnglish = 1;
     sceneError = false;
     std::memset(keys, 0, sizeof keys);
+    wheelTurn = 0;
+    Files = ProgramFiles();
     Settings = StartupSettings();
     Files = ProgramFiles();
     instanceHandle = platform::moduleInstance();

@@ -145,4 +145,44 @@ TEST_F(CameraControls, FarAwayPointerValuesDoNotOverflow) {
     EXPECT_NEAR(camera.direction.z, 0.0f, 1e-6);
 }
 
+// An opened model's pace: motion follows the camera's speed, turning keeps the scene's, and R
+// returns to the model's home instead of the fixed start.
+TEST_F(CameraControls, MotionFollowsTheSpeedTurningAndResetDoNot) {
+    const CameraPose home = {{0, 40, 90}, {0, -0.6f, -0.8f}, {0, 0.8f, -0.6f}, {1, 0, 0}};
+    const ControlCase cases[] = {
+        {"forward", 50, {VK_UP}, {400, 300}, {0, 40 - 1.2f, 90 - 1.6f}, home.direction},
+        {"forward slowly", 50, {VK_UP, VK_SHIFT}, {400, 300}, {0, 40 - 0.24f, 90 - 0.32f},
+         home.direction},
+        {"back with the button", 100, {VK_RBUTTON}, {400, 300}, {0, 40 + 0.6f, 90 + 0.8f},
+         home.direction},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera;
+        camera.home = home;
+        camera.speed = 100;
+        camera.reset();
+        frame(camera, c);
+        expectVec(camera.position, c.wantPosition, "position");
+        expectVec(camera.direction, c.wantDirection, "direction");
+    }
+
+    Camera wandered;
+    wandered.home = home;
+    wandered.speed = 100;
+    wandered.turn(0.5f, 0.2f);
+    wandered.move(3, 1, 7);
+    EXPECT_FALSE(wandered.atHome());
+    frame(wandered, {"reset, then forward", 50, {KEY_R, VK_UP}, {400, 300}, {}, {}});
+    expectVec(wandered.position, {0, 40 - 1.2f, 90 - 1.6f}, "position");
+    expectExactly(wandered.direction, home.direction, "direction");
+    expectExactly(wandered.up, home.up, "up");
+
+    // The right arrow at 10 frames a second turns by arctan 0.15 whatever the speed.
+    Camera fast;
+    fast.speed = 12345;
+    frame(fast, {"turn", 10, {VK_RIGHT}, {400, 300}, {}, {}});
+    expectVec(fast.direction, {0.14834f, 0, -0.988936f}, "direction");
+}
+
 }  // namespace

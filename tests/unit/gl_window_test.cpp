@@ -10,6 +10,7 @@
 #include "state/flags.h"
 #include "shell/gl_window.h"
 #include "state/keys.h"
+#include "state/program_files.h"
 #include "test_allocation.h"
 #include "test_scene_folder.h"
 #include "unit_program_state.h"
@@ -341,6 +342,45 @@ TEST_F(GlWindowTest, KeyMessagesAreRecordedSystemKeysAreNot) {
     send(WM_SYSKEYDOWN, 'Q');
     EXPECT_EQ(keys[static_cast<unsigned char>('Q')], 0);
     EXPECT_EQ(fake::state().calls, (Calls{"defWindowProc"}));
+}
+
+// An opened model asks for 24 depth bits; a display without them gives the scene's 16.
+TEST_F(GlWindowTest, AnOpenedModelAsksForADeeperDepthBufferAndFallsBack) {
+    folder.write("house.dxf", oneFaceModel());
+    const struct {
+        const char* name;
+        std::string model;
+        int deepest;        // what the display offers
+        int asks, depth;    // format requests, and the depth of the last
+    } cases[] = {
+        {"scene", "", 32, 1, 16},
+        {"opened", "house.dxf", 32, 1, 24},
+        {"opened on a shallow display", "house.dxf", 16, 2, 16},
+        {"opened where nothing can be had", "house.dxf", 8, 2, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAnyWindow();
+        resetProgramState();
+        Files.openedModel = c.model;
+        fake::state().deepestDepthBits = c.deepest;
+        const bool made = create(false);
+        EXPECT_EQ(made, c.deepest >= 16);
+        long asks = 0;
+        for (const std::string& call : fake::state().calls) asks += call == "choosePixelFormat";
+        EXPECT_EQ(asks, c.asks);
+        EXPECT_EQ(fake::state().lastDescriptor.cDepthBits, c.depth);
+    }
+    Files.openedModel.clear();
+}
+
+// The wheel is taken by the window procedure, not passed to the default handling.
+TEST_F(GlWindowTest, TheWheelIsRecordedForTheFrame) {
+    wheelTurn = 0;
+    EXPECT_EQ(windowProc(nullptr, WM_MOUSEWHEEL, uintptr_t{120} << 16, 0), 0);
+    EXPECT_EQ(wheelTurn, 120);
+    EXPECT_TRUE(fake::state().calls.empty());
+    wheelTurn = 0;
 }
 
 }  // namespace

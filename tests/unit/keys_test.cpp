@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 #include "state/keys.h"
@@ -71,6 +72,49 @@ TEST_F(KeysTest, PressAndReleaseBeforeAReaderLeavesNoTrace) {
     handleInputMessage(platform::WM_KEYUP, VK_UP);
     EXPECT_EQ(keys[VK_UP], 0);
     EXPECT_EQ(keys[VK_SHIFT], 1);
+}
+
+// wParam of WM_MOUSEWHEEL: the turn in its high word, as a signed 16-bit number.
+uintptr_t wheel(int turn) {
+    return static_cast<uintptr_t>(static_cast<uint16_t>(static_cast<int16_t>(turn))) << 16;
+}
+
+TEST_F(KeysTest, TheWheelIsTakenInWholeNotchesAndTouchesNoKey) {
+    const struct {
+        const char* name;
+        std::vector<int> turns;
+        int notches;  // the first take
+        int later;    // a second take, after one more half notch away from the user
+    } cases[] = {
+        {"one away", {120}, 1, 0},
+        {"one towards", {-120}, -1, 0},
+        {"three in one message", {360}, 3, 0},
+        {"halves add up", {60, 60}, 1, 0},
+        {"a half waits for the next", {60}, 0, 1},
+        {"back and forth", {120, -240}, -1, 0},
+        {"the largest turn a message holds", {-32768}, -273, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wheelTurn = 0;
+        for (int turn : c.turns) EXPECT_TRUE(handleWheelMessage(platform::WM_MOUSEWHEEL, wheel(turn) | 0x0008));
+        EXPECT_EQ(takeWheelNotches(), c.notches);
+        handleWheelMessage(platform::WM_MOUSEWHEEL, wheel(60));
+        EXPECT_EQ(takeWheelNotches(), c.later);
+    }
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code], 0) << code;
+    EXPECT_FALSE(handleWheelMessage(platform::WM_KEYDOWN, wheel(120)));
+    EXPECT_FALSE(handleWheelMessage(platform::WM_LBUTTONDOWN, 0));
+    wheelTurn = 0;
+}
+
+TEST_F(KeysTest, AWheelSpunWhileNobodyTakesItStaysBounded) {
+    wheelTurn = 0;
+    for (int i = 0; i < 100000; ++i) handleWheelMessage(platform::WM_MOUSEWHEEL, wheel(32767));
+    const int notches = takeWheelNotches();
+    EXPECT_GT(notches, 0);
+    EXPECT_LE(notches, 1000);
+    wheelTurn = 0;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   key down/up            -> WM_KEYDOWN/WM_KEYUP (auto-repeat gives further key-downs), or
 //                             WM_SYSKEYDOWN/WM_SYSKEYUP for Alt, F10 and any key while Alt is held
 //   left/right button      -> WM_LBUTTONDOWN ... WM_RBUTTONUP (a double click is two clicks)
+//   wheel                  -> WM_MOUSEWHEEL, WHEEL_DELTA a notch, positive away from the user
+//                             whatever the system's "natural scrolling" setting
 //   minimised              -> WM_ACTIVATE, high word non-zero
 //   restored, shown, focus -> WM_ACTIVATE (active on gain, inactive on loss), high word non-zero
 //                             only while minimised
@@ -19,9 +21,11 @@
 // machine, a slow first frame, a tool that types) would arrive with its release and never be
 // seen. Such a release waits behind a pass break instead: peekMessage reports empty once first.
 // Does not: translate characters (translateMessage does nothing, no WM_CHAR exists here),
-// report the middle button, the wheel or pointer motion (the program reads the pointer), or
+// report the middle button, the wheel's sideways turn or pointer motion (the program reads the
+// pointer), or
 // give key messages for keys without a virtual-key code.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "platform/sdl/backend.h"
@@ -126,6 +130,17 @@ void translateButton(const SDL_MouseButtonEvent& button) {
          makeLParam(static_cast<unsigned>(button.x), static_cast<unsigned>(button.y)));
 }
 
+void translateWheel(const SDL_MouseWheelEvent& wheel) {
+    int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (notches == 0) return;  // a sideways turn
+    notches = std::clamp(notches, -INT16_MAX / WHEEL_DELTA, INT16_MAX / WHEEL_DELTA);
+    const auto turn = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
+    int x = 0, y = 0;
+    uintptr_t flags = buttonFlags(SDL_GetGlobalMouseState(&x, &y));
+    post(sdl::windowOfSdlId(wheel.windowID), WM_MOUSEWHEEL, (uintptr_t{turn} << 16) | flags,
+         makeLParam(static_cast<unsigned>(x), static_cast<unsigned>(y)));
+}
+
 void postActivate(Window& window, uintptr_t state) {
     post(&window, WM_ACTIVATE, state | (window.minimised ? 1u << 16 : 0u), 0);
 }
@@ -171,6 +186,7 @@ void translate(const SDL_Event& event) {
     case SDL_KEYUP: translateKey(event.key); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
+    case SDL_MOUSEWHEEL: translateWheel(event.wheel); break;
     case SDL_WINDOWEVENT: translateWindowEvent(event.window); break;
     case SDL_QUIT: post(sdl::programWindow(), WM_CLOSE, 0, 0); break;
     default: break;

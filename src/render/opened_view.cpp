@@ -1,0 +1,122 @@
+// An opened model's view: the camera framed on its box, its pace from its size, the light that
+// shows its shape, and the overlay lines that say what it holds.
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "camera/camera.h"
+#include "model/dxf_model.h"
+#include "render/viewer.h"
+
+namespace {
+
+constexpr float OPENING_SECONDS = 8.0f;
+constexpr float NOTE_SECONDS = 10.0f;
+constexpr float SPEED_SECONDS = 2.0f;
+constexpr size_t NOTE_LINES = 8;  // more notes than this are counted in one last line
+
+// Lit head on, a face shows its own colour: ambient 0.3 and diffuse 0.7 add up to it, so that
+// light-grey faces turned to the eye are not washed out to white.
+constexpr GLfloat MODEL_DIFFUSE[] = {0.7f, 0.7f, 0.7f, 1.0f};
+
+std::string counted(long count, const char* one, const char* many) {
+    return groupedCount(count) + " " + (count == 1 ? one : many);
+}
+
+long layersWithFaces(const DxfModel& model) {
+    long count = 0;
+    for (const Layer& layer : model.layers)
+        if (layer.faceCount > 0) ++count;
+    return count;
+}
+
+// Three significant digits, without an exponent: "2,000", "12.3", "0.0234".
+std::string speedText(float speed) {
+    if (!(speed > 0) || !std::isfinite(speed)) return "0";
+    const int magnitude = static_cast<int>(std::floor(std::log10(speed)));
+    if (magnitude >= 2) return groupedCount(std::lround(speed));
+    const int decimals = magnitude < -9 ? 11 : 2 - magnitude;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(speed));
+    return text;
+}
+
+}  // namespace
+
+void Viewer::startOpenedModel() {
+    speedSteps = 0;
+    frameModel();
+    lighting = true;
+    lightModel();
+    announceModel();
+    // The time spent reading the model is not a frame's: the first frame measures from here.
+    timer.restart();
+}
+
+void Viewer::frameModel() {
+    const ModelReport& report = model->report;
+    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
+    // The model is drawn moved so that its centre lies at the world's origin: the camera's
+    // single-precision position then moves in fine steps however far out the drawing lies
+    // (survey coordinates run to millions). World (x, y, z) is the model's (x, -z, y).
+    origin[0] = modelBox.centre[0];
+    origin[1] = -modelBox.centre[2];
+    origin[2] = modelBox.centre[1];
+    for (double& c : modelBox.centre) c = 0;
+    camera->home = framedPose(modelBox, aspect());
+    camera->reset();
+    camera->speed = wheelSpeed(modelBox, speedSteps);
+    framed = true;
+}
+
+void Viewer::remeasureModel() {
+    const ModelReport& report = model->report;
+    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
+    const double originInWorld[3] = {origin[0], origin[2], -origin[1]};
+    for (int k = 0; k < 3; ++k) modelBox.centre[k] -= originInWorld[k];
+    camera->home = framedPose(modelBox, aspect());
+    camera->speed = wheelSpeed(modelBox, speedSteps);
+}
+
+// A size change frames the model for the new shape; a camera the user moved stays where it is.
+void Viewer::reframe() {
+    const bool atHome = camera->atHome();
+    camera->home = framedPose(modelBox, aspect());
+    if (atHome) camera->reset();
+}
+
+void Viewer::changeSpeed(int notches) {
+    speedSteps = clampWheelSteps(static_cast<long>(speedSteps) + notches);
+    camera->speed = wheelSpeed(modelBox, speedSteps);
+    messages.show("Speed: " + speedText(camera->speed) + " units per second", SPEED_SECONDS, "speed");
+}
+
+// Real files keep no winding order, so both sides of a face are lit. Which side GL takes for the
+// front follows the order the corners are drawn in: a face's strip runs 2, 1, 3, 4, against its
+// normal's turn 1, 2, 3, so clockwise is the side the normal points to.
+void Viewer::lightModel() {
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glFrontFace(GL_CW);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, MODEL_DIFFUSE);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void Viewer::announceModel() {
+    const ModelReport& report = model->report;
+    messages.clear();
+    if (!report.error.empty()) {
+        messages.show(report.error, NOTE_SECONDS);
+        return;
+    }
+    messages.show(report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
+                      counted(layersWithFaces(*model), "layer", "layers") + " - H: help",
+                  OPENING_SECONDS);
+    const size_t shown = report.notes.size() > NOTE_LINES ? NOTE_LINES - 1 : report.notes.size();
+    for (size_t i = 0; i < shown; ++i) messages.show(report.notes[i], NOTE_SECONDS);
+    if (shown < report.notes.size())
+        messages.show("... and " + counted(static_cast<long>(report.notes.size() - shown), "more note", "more notes"),
+                      NOTE_SECONDS);
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# plexara MODEL on every drawing of the corpus that holds 3D faces: the first picture shows the
+# model framed (its pixels spread over much of the window, a fair part of it covered) and lit
+# (more than one shade), under an overlay line naming the file. KEEP_SCENE=1 keeps the pictures.
+set -euo pipefail
+. "$(dirname "$0")/e2e_lib.sh"
+need_program PLEXARA
+need_tools xdotool xwininfo import convert awk
+corpus="${PLEXARA_CORPUS_DIR:-}/dxf"
+[ -d "$corpus" ] || skip "no corpus at $corpus"
+start_xvfb
+make_scene 'width=800\nheight=600\ncolorbit=24\nfullscreen=N\n'
+
+# True when the DXF text has a 3DFACE entity: the value 3DFACE right after a group code 0.
+has_3dface() {
+    awk '{ sub(/\r$/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
+         previous == "0" && $0 == "3DFACE" { found = 1; exit }
+         { previous = $0 }
+         END { exit !found }' "$1"
+}
+
+# The viewer's window, whatever the title says after "Plexara"; bounded wait (10 s).
+wait_model_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name '^Plexara' 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$viewer_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# "covered spread_x spread_y p10 p90" of a picture of the window without its overlay rows (the
+# frame rate on top, the overlay lines at the bottom): the share of pixels brighter than the
+# black background, how much of the width and the height they span, and the 10th and 90th
+# percentile of their grey.
+measure() {
+    local pixels="$scene/pixels.png" spread
+    convert "$1" -crop 800x528+0+24 +repage -colorspace Gray -depth 8 "$pixels"
+    spread=$(convert "$pixels" -threshold 3% -format '%@' info: | awk -F'[x+]' '{ print $1 / 800, $2 / 528 }')
+    convert "$pixels" -format %c histogram:info:- | awk -v spread="$spread" '
+        { n = $1; sub(":", "", n); split($2, p, /[(,)]/); g = p[2] + 0; total += n
+          if (g > 8) { model += n; count[g] += n } }
+        END {
+            seen = 0; p10 = -1; p90 = -1
+            for (g = 0; g <= 255; g++) if (g in count) {
+                seen += count[g]
+                if (p10 < 0 && seen >= 0.1 * model) p10 = g
+                if (p90 < 0 && seen >= 0.9 * model) p90 = g
+            }
+            printf "%.4f %s %d %d\n", model / total, spread, p10, p90
+        }'
+}
+
+checked=0
+for model in "$corpus"/*; do
+    has_3dface "$model" || continue
+    name=$(basename "$model")
+    checked=$((checked + 1))
+    viewer_log="$scene/$name.stderr.txt"
+    (cd "$scene" && exec "$PLEXARA" "$model" >"$scene/$name.stdout.txt" 2>"$viewer_log") &
+    viewer_pid=$!
+    window=$(wait_model_window) || fail "$name: no window$(x_gone)"
+    geometry=$(geometry "$window")
+    # A picture once the first frames are on screen; a black one is taken again.
+    stats=""
+    for _ in 1 2 3 4 5; do
+        sleep 1
+        shot "$scene/screen.png"
+        convert "$scene/screen.png" -crop "$geometry" +repage "$scene/$name.png"
+        stats=$(measure "$scene/$name.png")
+        holds "$(echo "$stats" | awk '{ print $1 }') > 0" && break
+    done
+    read -r covered wide high p10 p90 <<<"$stats"
+    echo "$name: covered $covered, spans $wide x $high of the window, grey $p10 to $p90"
+    holds "$covered >= 0.02" || fail "$name: the model covers $covered of the window"
+    holds "$wide >= 0.5 || $high >= 0.5" || fail "$name: the model spans only $wide x $high"
+    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (grey $p10 to $p90)"
+    # The overlay line at the bottom: bright glyphs in the last rows.
+    line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
+    holds "$line > 0.02" || fail "$name: no overlay line ($line)"
+    kill "$viewer_pid" 2>/dev/null || true
+    wait "$viewer_pid" 2>/dev/null || true
+    viewer_pid=""
+done
+[ "$checked" -gt 0 ] || skip "no corpus drawing holds 3D faces"
+echo "ok: $checked drawings"
