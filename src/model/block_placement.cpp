@@ -61,6 +61,8 @@ private:
     void placeRoot(const InsertEntity& insert, const Context& modelSpace);
     Context copyContext(const InsertEntity& insert, const Context& outer, int32_t column, int32_t row);
     bool placeFaces(const Block& block, const Context& context);
+    void refuseBeyondLimit(const InsertEntity& insert, int64_t faces);
+    void noteUndefined();
     void reportUnplaced();
 
     BlockTable& blocks;
@@ -70,6 +72,8 @@ private:
     std::vector<State> state;
     std::map<std::string, int64_t> undefined;  // inserts of undefined blocks, by name
     int64_t placed = 0;
+    size_t cycles = 0;       // inserts refused as containing themselves
+    size_t beyondLimit = 0;  // model-space inserts refused as placing too many faces
 };
 
 void Placer::lookUp(InsertEntity& insert) {
@@ -77,15 +81,17 @@ void Placer::lookUp(InsertEntity& insert) {
     if (insert.block == NO_BLOCK) ++undefined[insert.blockName];
 }
 
+// The first few refusals are named; a file of thousands gets one more line for the rest.
 void Placer::refuseCycle(const Block& holder, InsertEntity& insert) {
     insert.refused = true;
+    ++report.skipped["INSERT of a block containing it"];
+    if (++cycles > NAMES_IN_A_NOTE) return;
     const std::string& inserted = blocks[insert.block].name;
     if (&holder == &blocks[insert.block])
         report.notes.push_back("block " + quoted(holder.name) + " inserts itself; that insert is not drawn");
     else
         report.notes.push_back("block " + quoted(holder.name) + " inserts " + quoted(inserted) +
                                ", which contains it; that insert is not drawn");
-    ++report.skipped["INSERT of a block containing it"];
 }
 
 // Depth first from a block, each block once: an insert of a block still open on the walk would
@@ -205,6 +211,32 @@ void Placer::placeRoot(const InsertEntity& root, const Context& modelSpace) {
     }
 }
 
+void Placer::refuseBeyondLimit(const InsertEntity& insert, int64_t faces) {
+    ++report.skipped["INSERT beyond the face limit"];
+    if (++beyondLimit > NAMES_IN_A_NOTE) return;
+    std::string limit = std::to_string(PLACED_FACE_LIMIT);
+    report.notes.push_back("an INSERT of block " + quoted(insert.blockName) + " would place " +
+                           (faces >= SATURATED ? "more than " + limit : std::to_string(faces)) + " faces, beyond the " +
+                           limit + " that inserts may place in all; it is not shown");
+}
+
+void Placer::noteUndefined() {
+    if (undefined.empty()) return;
+    int64_t inserts = 0;
+    std::vector<std::string> names;
+    for (const auto& [name, count] : undefined) {
+        inserts += count;
+        names.push_back(name);
+    }
+    report.skipped["INSERT of an undefined block"] += inserts;
+    if (names.size() == 1)
+        report.notes.push_back(std::to_string(inserts) + " INSERT of block " + quoted(names[0]) +
+                               " not shown (the file does not define it)");
+    else
+        report.notes.push_back(std::to_string(inserts) + " INSERT of blocks the file does not define not shown (" +
+                               nameList(names) + ")");
+}
+
 void Placer::reportUnplaced() {
     int64_t faces = 0;
     std::vector<std::string> names;
@@ -224,26 +256,23 @@ void Placer::place(std::vector<InsertEntity>& modelInserts) {
         lookUp(insert);
         if (insert.block != NO_BLOCK) measure(insert.block);
     }
-    for (const auto& [name, count] : undefined) {
-        report.notes.push_back(std::to_string(count) + " INSERT of block " + quoted(name) +
-                               " not shown (the file does not define it)");
-        report.skipped["INSERT of an undefined block"] += count;
-    }
+    if (cycles > NAMES_IN_A_NOTE)
+        report.notes.push_back(std::to_string(cycles - NAMES_IN_A_NOTE) +
+                               " more INSERT of blocks containing them not shown");
+    noteUndefined();
     Context modelSpace = {identityTransform(), false, FaceStore::LAYER_ZERO, DEFAULT_RGB};
     for (const InsertEntity& insert : modelInserts) {
         if (insert.block == NO_BLOCK || store.failed()) continue;
         int64_t faces = saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]);
         if (faces > PLACED_FACE_LIMIT - placed) {
-            report.notes.push_back("an INSERT of block " + quoted(insert.blockName) + " would place " +
-                                   (faces >= SATURATED ? "more than " + std::to_string(PLACED_FACE_LIMIT) : std::to_string(faces)) +
-                                   " faces, beyond the " + std::to_string(PLACED_FACE_LIMIT) +
-                                   " that inserts may place in all; it is not shown");
-            ++report.skipped["INSERT beyond the face limit"];
+            refuseBeyondLimit(insert, faces);
             continue;
         }
         placed += faces;
         placeRoot(insert, modelSpace);
     }
+    if (beyondLimit > NAMES_IN_A_NOTE)
+        report.notes.push_back(std::to_string(beyondLimit - NAMES_IN_A_NOTE) + " more INSERT beyond the face limit not shown");
     reportUnplaced();
 }
 

@@ -32,6 +32,8 @@ constexpr SkipReason SKIP_REASONS[] = {  // the 3D bodies first
     {"VIEWPORT", "paper-space views are not drawn"},
 };
 constexpr const char* PAPER_SPACE = " in paper space";
+constexpr size_t SKIPPED_KINDS = 64;
+constexpr const char* OTHER_KINDS = "entities of other types";
 constexpr const char* MISSING_VERTEX = " faces with a missing vertex";
 
 bool listed(const char* types, std::string_view type) {
@@ -224,10 +226,13 @@ bool EntityReader::skipEntity() {
     return toNextEntity();
 }
 
+// A file may name any number of entity types; past a few dozen they are counted together, so
+// that the report and its notes stay short.
 void EntityReader::countSkipped(std::string_view what, int64_t count) {
     auto found = skipped.find(what);
+    if (found == skipped.end() && skipped.size() >= SKIPPED_KINDS) found = skipped.find(OTHER_KINDS);
     if (found == skipped.end())
-        skipped.emplace(std::string(what), count);
+        skipped.emplace(std::string(skipped.size() >= SKIPPED_KINDS ? OTHER_KINDS : what), count);
     else
         found->second += count;
 }

@@ -528,6 +528,41 @@ TEST(OpenedReading, OtherEntitiesAreCountedWithTheirReason) {
     EXPECT_TRUE(opened.hasNote("1 WEIRD not shown (not read)"));
 }
 
+// A thousand of anything the report names one by one makes a few dozen notes, counted whole.
+TEST(OpenedReading, NotesStayFewWhateverTheFileHolds) {
+    std::string types, undefined, selfInserts, tooMany;
+    for (int i = 0; i < 1000; ++i) {
+        std::string n = std::to_string(i);
+        types += text({{0, "TYPE" + n}});
+        undefined += insert(("Missing" + n).c_str());
+        selfInserts += block(("S" + n).c_str(), {0, 0, 0}, face(TRIANGLE) + insert(("S" + n).c_str()));
+        tooMany += insert("Big");
+    }
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* counted;  // null: everything skipped
+        int64_t count;
+    } cases[] = {
+        {"entity types", entities(types), nullptr, 1000},
+        {"undefined blocks", entities(undefined), "INSERT of an undefined block", 1000},
+        {"self-inserts (two of them placed)",
+         file(section("BLOCKS", selfInserts) + section("ENTITIES", insert("S0") + insert("S999"))),
+         "INSERT of a block containing it", 2},
+        {"inserts beyond the limit",
+         file(section("BLOCKS", block("F", {0, 0, 0}, face(TRIANGLE)) + block("Big", {0, 0, 0}, insert("F", {{70, "32767"}, {71, "32767"}}))) +
+              section("ENTITIES", tooMany)),
+         "INSERT beyond the face limit", 1000},
+    };
+    for (const Case& c : cases) {
+        Opened opened = open(c.file);
+        EXPECT_LE(opened.report().notes.size(), 70u) << c.name;
+        int64_t counted = 0;
+        for (const auto& [what, count] : opened.report().skipped) counted += count;
+        EXPECT_EQ(c.counted ? opened.skipped(c.counted) : counted, c.count) << c.name;
+    }
+}
+
 TEST(OpenedReading, FaultsAndOddFiles) {
     struct Case {
         const char* name;
