@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,18 @@ TEST(GroupReader, StopsAtTheFirstFaultWithItsLine) {
         EXPECT_FALSE(reading.ended) << c.text;
         EXPECT_EQ(reading.error, c.error) << c.text;
     }
+}
+
+// A file that cannot be read is a fault, not an empty file (a folder opened as a file reads as
+// an error on Linux).
+TEST(GroupReader, AReadErrorIsAFault) {
+    FILE* folder = std::fopen(std::filesystem::temp_directory_path().c_str(), "rb");
+    if (!folder) GTEST_SKIP() << "a folder cannot be opened as a file here";
+    GroupReader groups(folder);
+    EXPECT_FALSE(groups.next());
+    EXPECT_FALSE(groups.ended());
+    EXPECT_EQ(groups.error(), "line 0: cannot read the file: Is a directory");
+    std::fclose(folder);
 }
 
 TEST(GroupReader, NumbersAreReadFromTheValueAlone) {
