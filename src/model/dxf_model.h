@@ -68,6 +68,10 @@ public:
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
+    // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
+    // ask for their layer's colour are drawn in it).
+    bool hasTableColour = false;
+    uint8_t tableColour[3] = {};
 };
 
 constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a slot per layer name

@@ -34,10 +34,11 @@ wait_model_window() {
 # "covered spread_x spread_y p10 p90" of a picture of the window without its overlay rows (the
 # frame rate on top, the overlay lines at the bottom): the share of pixels brighter than the
 # black background, how much of the width and the height they span, and the 10th and 90th
-# percentile of their grey.
+# percentile of their brightness (the brightest of red, green and blue, so that the shading of a
+# dark-coloured face counts as much as a grey one's).
 measure() {
     local pixels="$scene/pixels.png" spread
-    convert "$1" -crop 800x528+0+24 +repage -colorspace Gray -depth 8 "$pixels"
+    convert "$1" -crop 800x528+0+24 +repage -separate -evaluate-sequence Max -depth 8 "$pixels"
     spread=$(convert "$pixels" -threshold 3% -format '%@' info: | awk -F'[x+]' '{ print $1 / 800, $2 / 528 }')
     convert "$pixels" -format %c histogram:info:- | awk -v spread="$spread" '
         { n = $1; sub(":", "", n); split($2, p, /[(,)]/); g = p[2] + 0; total += n
@@ -73,10 +74,10 @@ for model in "$corpus"/*; do
         holds "$(echo "$stats" | awk '{ print $1 }') > 0" && break
     done
     read -r covered wide high p10 p90 <<<"$stats"
-    echo "$name: covered $covered, spans $wide x $high of the window, grey $p10 to $p90"
+    echo "$name: covered $covered, spans $wide x $high of the window, brightness $p10 to $p90"
     holds "$covered >= 0.02" || fail "$name: the model covers $covered of the window"
     holds "$wide >= 0.5 || $high >= 0.5" || fail "$name: the model spans only $wide x $high"
-    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (grey $p10 to $p90)"
+    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (brightness $p10 to $p90)"
     # The overlay line at the bottom: bright glyphs in the last rows.
     line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
     holds "$line > 0.02" || fail "$name: no overlay line ($line)"
