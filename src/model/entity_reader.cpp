@@ -311,13 +311,8 @@ bool EntityReader::readLayerEntry() {
     std::string name;
     EntityColour colour;
     bool trueColour = false;
-    bool positioned = false;
-    while (groups.next()) {
+    while (groups.nextOfEntity()) {
         int code = groups.code();
-        if (code == 0) {
-            positioned = true;
-            break;
-        }
         if (code == 2) {
             name.assign(groups.value());
         } else if (code == 62 && !trueColour) {
@@ -329,7 +324,7 @@ bool EntityReader::readLayerEntry() {
         }
     }
     if (colour.kind == EntityColour::Kind::given) store.setLayerColour(name, colour.rgb);
-    return positioned;
+    return groups.atEntityStart();
 }
 
 // "0 BLOCK": its name and base point; the entities up to ENDBLK belong to it. The blocks of
@@ -338,13 +333,8 @@ bool EntityReader::readBlockStart() {
     std::string name;
     bool named = false;
     double base[3] = {0, 0, 0};
-    bool positioned = false;
-    while (groups.next()) {
+    while (groups.nextOfEntity()) {
         int code = groups.code();
-        if (code == 0) {
-            positioned = true;
-            break;
-        }
         if (code == 2 || (code == 3 && !named)) {
             name.assign(groups.value());
             named = code == 2;
@@ -362,7 +352,7 @@ bool EntityReader::readBlockStart() {
         space = Space::block;
         block = &blocks.define(name, base);
     }
-    return positioned;
+    return groups.atEntityStart();
 }
 
 // Where each corner group of a 3DFACE goes among its twelve values (corner by corner, x y z);
@@ -382,13 +372,8 @@ bool EntityReader::read3dFace() {
     MeshFace face = {};
     double* values = &face.corners[0][0];
     bool cornerFourGiven = false;
-    bool positioned = false;
-    while (groups.next()) {
+    while (groups.nextOfEntity()) {
         int code = groups.code();
-        if (code == 0) {
-            positioned = true;
-            break;
-        }
         if (static_cast<unsigned>(code) < CORNER_VALUES.size() && CORNER_VALUES[code] >= 0) {
             int slot = CORNER_VALUES[code];
             values[slot] = groups.real();
@@ -404,20 +389,15 @@ bool EntityReader::read3dFace() {
     if (!groups.error().empty()) return false;
     if (!cornerFourGiven) std::memcpy(face.corners[3], face.corners[2], sizeof face.corners[3]);
     if (drawable(e, "3DFACE")) emit(e, e.colour, face, FaceSource::face3d);
-    return positioned;
+    return groups.atEntityStart();
 }
 
 bool EntityReader::readInsert() {
     Entity& e = startEntity();
     InsertEntity insert;
     InsertPlacement& p = insert.placement;
-    bool positioned = false;
-    while (groups.next()) {
+    while (groups.nextOfEntity()) {
         int code = groups.code();
-        if (code == 0) {
-            positioned = true;
-            break;
-        }
         switch (code) {
         case 2: insert.blockName.assign(groups.value()); break;
         case 10: case 20: case 30: p.point[code / 10 - 1] = groups.real(); break;
@@ -432,12 +412,12 @@ bool EntityReader::readInsert() {
         }
     }
     if (!groups.error().empty()) return false;
-    if (!drawable(e, "INSERT")) return positioned;
+    if (!drawable(e, "INSERT")) return groups.atEntityStart();
     insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;
     if (space == Space::block)
         currentBlock().inserts.push_back(std::move(insert));
     else
         modelInserts.push_back(std::move(insert));
-    return positioned;
+    return groups.atEntityStart();
 }

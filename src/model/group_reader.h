@@ -36,6 +36,11 @@ public:
         return nextInFull();
     }
 
+    // The next group of the current entity: false at the code 0 that starts the next one (then
+    // atEntityStart()), at the end of the file or at a fault.
+    [[gnu::always_inline]] bool nextOfEntity() { return next() && groupCode != 0; }
+    bool atEntityStart() const { return failure.empty() && !atEnd && groupCode == 0; }
+
     int code() const { return groupCode; }
     std::string_view value() const { return {valueText, valueLength}; }
     bool valueIs(std::string_view wanted) const { return value() == wanted; }

@@ -17,13 +17,8 @@ bool EntityReader::readMesh() {
         --verticesLeft;
         pointOpen = false;
     };
-    bool positioned = false;
-    while (groups.next()) {
+    while (groups.nextOfEntity()) {
         int code = groups.code();
-        if (code == 0) {
-            positioned = true;
-            break;
-        }
         if (code == 100) {
             entityClass = groups.valueIs("AcDbEntity");
         } else if (part == Part::head && code == 92 && !entityClass) {
@@ -54,9 +49,9 @@ bool EntityReader::readMesh() {
     }
     if (!groups.error().empty()) return false;
     closePoint();
-    if (!drawable(e, "MESH")) return positioned;
+    if (!drawable(e, "MESH")) return groups.atEntityStart();
     MeshFaceLosses losses = mesh.forEachFace([&](const MeshFace& face) { emit(e, e.colour, face, FaceSource::mesh); });
     if (losses.missingVertex > 0) countSkipped("MESH faces with a missing vertex", losses.missingVertex);
     if (losses.tooFewCorners > 0) countSkipped("MESH faces of fewer than 3 corners", losses.tooFewCorners);
-    return positioned;
+    return groups.atEntityStart();
 }
