@@ -3,6 +3,8 @@
 // that lives in memory instead of on the screen. Off by default; the viewer never sets them.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 // Windows created afterwards are never shown on screen (showWindow leaves them hidden).
@@ -14,5 +16,9 @@ void advanceClock(double seconds);
 
 // From now on getCursorPos/setCursorPos read and write this point instead of the real pointer.
 void useVirtualPointer(int x, int y);
+
+// A drop of the file at path, for a WM_DROPFILES the tool hands to a window procedure itself:
+// droppedPath gives the path until the next peekMessage, as for a drop from the desktop.
+uintptr_t makeDrop(const char* path);
 
 }  // namespace platform
