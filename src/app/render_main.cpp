@@ -15,7 +15,7 @@
 #include "app/command_line.h"
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
-#include "app/tool_png.h"
+#include "image/png_file.h"
 #include "app/tool_render_script.h"
 #include "camera/camera.h"
 #include "platform/platform.h"
