@@ -66,14 +66,14 @@ bool Viewer::reloadModel() {
     const std::string path = Files.openedModel;
     const platform::FileStamp stamp = platform::fileStamp(path.c_str());
     // Whatever comes of it, this version has been dealt with: the watch waits for the next.
-    watchFrom(stamp);
+    watch.dealtWith(stamp, watchClock.elapsed());
     std::string why = notReadableAgain(path, stamp);
     DxfModel* fresh = why.empty() ? readModel(path, Files.dataFolder, why) : nullptr;
     // The reading is not a frame's time: the next frame measures from here.
     timer.restart();
     if (!fresh) {
         std::fprintf(stderr, "plexara: %s not read again: %s\n", path.c_str(), why.c_str());
-        messages.show(withFileName(why, path) + " - model kept", FAILURE_SECONDS, RELOAD_TOPIC);
+        messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }
     const std::vector<std::string> notes = newNotes(*model, *fresh);
@@ -93,7 +93,7 @@ bool Viewer::openModelFile(const std::string& path) {
     timer.restart();
     if (!fresh) {
         std::fprintf(stderr, "plexara: %s\n", why.c_str());
-        messages.show(withFileName(why, path) + " - model kept", FAILURE_SECONDS, RELOAD_TOPIC);
+        messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }
     delete model;

@@ -2,6 +2,10 @@
 
 void ModelWatch::start(const platform::FileStamp& version, double now) {
     watching = version.regular;
+    dealtWith(version, now);
+}
+
+void ModelWatch::dealtWith(const platform::FileStamp& version, double now) {
     shown = version;
     seen = version;
     seenSince = now;

@@ -16,7 +16,8 @@ public:
     // change while it was read is seen afterwards). A file that cannot be read again (a pipe)
     // is not watched.
     void start(const platform::FileStamp& shown, double now);
-    void stop() { watching = false; }
+    // The version that was just read again (or could not be, even gone): the next is awaited.
+    void dealtWith(const platform::FileStamp& version, double now);
     bool active() const { return watching; }
 
     // Whether a look at the file is due.
