@@ -14,7 +14,8 @@
 //   close, SDL_QUIT        -> WM_CLOSE (SDL_QUIT to the program's window)
 //   a file dropped         -> WM_DROPFILES, one for each file of a drop, to the window it was
 //                             dropped on (the program's when SDL names none); the path stays
-//                             held until the peek after the one that handed the message out
+//                             held until the peek after the one that handed the message out,
+//                             and goes with the message when that is dropped
 // A posted quit comes out of the next peek, ahead of anything still queued, so WM_CLOSE ends
 // the main loop at once. Messages for a window destroyed meanwhile are dropped.
 //
@@ -166,8 +167,8 @@ void translateDrop(const SDL_DropEvent& drop) {
     const uintptr_t id = nextDrop++;
     drops[id] = drop.file;
     SDL_free(drop.file);
-    Window* window = sdl::windowOfSdlId(drop.windowID);
-    if (!window) window = sdl::programWindow();
+    // A drop names the window it was made on; one on a window gone meanwhile is dropped too.
+    Window* window = drop.windowID ? sdl::windowOfSdlId(drop.windowID) : sdl::programWindow();
     if (window)
         post(window, WM_DROPFILES, id, 0);
     else
