@@ -80,7 +80,8 @@ bool Viewer::reloadModel() {
     delete model;
     model = fresh;
     remeasureModel();
-    std::fprintf(stderr, "plexara: read %s again: %ld faces\n", path.c_str(), model->report.faces);
+    std::fprintf(stderr, "plexara: read %s again: %s\n", path.c_str(),
+                 (groupedCount(model->report.faces) + (model->report.faces == 1 ? " face" : " faces")).c_str());
     messages.show(summary() + " - read again", RELOAD_SECONDS, RELOAD_TOPIC);
     for (const std::string& note : notes) messages.show(note, FAILURE_SECONDS);
     return true;

@@ -10,7 +10,7 @@ class ModelWatch {
 public:
     static constexpr double LOOK_INTERVAL = 0.25;
     // Long enough for an editor's save or a copy to finish, short enough to feel prompt.
-    static constexpr double SETTLE_SECONDS = 0.75;
+    static constexpr double SETTLE_SECONDS = 1.0;
 
     // Watches from the version that is shown (its stamp taken before it was read, so that a
     // change while it was read is seen afterwards). A file that cannot be read again (a pipe)

@@ -58,6 +58,12 @@ protected:
         fake::state().counter += static_cast<int64_t>(seconds * static_cast<double>(fake::state().frequency));
         viewer->drawFrame();
     }
+    // Frames of a tenth of a second, for seconds.
+    void framesFor(double seconds) {
+        for (double t = 0; t < seconds; t += 0.1) frameAfter(0.1);
+    }
+    // Long enough for any change to be seen and to settle.
+    void framesUntilSettled() { framesFor(ModelWatch::SETTLE_SECONDS + 2 * ModelWatch::LOOK_INTERVAL + 0.1); }
     void press(int key) {
         keys[key] = 1;
         frameAfter(0.01);
@@ -145,33 +151,33 @@ TEST_F(ModelReloadTest, AChangeOnDiskIsReadOnceItHasSettled) {
     const Vec3 eye = v.camera->position;
     frameAfter(0.3);
     folder.write("house.dxf", squaresAt({0, 10}));
-    for (int i = 0; i < 5; ++i) frameAfter(0.1);
-    EXPECT_EQ(v.model->report.faces, 1) << "changed half a second ago: the writer may not be done";
-    for (int i = 0; i < 10; ++i) frameAfter(0.1);
+    framesFor(ModelWatch::SETTLE_SECONDS - 0.2);
+    EXPECT_EQ(v.model->report.faces, 1) << "changed a moment ago: the writer may not be done";
+    framesUntilSettled();
     EXPECT_EQ(v.model->report.faces, 2);
     expectExactly(v.camera->position, eye, "position");
     const DxfModel* read = v.model;
-    for (int i = 0; i < 20; ++i) frameAfter(0.1);
+    framesFor(2);
     EXPECT_EQ(v.model, read) << "one version is read once";
 
     // Saved by writing a new file and renaming it over the old one.
     folder.write("house.new", squaresAt({0, 10, 20}));
     std::filesystem::rename("house.new", "house.dxf");
-    for (int i = 0; i < 15; ++i) frameAfter(0.1);
+    framesUntilSettled();
     EXPECT_EQ(v.model->report.faces, 3);
 }
 
 TEST_F(ModelReloadTest, AFileGoneFromDiskIsToldOnceAndTheModelStays) {
     Viewer& v = open(squaresAt({0}));
     std::filesystem::remove("house.dxf");
-    for (int i = 0; i < 15; ++i) frameAfter(0.1);
+    framesUntilSettled();
     EXPECT_EQ(v.model->report.faces, 1);
     EXPECT_EQ(lastLine(v), "Cannot open house.dxf: No such file or directory");
     v.messages.clear();
-    for (int i = 0; i < 30; ++i) frameAfter(0.1);
+    framesFor(3);
     EXPECT_TRUE(v.messages.lines.empty()) << "not read again while nothing changes";
     folder.write("house.dxf", squaresAt({0, 10}));
-    for (int i = 0; i < 15; ++i) frameAfter(0.1);
+    framesUntilSettled();
     EXPECT_EQ(v.model->report.faces, 2) << "back again";
 }
 
@@ -183,7 +189,7 @@ TEST_F(ModelReloadTest, TheSceneTakesNeitherF5NorF12NorChangesOnDisk) {
     keys[platform::VK_F12] = 1;
     frameAfter(0.01);
     folder.writeData("1.dxf", squaresAt({0, 10}));
-    for (int i = 0; i < 20; ++i) frameAfter(0.1);
+    framesUntilSettled();
     EXPECT_EQ(viewer->model, scene);
     EXPECT_TRUE(viewer->messages.lines.empty());
     EXPECT_FALSE(std::filesystem::exists("1-1.png"));
