@@ -10,6 +10,11 @@
 // decimals, so values with |x| >= 100 have nine digits (about half of them) and the rest seven
 // or eight; the share actually written is counted and printed.
 //
+// Each file is then read as an opened model (DxfModel(OpenRequest), texture pass skipped) beside
+// the scene reader's time; after the largest N, the opened-model reader also reads the meshes
+// other writers produce: a polyface mesh of about N faces, and a block of 100 faces placed by
+// N / 10000, N / 1000 and N / 100 inserts.
+//
 //   bench_dxf_load [N ...]                    default: 10000 100000 1000000 2000000, both forms
 //   bench_dxf_load --file PATH                an existing file instead
 //   bench_dxf_load --write-only PATH N FORM   only write a file (FORM: bare or padded)
@@ -19,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,20 +230,27 @@ struct Load {
     bool failed = false;
 };
 
-Load loadHere(const std::string& path) {
+// The scene reader, or the reader of an opened model (whose faces each keep a look too,
+// counted here as the share of a face it takes).
+Load loadHere(const std::string& path, bool opened) {
     Load result;
     sceneError = false;
+    OpenRequest request;
+    request.path = path;
+    request.withTexturePass = false;
     long faultsBefore = minorFaults();
     auto start = std::chrono::steady_clock::now();
-    auto* model = new DxfModel(path.c_str(), false);
+    auto* model = opened ? new DxfModel(request) : new DxfModel(path.c_str(), false);
     result.time = seconds(start);
     result.faults = minorFaults() - faultsBefore;
     result.peakKb = peakResidentKb();
     for (const Layer& layer : model->layers) {
         result.faces += layer.faceCount;
-        result.capacity += layer.capacity();
+        result.capacity += layer.capacity() +
+                           static_cast<long>(layer.looks.capacity() * sizeof(FaceLook) / sizeof(Face));
     }
-    result.failed = sceneError;
+    if (opened) result.failed = !model->report.error.empty();
+    result.failed = result.failed || sceneError;
     delete model;
     return result;
 }
@@ -245,7 +258,7 @@ Load loadHere(const std::string& path) {
 // Each load runs in a child forked from a parent that has freed no large block, so that, as in
 // the viewer, it starts with a fresh heap (glibc's mmap threshold untouched, no pages left from
 // an earlier load), pays its own first-touch faults and has its own peak.
-Load load(const std::string& path) {
+Load load(const std::string& path, bool opened = false) {
     Load result;
     result.failed = true;
     int channel[2];
@@ -254,7 +267,7 @@ Load load(const std::string& path) {
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        Load here = loadHere(path);
+        Load here = loadHere(path, opened);
         bool sent = write(channel[1], &here, sizeof here) == static_cast<ssize_t>(sizeof here);
         _exit(sent ? 0 : 1);
     }
@@ -285,8 +298,9 @@ void printHeader() {
                 "xcount", "faults", "peakMiB", "goalMiB");
 }
 
-// `facts` is null for a file not generated here (its faces are what the loader found).
-void measure(const std::string& path, const char* label, const FileFacts* facts) {
+// `facts` is null for a file not generated here (its faces are what the loader found). Returns
+// the load time.
+double measure(const std::string& path, const char* label, const FileFacts* facts) {
     double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     long bytes = 0, lines = 0;
     std::vector<double> readTimes, countTimes;
@@ -322,6 +336,103 @@ void measure(const std::string& path, const char* label, const FileFacts* facts)
     if (facts && typical.faces != facts->faces) std::printf("  [expected %ld faces]", facts->faces);
     std::printf("\n");
     std::fflush(stdout);
+    return loadTime;
+}
+
+// ---- The opened-model reader --------------------------------------------------------------
+
+void printOpenedHeader() {
+    std::printf("%-22s %9s %8s %7s %8s %7s %8s %8s\n", "opened model", "faces", "load ms", "ns/face", "x scene",
+                "faults", "peakMiB", "goalMiB");
+}
+
+// The median of RUNS loads as an opened model, as a row of the table; `sceneLoad` is the scene
+// reader's time on a 3DFACE file of as many faces.
+std::string openedRow(const std::string& path, const std::string& label, double sceneLoad) {
+    std::vector<Load> loads;
+    for (int run = 0; run < RUNS; ++run) loads.push_back(load(path, true));
+    long peakKb = 0;
+    for (const Load& l : loads) peakKb = std::max(peakKb, l.peakKb);
+    std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
+    const Load& typical = loads[loads.size() / 2];
+    double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
+    char row[256];
+    std::snprintf(row, sizeof row, "%-22s %9ld %8.1f %7.1f %8.2f %7ld %8.1f %8.1f%s\n", label.c_str(), typical.faces,
+                  typical.time * 1e3, typical.time * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
+                  typical.time / sceneLoad, typical.faults, static_cast<double>(peakKb) / 1024.0,
+                  tableMib + GOAL_MARGIN_MIB,
+                  std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; }) ? "  [load failed]" : "");
+    return row;
+}
+
+FILE* createFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::setvbuf(file, writeBuffer, _IOFBF, sizeof writeBuffer);
+    return file;
+}
+
+// A polyface mesh of about `faces` triangles: a wavy grid of vertices, then two face records a
+// cell.
+void generatePolyface(const std::string& path, long faces) {
+    FILE* file = createFile(path);
+    long side = static_cast<long>(std::sqrt(static_cast<double>(faces) / 2.0)) + 1;  // cells a side
+    long columns = side + 1;
+    std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nMesh\n 66\n1\n 70\n64\n 71\n%ld\n 72\n%ld\n",
+                 columns * columns, 2 * side * side);
+    for (long i = 0; i < columns; ++i)
+        for (long j = 0; j < columns; ++j)
+            std::fprintf(file, "  0\nVERTEX\n  8\nMesh\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 70\n192\n", j * 0.5, i * 0.5,
+                         std::sin(i * 0.1) * std::cos(j * 0.1));
+    const char* record = "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n%ld\n 72\n%ld\n 73\n%ld\n";
+    for (long i = 0; i < side; ++i) {
+        for (long j = 0; j < side; ++j) {
+            long a = i * columns + j + 1, b = a + 1, c = a + columns + 1, d = a + columns;
+            std::fprintf(file, record, a, b, c);
+            std::fprintf(file, record, a, c, d);
+        }
+    }
+    std::fputs("  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n", file);
+    std::fclose(file);
+}
+
+// A block of `blockFaces` 3DFACEs placed by `inserts` INSERTs, each moved and turned.
+void generateInserts(const std::string& path, long inserts, int blockFaces) {
+    FILE* file = createFile(path);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+    std::fputs("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nPart\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n", file);
+    const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    for (int i = 0; i < blockFaces; ++i) {
+        std::fputs("  0\n3DFACE\n  8\n0\n", file);
+        for (const char* code : codes) std::fprintf(file, " %s\n%.6f\n", code, coordinate(random) * 0.01);
+    }
+    std::fputs("  0\nENDBLK\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n", file);
+    for (long i = 0; i < inserts; ++i)
+        std::fprintf(file, "  0\nINSERT\n  8\nParts\n  2\nPart\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 50\n%.3f\n",
+                     coordinate(random), coordinate(random), coordinate(random), coordinate(random) * 1.8);
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
+    std::fclose(file);
+}
+
+// The meshes and inserts of other writers, beside the scene reader on a 3DFACE file of as many
+// faces.
+std::string openedMeshRows(const std::string& folder, long faces, double sceneLoad) {
+    std::string path = folder + "/plexara-bench-mesh.dxf";
+    generatePolyface(path, faces);
+    std::string rows = openedRow(path, "polyface mesh", sceneLoad);
+    constexpr int BLOCK_FACES = 100;
+    for (long inserts : {faces / BLOCK_FACES / 100, faces / BLOCK_FACES / 10, faces / BLOCK_FACES}) {
+        if (inserts == 0) continue;
+        generateInserts(path, inserts, BLOCK_FACES);
+        rows += openedRow(path, std::to_string(inserts) + " inserts of 100",
+                          sceneLoad * static_cast<double>(inserts * BLOCK_FACES) / static_cast<double>(faces));
+    }
+    std::filesystem::remove(path);
+    return rows;
 }
 
 int usage() {
@@ -344,7 +455,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         printHeader();
-        measure(argv[2], "file", nullptr);
+        double sceneLoad = measure(argv[2], "file", nullptr);
+        printOpenedHeader();
+        std::printf("%s", openedRow(argv[2], "file", sceneLoad).c_str());
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "--write-only") == 0) {
@@ -369,13 +482,19 @@ int main(int argc, char** argv) {
     std::string folder = std::filesystem::temp_directory_path().string();
     std::printf("Coordinates uniform in [%.0f, %.0f), six decimals.\n", -COORDINATE_RANGE, COORDINATE_RANGE);
     printHeader();
+    std::string opened;  // the opened-model table, printed after the scene reader's
+    double sceneLoad = 0;
     for (long n : counts) {
         for (CodeForm form : {CodeForm::bare, CodeForm::padded}) {
             std::string path = folder + "/plexara-bench-" + std::to_string(n) + "-" + formName(form) + ".dxf";
             FileFacts facts = generate(path, n, form);
-            measure(path, formName(form), &facts);
+            sceneLoad = measure(path, formName(form), &facts);
+            opened += openedRow(path, std::to_string(n) + " 3DFACE " + formName(form), sceneLoad);
             std::filesystem::remove(path);
         }
     }
+    opened += openedMeshRows(folder, counts.back(), sceneLoad);
+    printOpenedHeader();
+    std::printf("%s", opened.c_str());
     return 0;
 }

@@ -1,67 +1,152 @@
 // Frames per second of the model drawing at 800 x 600 on this machine's GL (Mesa's llvmpipe
 // under Xvfb or the offscreen driver), for generated models of 10k, 100k and 1M faces, solid and
-// wire-frame, beside the same geometry drawn from one vertex array with one draw call (the
-// rendering floor). Only measures and prints.
+// wire-frame: the scene's immediate drawing and an opened model's arrays, each beside the same
+// picture drawn from one vertex array with one draw call (the rendering floor), the array held
+// on the host (client array) and in a buffer object. The floor a drawing is measured against is
+// the faster of the two; beside it, the same triangles or lines from each face's four corners with
+// an index buffer, the least any drawing can send ("to best": the ratio to the fastest of all).
+// Each frame is cleared and finished (glFinish); the contenders of a case take turns, and each
+// figure is the median of its turns. Each case's drawing and floor are checked to leave the same
+// picture, so that no floor draws less than what it stands for. Only measures and prints.
 //
-//   DISPLAY=:N build/bench/bench_render [seconds per case, default 2]
+//   DISPLAY=:N build/bench/bench_render [seconds per turn, default 1] [turns, default 5] [faces ...]
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/tool_gl_context.h"
+#include "model/buffer_objects.h"
 #include "model/dxf_model.h"
 #include "state/flags.h"
 
 namespace {
 
-using namespace platform;
 using Clock = std::chrono::steady_clock;
 
 constexpr int WIDTH = 800, HEIGHT = 600;
+constexpr int LAYERS = 10;
 
-// faces small quads in a square grid on the ground plane (model z = 0), all in front of the
-// eye, spread over several layers so the table walk is part of the cost.
-std::unique_ptr<DxfModel> makeModel(int faces) {
-    auto model = std::make_unique<DxfModel>("no-such-bench-model.dxf");
-    sceneError = false;
+// The generated model's faces: small quads in a square grid on the ground plane (model z = -1),
+// all in front of the eye, spread over several layers so the table walk is part of the cost.
+std::vector<Face> makeFaces(int faces) {
+    std::vector<Face> all;
     int side = 1;
     while (side * side < faces) ++side;
     const float cell = 20.0f / static_cast<float>(side);
     for (int i = 0; i < faces; ++i) {
         float x = -10.0f + cell * static_cast<float>(i % side);
         float y = 1.0f + cell * static_cast<float>(i / side);
-        Face face = {{{x, y, -1}, {x + cell, y, -1}, {x + cell, y + cell, -1}, {x, y + cell, -1}},
-                     {0, 0, 1}};
-        Layer& layer = model->layers[i % 10];
+        all.push_back({{{x, y, -1}, {x + cell, y, -1}, {x + cell, y + cell, -1}, {x, y + cell, -1}}, {0, 0, 1}});
+    }
+    return all;
+}
+
+// The scene: white slots, drawn in immediate mode.
+std::unique_ptr<DxfModel> makeScene(const std::vector<Face>& faces) {
+    auto model = std::make_unique<DxfModel>("no-such-bench-model.dxf");
+    sceneError = false;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        Layer& layer = model->layers[i % LAYERS];
         layer.colour[0] = layer.colour[1] = layer.colour[2] = layer.colour[3] = 1;
-        if (!layer.addFace(face)) return nullptr;
+        if (!layer.addFace(faces[i])) return nullptr;
     }
     return model;
 }
 
-// The same triangles (or the same outline segments) in one array.
-struct Arrays {
-    std::vector<float> triangles;  // x y z per vertex
-    std::vector<float> lines;
-};
-
-Arrays makeArrays(const DxfModel& model) {
-    Arrays arrays;
-    auto put = [](std::vector<float>& out, const float* v) { out.insert(out.end(), v, v + 3); };
-    for (const Layer& layer : model.layers) {
-        for (int32_t i = 0; i < layer.faceCount; ++i) {
-            const auto& v = layer.facesBegin[i].vertices;
-            for (int k : {1, 0, 2, 0, 2, 3}) put(arrays.triangles, v[k]);
-            for (int k : {0, 1, 1, 2, 2, 0, 0, 2, 2, 3, 3, 0}) put(arrays.lines, v[k]);
-        }
-    }
-    return arrays;
+// The same faces as an opened model: one layer per scene slot, white faces, arrays built as at load.
+std::unique_ptr<DxfModel> makeOpened(const std::vector<Face>& faces, double& buildSeconds) {
+    auto model = std::make_unique<DxfModel>(OpenRequest{"no-such-bench-model.dxf"});
+    for (int i = 0; i < LAYERS; ++i) model->layers.emplace_back();
+    const FaceLook white = {{255, 255, 255}, 0};
+    for (size_t i = 0; i < faces.size(); ++i)
+        if (!model->layers[i % LAYERS].addFace(faces[i], white)) return nullptr;
+    auto start = Clock::now();
+    if (!model->arrays.build(model->layers)) return nullptr;
+    buildSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return model;
 }
+
+// The same picture drawn from positions alone with one call: from one array on the host, from
+// that array in a buffer object, or (the least a drawing can send) each face's four corners once
+// in a buffer with an index buffer naming them.
+enum class FloorKind { clientArray, bufferArray, indexedBuffer };
+
+class Floor {
+public:
+    // order: the corners each face sends, in order.
+    Floor(const DxfModel& model, std::initializer_list<uint32_t> order, GLenum mode, const BufferProcedures& gl)
+        : mode(mode), gl(gl) {
+        uint32_t face = 0;
+        for (const Layer& layer : model.layers) {
+            for (int32_t i = 0; i < layer.faceCount; ++i, ++face) {
+                const auto& v = layer.facesBegin[i].vertices;
+                for (uint32_t k : order) positions.insert(positions.end(), v[k], v[k] + 3);
+                for (int k = 0; k < 4; ++k) corners.insert(corners.end(), v[k], v[k] + 3);
+                for (uint32_t k : order) indices.push_back(4 * face + k);
+            }
+        }
+        if (!gl.buffersAvailable()) return;
+        arrayBuffer = upload(GL_ARRAY_BUFFER, positions);
+        cornerBuffer = upload(GL_ARRAY_BUFFER, corners);
+        indexBuffer = upload(GL_ELEMENT_ARRAY_BUFFER, indices);
+    }
+    ~Floor() {
+        for (GLuint buffer : {arrayBuffer, cornerBuffer, indexBuffer})
+            if (buffer) gl.deleteBuffers(1, &buffer);
+    }
+    bool has(FloorKind kind) const {
+        return kind == FloorKind::clientArray || (gl.buffersAvailable() && (kind == FloorKind::bufferArray || gl.drawRangeElements));
+    }
+
+    void draw(FloorKind kind) const {
+        glDisable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        if (kind == FloorKind::clientArray) {
+            glVertexPointer(3, GL_FLOAT, 0, positions.data());
+            glDrawArrays(mode, 0, static_cast<GLsizei>(positions.size() / 3));
+        } else if (kind == FloorKind::bufferArray) {
+            gl.bindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            glDrawArrays(mode, 0, static_cast<GLsizei>(positions.size() / 3));
+        } else {
+            gl.bindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+            gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            gl.drawRangeElements(mode, 0, static_cast<GLuint>(corners.size() / 3 - 1), static_cast<GLsizei>(indices.size()),
+                                 GL_UNSIGNED_INT, nullptr);
+            gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        if (kind != FloorKind::clientArray) gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+    }
+
+private:
+    template <typename T>
+    GLuint upload(GLenum target, const std::vector<T>& data) {
+        GLuint buffer = 0;
+        gl.genBuffers(1, &buffer);
+        gl.bindBuffer(target, buffer);
+        gl.bufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STATIC_DRAW);
+        gl.bindBuffer(target, 0);
+        return buffer;
+    }
+
+    std::vector<float> positions;  // every corner each face sends
+    std::vector<float> corners;    // each face's four corners
+    std::vector<uint32_t> indices;
+    GLenum mode;
+    const BufferProcedures& gl;
+    GLuint arrayBuffer = 0, cornerBuffer = 0, indexBuffer = 0;
+};
 
 // The frame's projection and view: the start camera looking along the model's +y.
 void setView() {
@@ -75,58 +160,127 @@ void setView() {
     glRotatef(-90, 1, 0, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glColor4f(1, 1, 1, 1);
 }
 
-template <typename Draw>
-double framesPerSecond(double seconds, Draw draw) {
+void frame(const std::function<void()>& draw) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw();
+    glFinish();
+}
+
+double framesPerSecond(double seconds, const std::function<void()>& draw) {
     int frames = 0;
     auto start = Clock::now();
     double elapsed = 0;
     while (frames < 3 || elapsed < seconds) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw();
-        glFinish();
+        frame(draw);
         ++frames;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
     return frames / elapsed;
 }
 
+// A digest of one frame's pixels.
+uint64_t picture(const std::function<void()>& draw) {
+    frame(draw);
+    std::vector<unsigned char> pixels(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char byte : pixels) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Contender {
+    std::function<void()> draw;
+    std::vector<double> fps;
+};
+
+// Each contender in turn, turns times, each turn starting with the next one so that none always
+// follows the same other; the medians.
+std::vector<double> race(std::vector<Contender>& contenders, double seconds, int turns) {
+    for (int turn = 0; turn < turns; ++turn) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            Contender& c = contenders[(i + static_cast<size_t>(turn)) % contenders.size()];
+            c.fps.push_back(framesPerSecond(seconds, c.draw));
+        }
+    }
+    std::vector<double> medians;
+    for (Contender& c : contenders) medians.push_back(median(c.fps));
+    return medians;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    HiddenGlContext gl("PlexaraBench", WIDTH, HEIGHT, 24);
-    if (!gl.ok()) {
-        std::fprintf(stderr, "bench_render: no GL context: %s\n", gl.error());
+    double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    int turns = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (turns < 1) turns = 1;
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    HiddenGlContext context("PlexaraBench", WIDTH, HEIGHT, 24);
+    if (!context.ok()) {
+        std::fprintf(stderr, "bench_render: no GL context: %s\n", context.error());
         return 1;
     }
-    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("%-8s %-6s %12s %12s %8s\n", "faces", "mode", "drawing fps", "floor fps", "ratio");
+    BufferProcedures gl = findBufferProcedures();
+    std::printf("renderer: %s, GL %s; buffer objects: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)), gl.buffersAvailable() ? "yes" : "no");
+    std::printf("%-8s %-6s %-9s %8s %8s %8s %8s %7s %7s %8s\n", "faces", "mode", "drawing", "fps", "array",
+                "buffer", "indexed", "ratio", "to best", "picture");
     setView();
-    for (int faces : {10000, 100000, 1000000}) {
-        auto model = makeModel(faces);
-        if (!model) return 1;
-        Arrays arrays = makeArrays(*model);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        for (bool wire : {false, true}) {
-            double drawing = framesPerSecond(seconds, [&] {
-                if (wire)
-                    model->drawWire();
-                else
-                    model->draw();
-            });
-            const std::vector<float>& data = wire ? arrays.lines : arrays.triangles;
-            double floor = framesPerSecond(seconds, [&] {
-                glDisable(GL_TEXTURE_2D);
-                glVertexPointer(3, GL_FLOAT, 0, data.data());
-                glDrawArrays(wire ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(data.size() / 3));
-            });
-            std::printf("%-8d %-6s %12.1f %12.1f %8.2f\n", faces, wire ? "wire" : "solid", drawing,
-                        floor, floor / drawing);
-            std::fflush(stdout);
+    const FloorKind kinds[] = {FloorKind::clientArray, FloorKind::bufferArray, FloorKind::indexedBuffer};
+    for (int count : sizes) {
+        if (count < 1) continue;
+        std::vector<Face> faces = makeFaces(count);
+        auto scene = makeScene(faces);
+        double buildSeconds = 0;
+        auto opened = makeOpened(faces, buildSeconds);
+        if (!scene || !opened) {
+            std::fprintf(stderr, "bench_render: out of memory at %d faces\n", count);
+            return 1;
         }
-        glDisableClientState(GL_VERTEX_ARRAY);
+        // The scene's triangles 2-1-3 and 1-3-4 and its outline of both; the opened model's
+        // outline is the four edges of each face. Faces in the order the drawings send them.
+        Floor triangles(*scene, {1, 0, 2, 2, 0, 3}, GL_TRIANGLES, gl);
+        Floor sceneLines(*scene, {0, 1, 1, 2, 2, 0, 0, 2, 2, 3, 3, 0}, GL_LINES, gl);
+        Floor outline(*scene, {0, 1, 1, 2, 2, 3, 3, 0}, GL_LINES, gl);
+        for (bool wire : {false, true}) {
+            struct Row {
+                const char* name;
+                std::function<void()> draw;
+                const Floor& floor;
+            };
+            const Row rows[] = {
+                {"immediate", [&] { wire ? scene->drawWire() : scene->draw(); }, wire ? sceneLines : triangles},
+                {"opened", [&] { wire ? opened->drawWire() : opened->draw(); }, wire ? outline : triangles},
+            };
+            for (const Row& row : rows) {
+                std::vector<Contender> contenders = {{row.draw, {}}};
+                for (FloorKind kind : kinds)
+                    if (row.floor.has(kind)) contenders.push_back({[&row, kind] { row.floor.draw(kind); }, {}});
+                std::vector<double> fps = race(contenders, seconds, turns);
+                fps.resize(4, 0.0);
+                double arrayFloor = std::max(fps[1], fps[2]);  // one vertex array, one draw call
+                double bestFloor = std::max(arrayFloor, fps[3]);
+                bool same = picture(row.draw) == picture([&] { row.floor.draw(FloorKind::clientArray); });
+                std::printf("%-8d %-6s %-9s %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %8s\n", count, wire ? "wire" : "solid",
+                            row.name, fps[0], fps[1], fps[2], fps[3], arrayFloor / fps[0], bestFloor / fps[0],
+                            same ? "same" : "DIFFERS");
+                std::fflush(stdout);
+            }
+        }
+        std::printf("%-8d arrays built in %.1f ms, %.0f bytes a face, %s\n", count, buildSeconds * 1000,
+                    static_cast<double>(opened->arrays.byteSize()) / count,
+                    opened->arrays.inBufferObjects() ? "in buffer objects" : "client arrays");
+        std::fflush(stdout);
     }
     return 0;
 }

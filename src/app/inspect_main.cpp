@@ -38,6 +38,22 @@ Json faceToJson(const Face& face) {
     return json;
 }
 
+Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2]}); }
+
+// An opened model's layer also says its whole name and LAYER-table colour, and each face its
+// colour and the edges the wire-frame leaves out.
+void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
+    json["fullName"] = layer.fullName;
+    json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    if (!withFaces) return;
+    Json& faces = json["faces"];
+    for (int i = 0; i < layer.faceCount; ++i) {
+        const FaceLook& look = layer.looks[static_cast<size_t>(i)];
+        faces[static_cast<size_t>(i)]["colour"] = rgbToJson(look.rgb);
+        faces[static_cast<size_t>(i)]["hiddenEdges"] = look.hiddenEdges;
+    }
+}
+
 Json layersToJson(const DxfModel& model, bool withFaces) {
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
@@ -56,9 +72,24 @@ Json layersToJson(const DxfModel& model, bool withFaces) {
             for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
             json["faces"] = faces;
         }
+        if (model.opened) addOpenedLayer(layer, withFaces, json);
         layers.push_back(json);
     }
     return layers;
+}
+
+// What the reading of an opened model found: its extent, faces by source entity and the notes
+// the user is shown.
+Json modelReportToJson(const ModelReport& report) {
+    Json json;
+    json["fileName"] = report.fileName;
+    json["error"] = report.error;
+    json["faces"] = report.faces;
+    json["bounds"] = report.hasBounds ? Json::array({floats(report.boundsMin, 3), floats(report.boundsMax, 3)}) : Json();
+    json["facesBySource"] = Json::object();
+    for (const auto& [source, count] : report.facesBySource) json["facesBySource"][source] = count;
+    json["notes"] = report.notes;
+    return json;
 }
 
 Json report(bool ask, const DxfModel* model, bool withFaces) {
@@ -76,6 +107,11 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
     json["sceneError"] = sceneError;
     json["messages"] = messages;
     json["layers"] = model ? layersToJson(*model, withFaces) : Json::array();
+    if (model && model->opened) {
+        json["skipped"] = Json::object();
+        for (const auto& [what, count] : model->report.skipped) json["skipped"][what] = count;
+        json["report"] = modelReportToJson(model->report);
+    }
     return json;
 }
 

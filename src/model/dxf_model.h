@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "model/face_arrays.h"
 #include "model/model_report.h"
 
 struct Face {
@@ -30,6 +31,9 @@ void computeNormal(Face& face);
 // An opened model's normal, across both diagonals: the same where corners 1 to 3 give one, and
 // also right for a triangle written with corner 2 (or 1) repeating another, as real files do.
 void computeFaceNormal(Face& face);
+
+// The face's normal as drawn: 0.3 long from the middle of the diagonal 1-3.
+void normalLine(const Face& face, float centre[3], float tip[3]);
 
 // What an opened model keeps of each face besides its corners (the scene keeps nothing): the
 // colour it is drawn in where its layer has no texture, and the edges the wire-frame leaves out.
@@ -64,6 +68,10 @@ public:
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
+    // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
+    // ask for their layer's colour are drawn in it).
+    bool hasTableColour = false;
+    uint8_t tableColour[3] = {};
 };
 
 constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a slot per layer name
@@ -75,7 +83,8 @@ constexpr int LAYER_NAME_LENGTH = 31;  // longer names are cut, where stored and
 struct OpenRequest {
     std::string path;
     std::string dataFolder = "data/";
-    bool withTexturePass = true;  // false: tools that read without a GL context
+    bool withTexturePass = true;  // false: tools that read without a GL context (no textures, no
+                                  // drawing arrays: such a model draws nothing)
 };
 
 class DxfModel {
@@ -86,7 +95,8 @@ public:
     // An opened model: never shows a box and never sets sceneError; what went wrong is in
     // report (report.error when the file could not be read at all).
     explicit DxfModel(const OpenRequest& request);
-    ~DxfModel();  // deletes the textures of textured slots, then releases face storage
+    ~DxfModel();  // deletes the textures of textured slots and the arrays' buffers, then releases
+                  // face storage
     DxfModel(const DxfModel&) = delete;
     DxfModel& operator=(const DxfModel&) = delete;
 
@@ -101,7 +111,8 @@ public:
     // folder, else the data folder; failures become notes, never boxes.
     void assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder);
 
-    // Drawing (needs a current GL context).
+    // Drawing (needs a current GL context): the scene in immediate mode, an opened model from its
+    // arrays.
     void draw() const;
     void drawWire() const;
     void drawNormals() const;
@@ -109,6 +120,7 @@ public:
     std::deque<Layer> layers;  // slots never move: a slot index or reference stays valid
     bool opened = false;
     ModelReport report;        // an opened model's account of its reading
+    FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
     FILE* file = nullptr;
     char line[100] = {};
     size_t lineLength = 0;

@@ -1,31 +1,47 @@
-// Group-code pairs over a buffered read of the file.
+// Group-code pairs over a buffered read of the file, each line found and read in place.
 #include "model/group_reader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "text/decimal_number.h"
+#include "text/simd.h"
+#include "text/usual_decimal.h"
+
+// Most lines are short, so one 16-byte probe usually finds the end (the margin makes the probe
+// safe at the end of the data).
+const char* GroupReader::findFeed(const char* p, const char* limit) {
+#if PLEXARA_SSE2
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    if (mask) {
+        const char* feed = p + __builtin_ctz(mask);
+        return feed < limit ? feed : nullptr;
+    }
+    if (limit - p <= 16) return nullptr;
+    p += 16;
+#endif
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(limit - p)));
+}
 
 namespace {
 
-constexpr size_t BUFFER_SIZE = 1 << 18;
-constexpr int COMMENT_CODE = 999;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A group code: blanks on either side, an optional sign and digits, nothing else.
-bool parseCode(const std::string& line, int& code) {
-    size_t begin = 0, end = line.size();
-    while (begin < end && isBlank(line[begin])) ++begin;
-    while (end > begin && isBlank(line[end - 1])) --end;
+bool parseCode(const char* text, size_t length, int& code) {
+    size_t begin = 0, end = length;
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
     if (begin == end) return false;
-    bool negative = line[begin] == '-';
-    if (line[begin] == '-' || line[begin] == '+') ++begin;
+    bool negative = text[begin] == '-';
+    if (text[begin] == '-' || text[begin] == '+') ++begin;
     if (begin == end || end - begin > 9) return false;
     int value = 0;
     for (size_t i = begin; i < end; ++i) {
-        if (line[i] < '0' || line[i] > '9') return false;
-        value = value * 10 + (line[i] - '0');
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
     }
     code = negative ? -value : value;
     return true;
@@ -33,63 +49,168 @@ bool parseCode(const std::string& line, int& code) {
 
 }  // namespace
 
-GroupReader::GroupReader(FILE* file) : file(file), buffer(static_cast<char*>(std::malloc(BUFFER_SIZE))) {
-    if (!buffer) failure = "out of memory";
+GroupReader::GroupReader(FILE* file)
+    : file(file),
+      buffer(static_cast<char*>(std::calloc(BUFFER_SIZE + MARGIN, 1))),
+      longLine(static_cast<char*>(std::calloc(VALUE_LIMIT + MARGIN, 1))) {
+    if (!buffer || !longLine) failure = "out of memory";
 }
 
-GroupReader::~GroupReader() { std::free(buffer); }
+GroupReader::~GroupReader() {
+    std::free(buffer);
+    std::free(longLine);
+}
 
+// Moves the unread bytes to the front and reads more after them; false when nothing was added.
 bool GroupReader::fill() {
-    if (drained || !buffer) return false;
-    end = std::fread(buffer, 1, BUFFER_SIZE, file);
+    if (drained || !failure.empty()) return false;
+    size_t kept = end - pos;
+    std::memmove(buffer, buffer + pos, kept);
     pos = 0;
-    if (end < BUFFER_SIZE) drained = true;  // end of file or a read error: both end the text
-    return end > 0;
+    end = kept;
+    size_t got = std::fread(buffer + end, 1, BUFFER_SIZE - end, file);
+    end += got;
+    if (end < BUFFER_SIZE) drained = true;  // short read: the end of the file, or an error
+    if (drained && std::ferror(file)) {
+        fail(std::string("cannot read the file: ") + std::strerror(errno));
+        return false;
+    }
+    // A line at the end of the file is followed by a byte that ends every number.
+    std::memset(buffer + end, 0, MARGIN);
+    return got > 0;
 }
 
-// One line without its LF or CR LF; false when the file has no character left.
-bool GroupReader::readLine(std::string& into) {
-    into.clear();
-    bool any = false;
+// One line without its LF or CR LF, at most VALUE_LIMIT characters; false when the file has
+// no character left.
+bool GroupReader::takeLine(const char*& text, size_t& length) {
     for (;;) {
-        if (pos == end && !fill()) break;
-        any = true;
         const char* start = buffer + pos;
-        const char* feed = static_cast<const char*>(std::memchr(start, '\n', end - pos));
-        size_t length = feed ? static_cast<size_t>(feed - start) : end - pos;
-        size_t room = VALUE_LIMIT + 1 - into.size();  // one more, for a CR before the line feed
-        into.append(start, length < room ? length : room);
-        pos += length;
+        const char* feed = pos < end ? findFeed(start, buffer + end) : nullptr;
         if (feed) {
-            ++pos;
+            text = start;
+            length = static_cast<size_t>(feed - start);
+            pos += length + 1;
             break;
         }
+        if (drained) {
+            if (pos == end) return false;
+            text = start;
+            length = end - pos;
+            pos = end;
+            break;
+        }
+        if (pos == 0 && end == BUFFER_SIZE) return takeOverlongLine(text, length);
+        if (!fill() && !failure.empty()) return false;
     }
-    if (!any) return false;
     ++line;
-    if (!into.empty() && into.back() == '\r') into.pop_back();
-    if (into.size() > VALUE_LIMIT) into.resize(VALUE_LIMIT);
+    if (length > 0 && text[length - 1] == '\r') --length;
+    if (length > VALUE_LIMIT) length = VALUE_LIMIT;
     return true;
 }
 
+// A line that fills the whole buffer: its start is kept aside, the rest skipped.
+bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
+    std::memcpy(longLine, buffer, VALUE_LIMIT);
+    pos = end;
+    for (;;) {
+        if (!fill()) {
+            if (!failure.empty()) return false;
+            break;
+        }
+        const char* feed = findFeed(buffer, buffer + end);
+        if (feed) {
+            pos = static_cast<size_t>(feed - buffer) + 1;
+            break;
+        }
+        pos = end;
+    }
+    ++line;
+    text = longLine;
+    length = VALUE_LIMIT;
+    return true;
+}
+
+// Reading stops here: the fast path finds nothing left to take.
 bool GroupReader::fail(const std::string& why) {
-    failure = "line " + std::to_string(line) + ": " + why;
+    if (failure.empty()) failure = "line " + std::to_string(line) + ": " + why;
+    pos = end;
+    drained = true;
     return false;
 }
 
-bool GroupReader::next() {
+bool GroupReader::nextInFull() {
     if (!failure.empty() || atEnd) return false;
     for (;;) {
-        if (!readLine(codeText)) {
-            atEnd = true;
+        if (takeUsualPair()) {
+            if (groupCode != COMMENT_CODE) return true;
+            continue;
+        }
+        const char* text;
+        size_t length;
+        if (!takeLine(text, length)) {
+            atEnd = failure.empty();
+            pos = end;
             return false;
         }
-        if (!parseCode(codeText, groupCode)) return fail("not a group code");
-        if (!readLine(text)) return fail("the file ends after a group code");
+        if (!parseCode(text, length, groupCode)) return fail("not a group code");
+        if (!takeLine(valueText, valueLength)) {
+            if (!failure.empty()) return false;
+            return fail("the file ends after a group code");
+        }
         if (groupCode != COMMENT_CODE) return true;
     }
 }
 
-double GroupReader::real() const { return parseDecimalDouble(text.data(), text.data() + text.size()); }
+double GroupReader::realInFull() const { return parseDecimalDouble(valueText, valueText + valueLength); }
 
-int32_t GroupReader::integer() const { return parseDecimalInteger(text.data(), text.data() + text.size()); }
+namespace {
+
+// A code line "  10", "10" or "10\r" at p equal to `code`: the length with its line end, or 0.
+size_t matchCodeLine(const char* p, int code) {
+    size_t at = 0;
+    while (p[at] == ' ' && at < 3) ++at;
+    int value = 0;
+    size_t digits = at;
+    while (static_cast<unsigned>(p[at] - '0') < 10 && at - digits < 4) value = value * 10 + (p[at++] - '0');
+    if (at == digits || value != code) return 0;
+    if (p[at] == '\r') ++at;
+    return p[at] == '\n' ? at + 1 : 0;
+}
+
+size_t lineEnd(const char* p) { return *p == '\n' ? 1 : (p[0] == '\r' && p[1] == '\n') ? 2 : 0; }
+
+}  // namespace
+
+bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
+    const char* p = buffer + pos;
+    const char* limit = buffer + end;
+    const char* readable = limit + MARGIN;
+    const char* value = nullptr;
+    size_t valueLine = 0;
+    // Every pair taken starts at least this far before the end of the data, so that its lines,
+    // however long a number's, end inside it.
+    constexpr ptrdiff_t PAIR_ROOM = USUAL_DECIMAL_READABLE;
+    for (int i = 0; i < count; ++i) {
+        if (limit - p < PAIR_ROOM) return false;
+        size_t codeLine = matchCodeLine(p, codes[i]);
+        if (!codeLine) return false;
+        value = p + codeLine;
+        valueLine = parseShortDecimalLine(value, readable, values[i]);
+        if (!valueLine) {
+            size_t number = parseUsualDecimal(value, readable, values[i]);
+            size_t feed = number ? lineEnd(value + number) : 0;
+            if (!feed) return false;
+            valueLine = number + feed;
+        }
+        p = value + valueLine;
+        if (p > limit) return false;
+    }
+    groupCode = codes[count - 1];
+    valueText = value;
+    valueLength = valueLine - (value[valueLine - 2] == '\r' ? 2 : 1);
+    pos = static_cast<size_t>(p - buffer);
+    line += 2 * count;
+    return true;
+}
+
+int32_t GroupReader::integer() const { return parseDecimalInteger(valueText, valueText + valueLength); }

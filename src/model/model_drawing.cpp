@@ -1,4 +1,5 @@
-// The layer table on screen in immediate mode: solid, wire-frame and face normals.
+// The model on screen: the scene's layer table in immediate mode (solid, wire-frame and face
+// normals), an opened model from its arrays.
 #include <GL/gl.h>
 
 #include "model/dxf_model.h"
@@ -39,28 +40,18 @@ void drawLoop(const float* a, const float* b, const float* c) {
     glEnd();
 }
 
-// An opened model's layer: textured, or each face in its own colour.
-void drawOpenedLayer(const Layer& layer) {
-    if (layer.textured) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, layer.texture);
-        glColor3f(1.0f, 1.0f, 1.0f);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    for (int32_t i = 0; i < layer.faceCount; ++i) {
-        if (!layer.textured) glColor3ubv(layer.looks[static_cast<size_t>(i)].rgb);
-        drawSolidFace(layer.facesBegin[i]);
+}  // namespace
+
+void normalLine(const Face& face, float centre[3], float tip[3]) {
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = (face.vertices[2][k] + face.vertices[0][k]) * 0.5f;
+        tip[k] = face.normal[k] * 0.3f + centre[k];
     }
 }
 
-}  // namespace
-
 void DxfModel::draw() const {
     if (opened) {
-        for (const Layer& layer : layers) drawOpenedLayer(layer);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glEnable(GL_TEXTURE_2D);
+        arrays.drawSolid();
         return;
     }
     for (const Layer& layer : layers) {
@@ -72,6 +63,10 @@ void DxfModel::draw() const {
 }
 
 void DxfModel::drawWire() const {
+    if (opened) {
+        arrays.drawWire();
+        return;
+    }
     glDisable(GL_TEXTURE_2D);
     for (const Layer& layer : layers) {
         for (int32_t i = 0; i < layer.faceCount; ++i) {
@@ -84,6 +79,10 @@ void DxfModel::drawWire() const {
 }
 
 void DxfModel::drawNormals() const {
+    if (opened) {
+        arrays.drawNormals();
+        return;
+    }
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 0.0f);
     glBegin(GL_LINES);
@@ -92,10 +91,7 @@ void DxfModel::drawNormals() const {
             const Face& face = layer.facesBegin[i];
             float centre[3];
             float tip[3];
-            for (int k = 0; k < 3; ++k) {
-                centre[k] = (face.vertices[2][k] + face.vertices[0][k]) * 0.5f;
-                tip[k] = face.normal[k] * 0.3f + centre[k];
-            }
+            normalLine(face, centre, tip);
             glVertex3fv(centre);
             glVertex3fv(tip);
         }

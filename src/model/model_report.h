@@ -14,9 +14,12 @@ struct ModelReport {
     bool hasBounds = false;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
-    // Faces read, by the entity kind they came from ("3DFACE", ...).
+    // Faces read, by the entity kind they came from ("3DFACE", "POLYFACE", "POLYGON MESH",
+    // "MESH"; "... via INSERT" for those a block insert placed).
     std::map<std::string, long> facesBySource;
-    // Entities read but not drawn, by type, with counts.
+    // What was read but not drawn, with counts: entities by type ("LINE"), entities where they
+    // are not drawn ("3DFACE in paper space"), and parts of entities ("POLYFACE edge records",
+    // "faces in blocks no insert places").
     std::map<std::string, long> skipped;
     // One line each for the user: what was left out and why, layers whose images failed, ...
     std::vector<std::string> notes;

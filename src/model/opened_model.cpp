@@ -1,5 +1,6 @@
 // An opened model: the file the user named, read by its group codes into a table with a slot per
-// layer, its extent measured, and its layer images looked up beside it, then in the data folder.
+// layer (its extent measured as the faces are stored), and its layer images looked up beside it,
+// then in the data folder.
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -26,20 +27,6 @@ bool isBinaryDxf(FILE* file) {
     return got == sizeof head && std::memcmp(head, SENTINEL, sizeof head) == 0;
 }
 
-void measure(const DxfModel& model, ModelReport& report) {
-    for (const Layer& layer : model.layers) {
-        for (int32_t i = 0; i < layer.faceCount; ++i) {
-            for (const auto& corner : layer.facesBegin[i].vertices) {
-                for (int axis = 0; axis < 3; ++axis) {
-                    if (!report.hasBounds || corner[axis] < report.boundsMin[axis]) report.boundsMin[axis] = corner[axis];
-                    if (!report.hasBounds || corner[axis] > report.boundsMax[axis]) report.boundsMax[axis] = corner[axis];
-                }
-                report.hasBounds = true;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
@@ -58,7 +45,7 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     }
     std::fclose(source);
     if (!report.error.empty()) return;
-    measure(*this, report);
-    if (report.faces == 0) report.notes.insert(report.notes.begin(), report.fileName + ": no 3D faces found");
-    if (request.withTexturePass) assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
+    if (!request.withTexturePass) return;
+    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
+    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
 }

@@ -263,4 +263,9 @@ bool makeCurrent(DeviceContext device, RenderingContext context);  // both null:
 bool deleteContext(RenderingContext context);
 bool swapBuffers(DeviceContext device);
 
+// The address of a GL function beyond what the GL library is linked for (buffer objects and
+// the like), valid for the current context where that context has the function; null where the
+// backend gives none. Whether the context has it is the caller's to ask (version, extensions).
+void* glProcedure(const char* name);
+
 }  // namespace platform

@@ -114,9 +114,6 @@ float parseDecimalFloatInFull(const char* text, const char* end) {
 
 }  // namespace
 
-double parseDecimalDouble(const char* text, const char* end) {
-    return parseDecimalDoubleInFull(text, end);
-}
 
 int32_t parseDecimalInteger(const char* p, const char* end) {
     while (p < end && isWhiteSpace(*p)) ++p;
@@ -134,9 +131,11 @@ int32_t parseDecimalInteger(const char* p, const char* end) {
 
 int32_t parseDecimalInteger(const char* text) { return parseDecimalInteger(text, text + std::strlen(text)); }
 
-float parseDecimalFloat(const char* text, const char* end) {
-    // The usual value, an optional minus and at most 19 digits with an optional point and no
-    // exponent, in one pass; anything else is scanned again in full.
+namespace {
+
+// The usual value, an optional minus and at most 19 digits with an optional point and no
+// exponent, in one pass; false for anything else, which is scanned again in full.
+bool usualValue(const char* text, const char* end, double& value) {
     const char* p = text;
     bool negative = p < end && *p == '-';
     p += negative;
@@ -152,12 +151,26 @@ float parseDecimalFloat(const char* text, const char* end) {
         p = fractionEnd;
     }
     bool exponentFollows = p < end && (*p == 'e' || *p == 'E');
-    if (digitCount > 0 && digitCount <= MAX_DIGITS && !exponentFollows &&
-        mantissa <= EXACT_MANTISSA && fractionDigits <= 22) {
-        double value = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
-        return static_cast<float>(negative ? -value : value);
-    }
+    if (digitCount == 0 || digitCount > MAX_DIGITS || exponentFollows || mantissa > EXACT_MANTISSA ||
+        fractionDigits > 22)
+        return false;
+    double exact = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
+    value = negative ? -exact : exact;
+    return true;
+}
+
+}  // namespace
+
+float parseDecimalFloat(const char* text, const char* end) {
+    double value;
+    if (usualValue(text, end, value)) return static_cast<float>(value);
     return parseDecimalFloatInFull(text, end);
+}
+
+double parseDecimalDouble(const char* text, const char* end) {
+    double value;
+    if (usualValue(text, end, value)) return value;
+    return parseDecimalDoubleInFull(text, end);
 }
 
 float parseDecimalFloat(const char* text) { return parseDecimalFloat(text, text + std::strlen(text)); }
@@ -179,7 +192,8 @@ const char* digitRun(const char* p, uint64_t& mantissa) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-size_t parseLong(const char* text, bool negative, float& value) {
+template <typename Real>
+size_t parseLongAs(const char* text, bool negative, Real& value) {
     const char* p = text + negative;
     uint64_t mantissa = 0;
     const char* integerEnd = digitRun(p, mantissa);
@@ -197,8 +211,11 @@ size_t parseLong(const char* text, bool negative, float& value) {
         *p == 'e' || *p == 'E')
         return 0;
     double exact = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
-    value = static_cast<float>(negative ? -exact : exact);
+    value = static_cast<Real>(negative ? -exact : exact);
     return static_cast<size_t>(p - text);
 }
+
+size_t parseLong(const char* text, bool negative, float& value) { return parseLongAs(text, negative, value); }
+size_t parseLong(const char* text, bool negative, double& value) { return parseLongAs(text, negative, value); }
 
 }  // namespace usual_decimal

@@ -59,12 +59,14 @@ inline uint64_t digitsValue(uint64_t values, int count) {
 // Runs of eight digits or more on either side of the point, kept out of line so that the usual
 // case stays short.
 size_t parseLong(const char* text, bool negative, float& value);
+size_t parseLong(const char* text, bool negative, double& value);
 
 }  // namespace usual_decimal
 
-// Inlined: it is most of a face's work, and the call itself was a tenth of it.
-[[gnu::always_inline]] inline size_t parseUsualDecimal(const char* text, const char* readableEnd,
-                                                       float& value) {
+// Inlined: it is most of a face's work, and the call itself was a tenth of it. Real is float or
+// double: the same correctly rounded double, kept or rounded once more to float.
+template <typename Real>
+[[gnu::always_inline]] inline size_t parseUsualDecimal(const char* text, const char* readableEnd, Real& value) {
     using namespace usual_decimal;
     assert(readableEnd - text >= static_cast<ptrdiff_t>(USUAL_DECIMAL_READABLE));
     (void)readableEnd;
@@ -86,7 +88,7 @@ size_t parseLong(const char* text, bool negative, float& value);
     uint64_t run = lowBytes(integerValues, integerDigits) |
                    (lowBytes(fractionValues, fractionDigits) << (8 * integerDigits));
     double exact = static_cast<double>(digitsValue(run, digitCount)) / POWERS_OF_TEN[fractionDigits];
-    value = static_cast<float>(negative ? -exact : exact);
+    value = static_cast<Real>(negative ? -exact : exact);
     return static_cast<size_t>(end - text);
 }
 
@@ -96,9 +98,10 @@ size_t parseLong(const char* text, bool negative, float& value);
 // dependent eight-byte scans, and the line end is checked here, which also rules out an exponent.
 // The mantissa and the division are parseUsualDecimal's. Returns the line's length with its end,
 // or 0 (value unchanged) for anything else, left to parseUsualDecimal; needs
-// USUAL_DECIMAL_READABLE readable bytes, like it.
+// USUAL_DECIMAL_READABLE readable bytes, like it, and gives a float or a double, like it.
+template <typename Real>
 [[gnu::always_inline]] inline size_t parseShortDecimalLine(const char* text, const char* readableEnd,
-                                                           float& value) {
+                                                           Real& value) {
     assert(readableEnd - text >= static_cast<ptrdiff_t>(USUAL_DECIMAL_READABLE));
     (void)readableEnd;
 #if PLEXARA_SSE2
@@ -126,7 +129,7 @@ size_t parseLong(const char* text, bool negative, float& value);
                    (lowBytes(fractionValues ^ (ONES * '0'), static_cast<int>(fractionDigits))
                     << (8 * integerDigits));
     double exact = static_cast<double>(digitsValue(run, static_cast<int>(count))) / POWERS_OF_TEN[fractionDigits];
-    value = static_cast<float>(start ? -exact : exact);
+    value = static_cast<Real>(start ? -exact : exact);
     return end + feed;
 #else
     (void)text;

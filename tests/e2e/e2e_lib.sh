@@ -50,7 +50,9 @@ start_xvfb() {
     for i in $(seq 0 99); do
         n=$(( 170 + ($$ + i) % 100 ))
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: by default Xvfb resets when its last client leaves and refuses whoever
+        # connects meanwhile, such as a viewer starting just after a box process ended.
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do

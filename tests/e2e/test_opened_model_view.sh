@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# plexara MODEL on every drawing of the corpus that holds 3D faces: the first picture shows the
-# model framed (its pixels spread over much of the window, a fair part of it covered) and lit
-# (more than one shade), under an overlay line naming the file. KEEP_SCENE=1 keeps the pictures.
+# plexara MODEL on every drawing of the corpus. One whose reading gives faces (plexara-inspect
+# says how many): the first picture shows the model framed (its pixels spread over much of the
+# window, a fair part of it covered) and lit (more than one shade), under an overlay line naming
+# the file. One without faces opens all the same, on a black picture with its overlay line; one
+# that cannot be read (the binary DXF) gives one box and exit status 1. KEEP_SCENE=1 keeps the
+# pictures.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA
-need_tools xdotool xwininfo import convert awk
+need_program PLEXARA_INSPECT
+need_tools xdotool xwininfo import convert awk jq
 corpus="${PLEXARA_CORPUS_DIR:-}/dxf"
 [ -d "$corpus" ] || skip "no corpus at $corpus"
 start_xvfb
 make_scene 'width=800\nheight=600\ncolorbit=24\nfullscreen=N\n'
 
-# True when the DXF text has a 3DFACE entity: the value 3DFACE right after a group code 0.
-has_3dface() {
-    awk '{ sub(/\r$/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
-         previous == "0" && $0 == "3DFACE" { found = 1; exit }
-         { previous = $0 }
-         END { exit !found }' "$1"
+# The faces the viewer's own reading finds in MODEL, or "unreadable".
+faces_of() {
+    "$PLEXARA_INSPECT" --model-only "$1" 2>/dev/null | jq -r '.report.faces' || echo unreadable
 }
 
 # The viewer's window, whatever the title says after "Plexara"; bounded wait (10 s).
@@ -34,10 +35,11 @@ wait_model_window() {
 # "covered spread_x spread_y p10 p90" of a picture of the window without its overlay rows (the
 # frame rate on top, the overlay lines at the bottom): the share of pixels brighter than the
 # black background, how much of the width and the height they span, and the 10th and 90th
-# percentile of their grey.
+# percentile of their brightness (the brightest of red, green and blue, so that the shading of a
+# dark-coloured face counts as much as a grey one's).
 measure() {
     local pixels="$scene/pixels.png" spread
-    convert "$1" -crop 800x528+0+24 +repage -colorspace Gray -depth 8 "$pixels"
+    convert "$1" -crop 800x528+0+24 +repage -separate -evaluate-sequence Max -depth 8 "$pixels"
     spread=$(convert "$pixels" -threshold 3% -format '%@' info: | awk -F'[x+]' '{ print $1 / 800, $2 / 528 }')
     convert "$pixels" -format %c histogram:info:- | awk -v spread="$spread" '
         { n = $1; sub(":", "", n); split($2, p, /[(,)]/); g = p[2] + 0; total += n
@@ -55,13 +57,31 @@ measure() {
 
 checked=0
 for model in "$corpus"/*; do
-    has_3dface "$model" || continue
     name=$(basename "$model")
+    faces=$(faces_of "$model")
     checked=$((checked + 1))
     viewer_log="$scene/$name.stderr.txt"
     (cd "$scene" && exec "$PLEXARA" "$model" >"$scene/$name.stdout.txt" 2>"$viewer_log") &
     viewer_pid=$!
+    if [ "$faces" = unreadable ]; then
+        answer_box "Error"
+        expect_exit 1 "$name, which cannot be read"
+        echo "$name: cannot be read: one box, exit status 1"
+        continue
+    fi
     window=$(wait_model_window) || fail "$name: no window$(x_gone)"
+    if [ "$faces" = 0 ]; then
+        sleep 1
+        shot "$scene/screen.png"
+        convert "$scene/screen.png" -crop "$(geometry "$window")" +repage "$scene/$name.png"
+        line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
+        holds "$line > 0.02" || fail "$name: no overlay line on a model without faces ($line)"
+        echo "$name: no faces: opens, with its overlay line"
+        kill "$viewer_pid" 2>/dev/null || true
+        wait "$viewer_pid" 2>/dev/null || true
+        viewer_pid=""
+        continue
+    fi
     geometry=$(geometry "$window")
     # A picture once the first frames are on screen; a black one is taken again.
     stats=""
@@ -73,10 +93,10 @@ for model in "$corpus"/*; do
         holds "$(echo "$stats" | awk '{ print $1 }') > 0" && break
     done
     read -r covered wide high p10 p90 <<<"$stats"
-    echo "$name: covered $covered, spans $wide x $high of the window, grey $p10 to $p90"
+    echo "$name: $faces faces: covered $covered, spans $wide x $high of the window, brightness $p10 to $p90"
     holds "$covered >= 0.02" || fail "$name: the model covers $covered of the window"
     holds "$wide >= 0.5 || $high >= 0.5" || fail "$name: the model spans only $wide x $high"
-    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (grey $p10 to $p90)"
+    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (brightness $p10 to $p90)"
     # The overlay line at the bottom: bright glyphs in the last rows.
     line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
     holds "$line > 0.02" || fail "$name: no overlay line ($line)"
@@ -84,5 +104,5 @@ for model in "$corpus"/*; do
     wait "$viewer_pid" 2>/dev/null || true
     viewer_pid=""
 done
-[ "$checked" -gt 0 ] || skip "no corpus drawing holds 3D faces"
+[ "$checked" -gt 0 ] || skip "no corpus drawing"
 echo "ok: $checked drawings"

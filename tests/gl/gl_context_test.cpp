@@ -2,6 +2,8 @@
 #include <GL/glu.h>
 
 #include "gl_context.h"
+#include "platform/platform.h"
+#include "platform/tool_controls.h"
 
 // The helper's context must draw with GL 1.1 and read back what it drew.
 TEST_F(GlContextTest, ClearsAndReadsBackTheBackBuffer) {
@@ -26,4 +28,14 @@ TEST_F(GlContextTest, ViewportIsTheWindowSizeAndGluWorks) {
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     EXPECT_GE(depthBits, 16);
+}
+
+// Buffer-object entry points come through the platform layer, and not while they are hidden
+// (which is how the GL 1.1 paths are tried on a context that has more).
+TEST_F(GlContextTest, GlProceduresComeFromThePlatformUnlessHidden) {
+    EXPECT_NE(platform::glProcedure("glBindBuffer"), nullptr);
+    platform::setGlProceduresHidden(true);
+    EXPECT_EQ(platform::glProcedure("glBindBuffer"), nullptr);
+    platform::setGlProceduresHidden(false);
+    EXPECT_NE(platform::glProcedure("glBindBuffer"), nullptr);
 }

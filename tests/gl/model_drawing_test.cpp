@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "gl_context.h"
+#include "gl_feedback.h"
 #include "model/dxf_model.h"
 #include "state/flags.h"
 
 namespace {
-
-struct FeedbackVertex {
-    float x, y, z;
-    float r, g, b, a;
-    float s, t;
-};
-
-struct Primitive {
-    bool polygon;  // false: a line segment
-    std::vector<FeedbackVertex> vertices;
-};
 
 class ModelDrawingTest : public GlContextTest {
 protected:
@@ -52,17 +42,6 @@ protected:
 
     Layer& slot(int index) { return model->layers[index]; }
 
-    template <typename Draw>
-    std::vector<Primitive> feedback(Draw draw) {
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        GLint used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
-        return parse(buffer.data(), used);
-    }
-
     GLuint solidTexture(unsigned char r, unsigned char g, unsigned char b) {
         const unsigned char texels[] = {r, g, b, r, g, b, r, g, b, r, g, b};
         glGenTextures(1, &texture);
@@ -77,37 +56,6 @@ protected:
 
     std::unique_ptr<DxfModel> model;
     GLuint texture = 0;
-
-private:
-    static std::vector<Primitive> parse(const GLfloat* data, GLint count) {
-        std::vector<Primitive> primitives;
-        auto vertexAt = [&](GLint& i) {
-            FeedbackVertex v = {data[i], data[i + 1], data[i + 2], data[i + 3], data[i + 4],
-                                data[i + 5], data[i + 6], data[i + 7], data[i + 8]};
-            i += 11;  // x y z, r g b a, s t r q
-            return v;
-        };
-        for (GLint i = 0; i < count;) {
-            GLint token = static_cast<GLint>(data[i++]);
-            if (token == GL_POLYGON_TOKEN) {
-                Primitive p = {true, {}};
-                int n = static_cast<int>(data[i++]);
-                for (int k = 0; k < n; ++k) p.vertices.push_back(vertexAt(i));
-                primitives.push_back(p);
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                Primitive p = {false, {}};
-                p.vertices.push_back(vertexAt(i));
-                p.vertices.push_back(vertexAt(i));
-                primitives.push_back(p);
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
-                ++i;
-            } else {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-        }
-        return primitives;
-    }
 };
 
 Face quad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {

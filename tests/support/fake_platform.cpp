@@ -268,6 +268,9 @@ bool swapBuffers(DeviceContext) {
     return true;
 }
 
+// No GL behind the double: nothing beyond the linked GL 1.1.
+void* glProcedure(const char*) { return nullptr; }
+
 }  // namespace platform
 
 // The tools' switches do nothing here: the double is scripted directly.
@@ -277,6 +280,7 @@ void setWindowsHidden(bool) {}
 void useSteppedClock() {}
 void advanceClock(double) {}
 void useVirtualPointer(int, int) {}
+void setGlProceduresHidden(bool) {}
 uintptr_t makeDrop(const char* path) {
     theState.drops.push_back(path ? path : "");
     return theState.drops.size();

@@ -59,6 +59,24 @@ TEST(DecimalFloat, RandomDecimalTextsRoundLikeStrtod) {
     }
 }
 
+// The double reading of the same texts is strtod's exactly.
+TEST(DecimalDouble, RandomDecimalTextsReadLikeStrtod) {
+    std::mt19937_64 random(54321);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        int digits = 1 + static_cast<int>(random() % 25);
+        int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) text += 'e' + std::to_string(static_cast<int>(random() % 800) - 400);
+        double expected = std::strtod(text.c_str(), nullptr);
+        double value = parseDecimalDouble(text.data(), text.data() + text.size());
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    }
+}
+
 // The eight-at-a-time reader of the usual form must give strtod's float or decline, never
 // another value: digit runs across the chunk edges, around 19 digits and around 2^53.
 TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {

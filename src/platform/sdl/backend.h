@@ -84,6 +84,7 @@ bool steppedClock();
 int64_t steppedCount();
 constexpr int64_t STEPPED_FREQUENCY = 1000000000;  // nanoseconds, so steps are exact
 bool virtualPointer(Point*& point);
+bool glProceduresHidden();
 
 }  // namespace sdl
 }  // namespace platform

@@ -1,7 +1,8 @@
 // SDL backend: device contexts, pixel formats and GL rendering contexts.
 //
 // Implements: getDC/releaseDC (one device context per window, as with CS_OWNDC), the pixel
-// format as SDL GL attributes, compatibility-profile contexts, making them current, swapping.
+// format as SDL GL attributes, compatibility-profile contexts, making them current, swapping,
+// GL procedure addresses.
 // Does not: offer a list of formats to pick from; a format number names one request that was
 // found to work (1, 2, ... in the order first asked for).
 //
@@ -127,6 +128,11 @@ bool deleteContext(RenderingContext handle) {
     std::erase(contexts, context);
     delete context;
     return true;
+}
+
+void* glProcedure(const char* name) {
+    if (sdl::glProceduresHidden() || !sdl::videoStarted()) return nullptr;
+    return SDL_GL_GetProcAddress(name);
 }
 
 bool swapBuffers(DeviceContext device) {

@@ -1,7 +1,7 @@
 // SDL backend: the tools' switches (tool_controls.h).
 //
-// Implements: hidden windows, the stepped clock and the virtual pointer; the window, clock and
-// cursor files read these switches.
+// Implements: hidden windows, the stepped clock, the virtual pointer and hidden GL procedures;
+// the window, clock, cursor and GL context files read these switches.
 // Does not: turn the stepped clock or the virtual pointer off again; tools set them at start.
 #include <cmath>
 
@@ -16,6 +16,7 @@ bool stepped = false;
 int64_t count = 0;
 bool pointerIsVirtual = false;
 Point pointer = {0, 0};
+bool proceduresHidden = false;
 }  // namespace
 
 void setWindowsHidden(bool windowsHidden) { hidden = windowsHidden; }
@@ -32,6 +33,8 @@ void useVirtualPointer(int x, int y) {
     pointer = {x, y};
 }
 
+void setGlProceduresHidden(bool hidden) { proceduresHidden = hidden; }
+
 namespace sdl {
 bool windowsHidden() { return hidden; }
 bool steppedClock() { return stepped; }
@@ -40,6 +43,7 @@ bool virtualPointer(Point*& point) {
     point = &pointer;
     return pointerIsVirtual;
 }
+bool glProceduresHidden() { return proceduresHidden; }
 }  // namespace sdl
 
 }  // namespace platform

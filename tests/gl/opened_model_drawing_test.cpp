@@ -1,0 +1,385 @@
+// An opened model drawn from its arrays, from buffer objects and from GL 1.1 client arrays: the
+// same primitives as the immediate drawing of the same faces (corners, texture coordinates,
+// colours, and the normals and winding as two-sided lighting shows them), grouped by texture and
+// colour, the wire-frame without the diagonal and the hidden edges, and the state each drawing
+// leaves.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gl_context.h"
+#include "gl_feedback.h"
+#include "model/buffer_objects.h"
+#include "model/dxf_model.h"
+#include "platform/tool_controls.h"
+#include "state/flags.h"
+#include "test_temp_file.h"
+
+namespace {
+
+enum class Path { bufferObjects, clientArrays };
+
+std::string pathName(const ::testing::TestParamInfo<Path>& info) {
+    return info.param == Path::bufferObjects ? "BufferObjects" : "ClientArrays";
+}
+
+Face quad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float z = 0) {
+    Face face = {{{x1, y1, z}, {x2, y2, z}, {x3, y3, z}, {x4, y4, z}}, {0, 0, 0}};
+    computeNormal(face);
+    return face;
+}
+
+Face square(float x, float y, float size) { return quad(x, y, x + size, y, x + size, y + size, x, y + size); }
+
+FaceLook look(uint8_t r, uint8_t g, uint8_t b, uint8_t hiddenEdges = 0) { return {{r, g, b}, hiddenEdges}; }
+
+bool before(const Primitive& a, const Primitive& b) {
+    auto key = [](const Primitive& p) {
+        std::vector<float> values;
+        for (const FeedbackVertex& v : p.vertices) values.insert(values.end(), {v.x, v.y, v.z, v.r, v.g, v.b, v.a, v.s, v.t});
+        return values;
+    };
+    return key(a) < key(b);
+}
+
+void expectSamePrimitives(std::vector<Primitive> seen, std::vector<Primitive> wanted, bool anyOrder) {
+    if (anyOrder) {
+        std::sort(seen.begin(), seen.end(), before);
+        std::sort(wanted.begin(), wanted.end(), before);
+    }
+    ASSERT_EQ(seen.size(), wanted.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_EQ(seen[i].polygon, wanted[i].polygon) << i;
+        ASSERT_EQ(seen[i].vertices.size(), wanted[i].vertices.size()) << i;
+        for (size_t k = 0; k < seen[i].vertices.size(); ++k) {
+            const FeedbackVertex &a = seen[i].vertices[k], &b = wanted[i].vertices[k];
+            const float got[] = {a.x, a.y, a.z, a.r, a.g, a.b, a.a, a.s, a.t};
+            const float want[] = {b.x, b.y, b.z, b.r, b.g, b.b, b.a, b.s, b.t};
+            for (int c = 0; c < 9; ++c) EXPECT_NEAR(got[c], want[c], 1e-5f) << "primitive " << i << " vertex " << k << " value " << c;
+        }
+    }
+}
+
+bool sameSpot(const FeedbackVertex& v, const float* corner) {
+    return std::fabs(v.x - corner[0]) < 1e-3f && std::fabs(v.y - corner[1]) < 1e-3f;
+}
+
+// An opened model filled directly, beside a scene holding the same faces one per slot, each
+// slot coloured or textured as the face is drawn, so that the scene's immediate drawing is the
+// picture the arrays must give.
+class OpenedDrawingTest : public GlContextTest, public ::testing::WithParamInterface<Path> {
+protected:
+    void SetUp() override {
+        GlContextTest::SetUp();
+        if (IsSkipped()) return;
+        if (GetParam() == Path::bufferObjects && !findBufferProcedures().buffersAvailable())
+            GTEST_SKIP() << "the context has no buffer objects";
+        opened = std::make_unique<DxfModel>(OpenRequest{"no-such-model.dxf"});
+        scene = std::make_unique<DxfModel>("no-such-model.dxf");
+        sceneError = false;
+        // Model units are window pixels: x right, y up, z towards the viewer.
+        glViewport(0, 0, 800, 600);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 800, 0, 600, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+    }
+    void TearDown() override {
+        platform::setGlProceduresHidden(false);
+        opened.reset();
+        scene.reset();
+        for (GLuint texture : textures) glDeleteTextures(1, &texture);
+        GlContextTest::TearDown();
+    }
+
+    size_t addLayer(GLuint texture = 0) {
+        Layer& layer = opened->layers.emplace_back();
+        layer.textured = texture != 0;
+        layer.texture = texture;
+        return opened->layers.size() - 1;
+    }
+
+    void addFace(size_t layerIndex, const Face& face, const FaceLook& faceLook) {
+        Layer& layer = opened->layers[layerIndex];
+        ASSERT_TRUE(layer.addFace(face, faceLook));
+        // The scene's textured slots keep the current colour: they come first, under white.
+        Layer& slot = scene->layers[layer.textured ? nextTexturedSlot++ : nextSlot++];
+        ASSERT_TRUE(slot.addFace(face));
+        slot.textured = layer.textured;
+        slot.texture = layer.texture;
+        const float rgb[4] = {faceLook.rgb[0] / 255.0f, faceLook.rgb[1] / 255.0f, faceLook.rgb[2] / 255.0f, 1};
+        if (!layer.textured) std::copy(rgb, rgb + 4, slot.colour);
+    }
+
+    // Builds the arrays the way the test's path asks for.
+    void build() {
+        platform::setGlProceduresHidden(GetParam() == Path::clientArrays);
+        bool built = opened->arrays.build(opened->layers);
+        platform::setGlProceduresHidden(false);
+        ASSERT_TRUE(built);
+        bool anyFace = std::any_of(opened->layers.begin(), opened->layers.end(),
+                                   [](const Layer& layer) { return layer.faceCount > 0; });
+        EXPECT_EQ(opened->arrays.inBufferObjects(), anyFace && GetParam() == Path::bufferObjects);
+    }
+
+    GLuint solidTexture(unsigned char r, unsigned char g, unsigned char b) {
+        const unsigned char texels[] = {r, g, b, r, g, b, r, g, b, r, g, b};
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        textures.push_back(texture);
+        return texture;
+    }
+
+    // Quadrilaterals of every kind the drawing meets, over two untextured layers in three
+    // colours and one textured layer.
+    void addMixedFaces() {
+        size_t walls = addLayer(), roof = addLayer(), tiles = addLayer(solidTexture(200, 100, 50));
+        addFace(walls, quad(100, 100, 300, 120, 280, 300, 90, 280, 5), look(255, 0, 0));
+        addFace(walls, quad(320, 100, 420, 100, 420, 200, 320, 200), look(0, 160, 0));
+        addFace(roof, quad(450, 100, 550, 100, 500, 250, 500, 250), look(255, 0, 0));  // a triangle
+        // Corners clockwise as seen: its normal points away, its back faces the viewer.
+        addFace(roof, quad(600, 100, 600, 200, 700, 200, 700, 100), look(20, 40, 60));
+        Face tilted = {{{100, 350, -20}, {200, 350, 20}, {200, 450, 20}, {100, 450, -20}}, {0, 0, 0}};
+        computeNormal(tilted);
+        addFace(tiles, tilted, look(0, 0, 255));
+        Face degenerate = quad(300, 400, 300, 400, 300, 400, 300, 400);  // zero normal
+        addFace(roof, degenerate, look(0, 160, 0));
+    }
+
+    std::unique_ptr<DxfModel> opened;
+    std::unique_ptr<DxfModel> scene;
+    int nextTexturedSlot = 0;
+    int nextSlot = LAYER_COUNT / 2;
+    std::vector<GLuint> textures;
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenedDrawingTest, ::testing::Values(Path::bufferObjects, Path::clientArrays),
+                         pathName);
+
+void lightTwoSided() {
+    const GLfloat direction[] = {0.3f, 0.4f, 0.866f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glEnable(GL_LIGHT0);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glEnable(GL_COLOR_MATERIAL);  // so the faces' colours are lit, not replaced
+    glEnable(GL_LIGHTING);
+}
+
+// Unlit, the colours, corners and texture coordinates; lit from both sides, also each vertex's
+// normal and which side of each triangle faces the viewer.
+TEST_P(OpenedDrawingTest, SolidGivesTheImmediateDrawingsTriangles) {
+    addMixedFaces();
+    build();
+    for (bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "lit" : "unlit");
+        if (lit) lightTwoSided();
+        auto immediate = feedback([&] { scene->draw(); });
+        glColor4f(1, 1, 1, 1);
+        auto arrays = feedback([&] { opened->draw(); });
+        ASSERT_EQ(immediate.size(), 12u);
+        expectSamePrimitives(arrays, immediate, true);
+        glDisable(GL_LIGHTING);
+    }
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+TEST_P(OpenedDrawingTest, NormalsAreTheImmediateDrawingsLines) {
+    addMixedFaces();
+    build();
+    auto immediate = feedback([&] { scene->drawNormals(); });
+    auto arrays = feedback([&] { opened->drawNormals(); });
+    ASSERT_EQ(immediate.size(), 6u);
+    expectSamePrimitives(arrays, immediate, true);
+}
+
+// The outline as the file describes it: each face's four edges, less the ones marked hidden and
+// a triangle's empty fourth; never the diagonal 1-3. In the current colour, in table order.
+TEST_P(OpenedDrawingTest, WireFrameDrawsTheVisibleEdgesOfEachFace) {
+    struct Case {
+        const char* name;
+        Face face;
+        uint8_t hiddenEdges;
+        std::vector<std::pair<int, int>> edges;  // corners, 0-based
+    };
+    const Case cases[] = {
+        {"quad", quad(100, 100, 300, 120, 280, 300, 90, 280), 0, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+        {"edges 1-2 and 3-4 hidden", quad(320, 100, 420, 100, 420, 200, 320, 200), 0b0101, {{1, 2}, {3, 0}}},
+        {"edge 4-1 hidden", quad(450, 100, 550, 100, 550, 200, 450, 200), 0b1000, {{0, 1}, {1, 2}, {2, 3}}},
+        {"triangle", quad(600, 100, 700, 100, 650, 200, 650, 200), 0, {{0, 1}, {1, 2}, {3, 0}}},
+        {"triangle, edge 2-3 hidden", quad(100, 350, 200, 350, 150, 450, 150, 450), 0b0010, {{0, 1}, {3, 0}}},
+        {"all hidden", quad(300, 350, 400, 350, 400, 450, 300, 450), 0b1111, {}},
+    };
+    size_t layer = addLayer();
+    for (const Case& c : cases) addFace(layer, c.face, look(255, 0, 0, c.hiddenEdges));
+    build();
+    glColor4f(0, 0, 1, 1);
+    auto lines = feedback([&] { opened->drawWire(); });
+    size_t next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [from, to] : c.edges) {
+            ASSERT_LT(next, lines.size());
+            const Primitive& line = lines[next++];
+            EXPECT_FALSE(line.polygon);
+            EXPECT_TRUE(sameSpot(line.vertices[0], c.face.vertices[from])) << from + 1 << "-" << to + 1;
+            EXPECT_TRUE(sameSpot(line.vertices[1], c.face.vertices[to])) << from + 1 << "-" << to + 1;
+            EXPECT_FLOAT_EQ(line.vertices[0].b, 1);
+            EXPECT_FLOAT_EQ(line.vertices[0].r, 0);
+        }
+    }
+    EXPECT_EQ(next, lines.size());
+}
+
+// Faces of one layer in two colours and a second layer sharing one of them make two groups; a
+// textured layer is a group of its own, drawn under white whatever its faces' colours.
+TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
+    size_t walls = addLayer(), roof = addLayer(), tiles = addLayer(solidTexture(255, 0, 0));
+    const Face faces[] = {square(100, 100, 50), square(200, 100, 50), square(300, 100, 50),
+                          square(400, 100, 50), square(500, 100, 50)};
+    addFace(walls, faces[0], look(255, 0, 0));
+    addFace(walls, faces[1], look(0, 255, 0));
+    addFace(walls, faces[2], look(255, 0, 0));
+    addFace(roof, faces[3], look(255, 0, 0));
+    addFace(tiles, faces[4], look(0, 0, 255));
+    build();
+    EXPECT_EQ(opened->arrays.groupCount(), 3u);
+
+    glColor4f(0, 0, 1, 1);  // the textured layer is not drawn in the current colour either
+    auto triangles = feedback([&] { opened->draw(); });
+    ASSERT_EQ(triangles.size(), 10u);
+    const float wanted[5][3] = {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 1}};
+    for (int f = 0; f < 5; ++f) {
+        SCOPED_TRACE("face " + std::to_string(f + 1));
+        int found = 0;
+        for (const Primitive& p : triangles) {
+            if (!sameSpot(p.vertices[0], faces[f].vertices[1])) continue;  // the first triangle starts at corner 2
+            ++found;
+            EXPECT_FLOAT_EQ(p.vertices[0].r, wanted[f][0]);
+            EXPECT_FLOAT_EQ(p.vertices[0].g, wanted[f][1]);
+            EXPECT_FLOAT_EQ(p.vertices[0].b, wanted[f][2]);
+        }
+        EXPECT_EQ(found, 1);
+    }
+
+    glColor4f(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    opened->draw();
+    unsigned char pixel[4] = {};
+    glReadPixels(525, 125, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0) << "the texture under white";
+}
+
+// Texturing on after each drawing, the solid drawing white and bound to its last texture, the
+// wire-frame in the colour it found, the normals yellow; no array switched on, no buffer bound.
+TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {
+    GLuint tiles = solidTexture(255, 0, 0);
+    addFace(addLayer(), square(100, 100, 50), look(0, 255, 0));
+    addFace(addLayer(tiles), square(200, 100, 50), look(0, 255, 0));
+    build();
+    struct Case {
+        const char* name;
+        void (DxfModel::*draw)() const;
+        float colour[4];  // after the drawing, from green before it
+    };
+    const Case cases[] = {
+        {"solid", &DxfModel::draw, {1, 1, 1, 1}},
+        {"wire", &DxfModel::drawWire, {0, 1, 0, 1}},
+        {"normals", &DxfModel::drawNormals, {1, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glColor4f(0, 1, 0, 1);
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        (opened.get()->*c.draw)();
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(colour[k], c.colour[k]) << k;
+        for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY})
+            EXPECT_FALSE(glIsEnabled(array)) << array;
+        GLint arrayBuffer = -1, elementBuffer = -1, bound = -1;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(arrayBuffer, 0);
+        EXPECT_EQ(elementBuffer, 0);
+        EXPECT_EQ(static_cast<GLuint>(bound), c.draw == &DxfModel::draw ? tiles : 0);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(OpenedDrawingTest, EmptyModelDrawsNothingAndLeavesTheSameState) {
+    addLayer();  // a layer without faces
+    build();
+    EXPECT_FALSE(opened->arrays.inBufferObjects()) << "nothing to upload";
+    glColor4f(0, 1, 0, 1);
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_TRUE(feedback([&] { opened->drawWire(); }).empty());
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_TRUE(feedback([&] { opened->draw(); }).empty());
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 1);
+    EXPECT_FLOAT_EQ(colour[2], 1);
+    EXPECT_TRUE(feedback([&] { opened->drawNormals(); }).empty());
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[2], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A model read from a file has its arrays made as it is read: in buffer objects where the
+// context has them, with the hidden edges the file marks.
+TEST_F(GlContextTest, OpenedFileIsDrawnFromArraysMadeAtLoad) {
+    if (!findBufferProcedures().buffersAvailable()) GTEST_SKIP() << "the context has no buffer objects";
+    std::string text;
+    auto face = [&](const char* layer, int hidden, float x) {
+        text += "0\n3DFACE\n8\n" + std::string(layer) + "\n70\n" + std::to_string(hidden) + "\n";
+        const float corners[4][2] = {{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}};
+        for (int k = 0; k < 4; ++k) {
+            text += std::to_string(10 + k) + "\n" + std::to_string(corners[k][0]) + "\n";
+            text += std::to_string(20 + k) + "\n" + std::to_string(corners[k][1]) + "\n";
+            text += std::to_string(30 + k) + "\n0\n";
+        }
+    };
+    text += "0\nSECTION\n2\nENTITIES\n";
+    face("0", 0, 0);
+    face("walls", 0b0011, 2);
+    text += "0\nENDSEC\n0\nEOF\n";
+    TempFile file(std::vector<uint8_t>(text.begin(), text.end()), ".dxf");
+
+    DxfModel model(OpenRequest{file.path(), "no-such-data/"});
+    ASSERT_EQ(model.report.error, "");
+    ASSERT_EQ(model.report.faces, 2);
+    EXPECT_TRUE(model.arrays.inBufferObjects());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 5, -1, 2, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    EXPECT_EQ(feedback([&] { model.draw(); }).size(), 4u);
+    EXPECT_EQ(feedback([&] { model.drawWire(); }).size(), 4u + 2u);
+}
+
+}  // namespace
