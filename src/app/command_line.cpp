@@ -76,6 +76,15 @@ constexpr const char* VIEWER_MORE =
     "  F1                        full-screen / window\n"
     "  Escape                    quit\n"
     "\n"
+    "With a model opened (MODEL, or a file dropped on the window):\n"
+    "  mouse wheel               faster (away from you) / slower, 1.25 times a notch\n"
+    "  F5                        read the file again; the view stays\n"
+    "  F12                       save the picture in the current folder: house-1.png,\n"
+    "                            house-2.png, ... for house.dxf, never over a file\n"
+    "  a file dropped on the window opens it (in place of the scene too). The model is read\n"
+    "  again by itself when its file changes and then stays unchanged for a moment; a file\n"
+    "  that cannot be read keeps the model shown and the overlay says why.\n"
+    "\n"
     "Exit status: 0 closed; 1 MODEL cannot be opened or read; 2 a wrong command line.\n";
 
 constexpr const char* INSPECT_ABOUT =
@@ -97,8 +106,8 @@ constexpr const char* RENDER_ABOUT =
 
 constexpr const char* RENDER_MORE =
     "Script lines: FRAME EVENT ARGS, applied before frame FRAME (from 0): keydown KEY, keyup\n"
-    "KEY, lbuttondown, lbuttonup, rbuttondown, rbuttonup, pointer X Y, size W H; # starts a\n"
-    "comment.\n"
+    "KEY, lbuttondown, lbuttonup, rbuttondown, rbuttonup, pointer X Y, size W H, drop PATH (a\n"
+    "file or folder dropped on the window: the rest of the line); # starts a comment.\n"
     "\n"
     "Exit status: 0 all frames drawn; 1 the scene or MODEL could not be made, or the PNG not\n"
     "written; 2 a wrong command line or script line.\n";

@@ -1,7 +1,7 @@
 // plexara-render: draws frames of a folder's scene, or of a model file, with the viewer's own
 // window layer, Viewer and frame, in a hidden window, on a clock that moves exactly 1/F seconds before each frame and
-// a pointer that moves only by the input script. Optionally traces each frame as a JSON line
-// and writes the last frame as a PNG.
+// a pointer that moves only by the input script (which may also drop files on the window).
+// Optionally traces each frame as a JSON line and writes the last frame as a PNG.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,13 +15,14 @@
 #include "app/command_line.h"
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
-#include "app/tool_png.h"
+#include "image/png_file.h"
 #include "app/tool_render_script.h"
 #include "camera/camera.h"
 #include "platform/platform.h"
 #include "platform/tool_controls.h"
 #include "render/viewer.h"
 #include "state/flags.h"
+#include "shell/dropped_file.h"
 #include "shell/gl_window.h"
 #include "state/keys.h"
 #include "shell/main_loop.h"
@@ -92,6 +93,8 @@ void applyEvents(const std::vector<ScriptEvent>& events, size_t& next, long fram
         const ScriptEvent& event = events[next];
         if (event.pointer)
             platform::setCursorPos(event.x, event.y);
+        else if (event.message == platform::WM_DROPFILES)
+            windowProc(windowHandle, event.message, platform::makeDrop(event.path.c_str()), 0);
         else
             windowProc(windowHandle, event.message, event.wParam, event.lParam);
     }
@@ -116,8 +119,11 @@ int main(int argc, char** argv) {
         return answerCommandLine(Program::render, options, stdout, stderr);
     std::vector<ScriptEvent> events;
     if (!options.input.empty() && !readScript(options.input, events)) return EXIT_USAGE;
-    // The picture's path is taken from where we were started, not from the scene's folder.
+    // The picture's path and the dropped files' are taken from where we were started, not from
+    // the scene's folder.
     if (!options.out.empty()) options.out = std::filesystem::absolute(options.out).string();
+    for (ScriptEvent& event : events)
+        if (!event.path.empty()) event.path = std::filesystem::absolute(event.path).string();
     if (!enterTarget(Program::render, options, stderr)) return EXIT_USAGE;
 
     platform::setMessageBoxSink(printMessage);
@@ -134,6 +140,9 @@ int main(int argc, char** argv) {
     for (long frame = 0; frame < options.frames; ++frame) {
         dropSystemMessages();
         applyEvents(events, nextEvent, frame);
+        // A dropped file is opened before the frame it was dropped at, as the viewer opens it
+        // between frames.
+        if (!droppedFile.empty() && !openDroppedFile()) return EXIT_NO_SCENE;
         platform::advanceClock(1.0 / options.fps);
         currentViewer->drawFrame();
         if (frame == options.frames - 1 && !options.out.empty())

@@ -22,6 +22,7 @@ constexpr KeyName KEY_NAMES[] = {
     {"PRIOR", VK_PRIOR},     {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},
     {"PAGEDOWN", VK_NEXT},   {"LEFT", VK_LEFT},       {"UP", VK_UP},
     {"RIGHT", VK_RIGHT},     {"DOWN", VK_DOWN},       {"F1", VK_F1},
+    {"F5", VK_F5},           {"F12", VK_F12},
 };
 
 bool parseInt(const std::string& text, long low, long high, long& value) {
@@ -35,15 +36,31 @@ std::string upper(std::string text) {
     return text;
 }
 
+// The rest of the line, without the blanks around it: a path may hold blanks of its own.
+std::string restOf(std::istringstream& words) {
+    std::string rest;
+    std::getline(words, rest);
+    const size_t first = rest.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
+}
+
 // One event without its frame number; false with a reason.
 bool parseEvent(std::istringstream& words, ScriptEvent& event, std::string& reason) {
     using namespace platform;
     std::string name, a, b, extra;
-    words >> name >> a >> b >> extra;
-    if (!extra.empty()) return reason = "too many arguments", false;
+    words >> name;
     event.pointer = false;
     event.wParam = 0;
     event.lParam = 0;
+    if (name == "drop") {
+        event.path = restOf(words);
+        if (event.path.empty()) return reason = "drop needs the PATH of a file or folder", false;
+        event.message = WM_DROPFILES;
+        return true;
+    }
+    words >> a >> b >> extra;
+    if (!extra.empty()) return reason = "too many arguments", false;
 
     struct Button {
         const char* name;

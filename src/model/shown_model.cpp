@@ -7,9 +7,13 @@
 
 DxfModel* newShownModel(bool withTexturePass) {
     if (!modelOpened()) return new (std::nothrow) DxfModel("data/1.dxf", withTexturePass);
+    return newOpenedModel(Files.openedModel, Files.dataFolder, withTexturePass);
+}
+
+DxfModel* newOpenedModel(const std::string& path, const std::string& dataFolder, bool withTexturePass) {
     OpenRequest request;
-    request.path = Files.openedModel;
-    request.dataFolder = Files.dataFolder;
+    request.path = path;
+    request.dataFolder = dataFolder;
     request.withTexturePass = withTexturePass;
     return new (std::nothrow) DxfModel(request);
 }

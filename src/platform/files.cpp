@@ -1,5 +1,6 @@
 // A FIFO without a writer blocks open(2) for good, and one with a writer yields a stream no
 // reader can go back in: opening with O_NONBLOCK and looking at what was opened avoids both.
+// Files the program writes are made with O_EXCL, so that no existing file is ever replaced.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -84,6 +85,34 @@ FILE* openStreamedFile(const char* path) {
     close(fd);
     errno = why;
     return copy;
+}
+
+FileStamp fileStamp(const char* path) {
+    FileStamp stamp;
+    struct stat status = {};
+    if (!path || stat(path, &status) != 0) {
+        stamp.error = path ? errno : EINVAL;
+        return stamp;
+    }
+    stamp.exists = true;
+    stamp.regular = S_ISREG(status.st_mode);
+    stamp.device = static_cast<uint64_t>(status.st_dev);
+    stamp.inode = static_cast<uint64_t>(status.st_ino);
+    stamp.size = static_cast<int64_t>(status.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
+FILE* createNewFile(const char* path) {
+    if (!path) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
 }
 
 }  // namespace platform

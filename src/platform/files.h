@@ -1,4 +1,5 @@
-// Opening the files the program reads so that opening them can never hang it.
+// Opening the files the program reads so that opening them can never hang it, telling when a
+// file has changed, and creating the files it writes without replacing any.
 //
 // Contract: openRegularFile opens a regular file for reading in binary mode, as fopen(path, "rb")
 // would. Anything else — a FIFO (with or without a writer), a device, a directory, a socket — is
@@ -6,6 +7,7 @@
 // that each reader takes its own unreadable-file path instead of blocking in open or read.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -18,5 +20,24 @@ FILE* openRegularFile(const char* path);
 // STREAM_PATIENCE_MS, gives null with errno ENODATA; devices, directories and sockets EINVAL.
 constexpr int STREAM_PATIENCE_MS = 30000;
 FILE* openStreamedFile(const char* path);
+
+// What tells one version of a file from the next without reading it: where it is (device and
+// inode, new when an editor saves by writing a new file and renaming it over the old), its size
+// and its modification time. A path that names nothing gives exists false and errno's reason.
+struct FileStamp {
+    bool exists = false;
+    bool regular = false;  // a regular file, which can be read again at will
+    int error = 0;         // why stat failed, when !exists
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const char* path);
+
+// Creates the file at path for writing in binary mode, only if nothing is there yet (never
+// replacing a file, nor following a link to one): null with errno EEXIST when the name is taken.
+FILE* createNewFile(const char* path);
 
 }  // namespace platform

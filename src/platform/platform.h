@@ -88,6 +88,7 @@ constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_DROPFILES = 0x0233;
 constexpr uintptr_t SC_SCREENSAVE = 0xF140;
 constexpr uintptr_t SC_MONITORPOWER = 0xF170;
 constexpr uintptr_t SC_CLOSE = 0xF060;
@@ -106,6 +107,10 @@ inline intptr_t makeLParam(unsigned low, unsigned high) {
 constexpr int WHEEL_DELTA = 120;
 inline unsigned lowWord(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFFu); }
 inline unsigned highWord(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFFu); }
+// WM_DROPFILES: a file or folder was dropped on the window, one message for each; wParam names
+// the drop. Its path (UTF-8) is droppedPath(wParam), valid until the next peekMessage, which
+// frees it; null for a drop that is no longer held.
+const char* droppedPath(uintptr_t drop);
 
 // ---- Virtual-key codes (WM_KEYDOWN / WM_KEYUP wParam) -------------------------------------------
 // Letters and digits are their capital character; these are the others the program names.
@@ -125,7 +130,9 @@ constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
 constexpr int VK_F1 = 112;
 constexpr int VK_F4 = 115;
+constexpr int VK_F5 = 116;
 constexpr int VK_F10 = 121;
+constexpr int VK_F12 = 123;
 
 struct Message {
     WindowHandle window;
@@ -211,6 +218,8 @@ void showWindow(WindowHandle window);
 bool setForegroundWindow(WindowHandle window);
 WindowHandle setFocus(WindowHandle window);
 bool getClientRect(WindowHandle window, Rect& rect);
+// The title the window shows (UTF-8); false for a window that does not exist.
+bool setWindowTitle(WindowHandle window, const char* title);
 // The window the program created last and that still exists; null when there is none. What
 // the program's parts below its window layer ask for instead of being handed the window.
 WindowHandle programWindow();

@@ -1,7 +1,10 @@
 // Switches of the SDL backend for the tools that draw without a user (plexara-render,
 // plexara-inspect, GL tests): hidden windows, a clock that moves only when told, a pointer
-// that lives in memory instead of on the screen, and GL 1.1 without later procedures. Off by default; the viewer never sets them.
+// that lives in memory instead of on the screen, GL 1.1 without later procedures, and files
+// dropped by a script. Off by default; the viewer never sets them.
 #pragma once
+
+#include <cstdint>
 
 namespace platform {
 
@@ -18,5 +21,9 @@ void useVirtualPointer(int x, int y);
 // While set, glProcedure answers null, as for a context of plain GL 1.1: what is built then
 // takes the GL 1.1 paths (tests of those paths set it around what they build).
 void setGlProceduresHidden(bool hidden);
+
+// A drop of the file at path, for a WM_DROPFILES the tool hands to a window procedure itself:
+// droppedPath gives the path until the next peekMessage, as for a drop from the desktop.
+uintptr_t makeDrop(const char* path);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// One frame: projection, pointer, camera, toggles, light, model, normals and the overlay.
+// One frame: an opened model's changes, projection, pointer, camera, toggles, light, model,
+// normals, the overlay, and F12's picture of it all.
 #include <GL/gl.h>
 
 #include "camera/camera.h"
@@ -12,6 +13,8 @@
 #include "state/settings.h"
 
 void Viewer::drawFrame() {
+    // An opened model read again is drawn in this very frame.
+    if (model->opened) takeModelChanges();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setPerspective();
     glLoadIdentity();
@@ -78,6 +81,10 @@ void Viewer::drawFrame() {
     }
     if (keys[KEY_H]) drawHelp();
     font->end2D();
+    if (model->opened && keys[VK_F12]) {
+        keys[VK_F12] = 0;
+        saveScreenshot();
+    }
 }
 
 void Viewer::placeModel() {

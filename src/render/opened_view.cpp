@@ -104,6 +104,12 @@ void Viewer::lightModel() {
     glEnable(GL_COLOR_MATERIAL);
 }
 
+std::string Viewer::summary() const {
+    const ModelReport& report = model->report;
+    return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
+           counted(layersWithFaces(*model), "layer", "layers");
+}
+
 void Viewer::announceModel() {
     const ModelReport& report = model->report;
     messages.clear();
@@ -111,9 +117,7 @@ void Viewer::announceModel() {
         messages.show(report.error, NOTE_SECONDS);
         return;
     }
-    messages.show(report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
-                      counted(layersWithFaces(*model), "layer", "layers") + " - H: help",
-                  OPENING_SECONDS);
+    messages.show(summary() + " - H: help", OPENING_SECONDS);
     const size_t shown = report.notes.size() > NOTE_LINES ? NOTE_LINES - 1 : report.notes.size();
     for (size_t i = 0; i < shown; ++i) messages.show(report.notes[i], NOTE_SECONDS);
     if (shown < report.notes.size())

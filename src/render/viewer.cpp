@@ -10,6 +10,7 @@
 #include "camera/camera.h"
 #include "model/dxf_model.h"
 #include "model/shown_model.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
@@ -23,10 +24,16 @@ Viewer::Viewer() {
     if (!font) sceneError = true;
     camera = new (std::nothrow) Camera;
     if (!camera) sceneError = true;
+    // Taken before the reading, so that a change while the file is read is seen afterwards.
+    const platform::FileStamp shown =
+        modelOpened() ? platform::fileStamp(Files.openedModel.c_str()) : platform::FileStamp();
     model = newShownModel();
     if (!model) sceneError = true;
     if (!sceneError) initGL();
-    if (!sceneError && model->opened) startOpenedModel();
+    if (!sceneError && model->opened) {
+        startOpenedModel();
+        watchFrom(shown);
+    }
 }
 
 Viewer::~Viewer() {

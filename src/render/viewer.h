@@ -1,9 +1,12 @@
 // The scene: font, timer, camera and model on the current rendering context, and one frame.
 #pragma once
 
+#include <string>
+
 #include "camera/view_framing.h"
 #include "render/fps_text.h"
 #include "render/frame_timer.h"
+#include "render/model_watch.h"
 #include "render/overlay_messages.h"
 
 class BitmapFont;
@@ -34,6 +37,21 @@ public:
     // R goes, while the camera, the origin and the wheel's steps stay.
     void remeasureModel();
     void changeSpeed(int notches);
+
+    // Reads the opened model's file again (F5, or the file changed on disk): the camera, the
+    // switches and the wheel's steps stay, the depth range, speed and home follow the new box.
+    // One that cannot be read (gone, not a file, empty, not DXF) leaves the model shown as it
+    // is and says why in the overlay; false then. Needs the model's GL context current.
+    bool reloadModel();
+    // Shows the model file at path instead, framed anew (a file dropped on the window), and
+    // makes it the opened model in Files. One that cannot be read leaves everything as it is
+    // and says why in the overlay; false then.
+    bool openModelFile(const std::string& path);
+    // Before a frame: F5, and a look at the file when one is due.
+    void takeModelChanges();
+    // F12, after a frame is drawn and before it is shown: the picture as the user will see it,
+    // overlay and all, saved as the next free <model>-N.png in the current folder.
+    void saveScreenshot();
     // Under the view matrix: the model's coordinates into the world's (Z up to Y up and, for
     // an opened model, its centre to the world's origin).
     void placeModel();
@@ -65,10 +83,14 @@ public:
     double origin[3] = {0, 0, 0};  // the model point (DXF) drawn at the world's origin
     int speedSteps = 0;            // wheel notches from the model's own speed
     bool framed = false;           // modelBox, the camera's home and its speed are the model's
+    ModelWatch watch;              // of the file shown, on watchClock
+    FrameTimer watchClock;         // never restarted: the frame timer is, every frame
 
 private:
     void reframe();
     void lightModel();
     void announceModel();
+    std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
+    void watchFrom(const platform::FileStamp& shown);
     void drawCursorOutline();
 };

@@ -7,6 +7,7 @@
 
 #include "model/shown_model.h"
 #include "render/viewer.h"
+#include "shell/dropped_file.h"
 #include "state/flags.h"
 #include "state/keys.h"
 #include "state/program_files.h"
@@ -217,6 +218,10 @@ intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, int
     case WM_CLOSE:
         // The main loop ends on the quit message and tears the window down itself.
         postQuitMessage(0);
+        return 0;
+    case WM_DROPFILES:
+        // Opened between frames, where the model may be replaced; of several, the last counts.
+        if (const char* path = droppedPath(wParam)) droppedFile = path;
         return 0;
     case WM_SIZE:
         // Sizes sent during creation and teardown arrive while no Viewer exists.

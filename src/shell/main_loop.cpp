@@ -2,6 +2,7 @@
 #include "shell/main_loop.h"
 
 #include "render/viewer.h"
+#include "shell/dropped_file.h"
 #include "state/flags.h"
 #include "shell/gl_window.h"
 #include "state/keys.h"
@@ -71,6 +72,7 @@ int WinMain(InstanceHandle instance, InstanceHandle, const char*, int) {
             swapBuffers(deviceContext);
         // A failed re-creation has already been reported and cleaned up.
         if (keys[VK_F1] && !switchDisplayMode()) return notShownStatus();
+        if (!done && !droppedFile.empty() && !openDroppedFile()) return notShownStatus();
     }
 
     closeGlWindow();

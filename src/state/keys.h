@@ -9,6 +9,8 @@ using platform::VK_CONTROL;
 using platform::VK_DOWN;
 using platform::VK_ESCAPE;
 using platform::VK_F1;
+using platform::VK_F12;
+using platform::VK_F5;
 using platform::VK_LBUTTON;
 using platform::VK_LEFT;
 using platform::VK_NEXT;

@@ -262,6 +262,106 @@ C
     "$scene/close" "$1"
 }
 
+# Drops the file or folder PATH (absolute) on the middle of WINDOW as a file manager would, by
+# the X drag-and-drop protocol; a small Xlib program plays the file manager's part, built once
+# per scene folder. Fails unless the window takes the drop and says it is done (10 s at most).
+send_drop() {
+    if [ ! -x "$scene/drop" ]; then
+        cat >"$scene/drop.c" <<'C'
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static Display* display;
+static Window source, target;
+
+static Atom atom(const char* name) { return XInternAtom(display, name, False); }
+
+static void tell(const char* type, long l1, long l2, long l3, long l4) {
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = atom(type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)source;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(display, target, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+/* The selection's text: the path as a file URI, bytes outside the plain ones escaped. */
+static void fileUri(const char* path, char* uri, size_t size) {
+    size_t n = (size_t)snprintf(uri, size, "file://");
+    for (const unsigned char* c = (const unsigned char*)path; *c && n + 4 < size; ++c) {
+        if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || strchr("/-_.~", *c))
+            uri[n++] = (char)*c;
+        else
+            n += (size_t)snprintf(uri + n, size - n, "%%%02X", *c);
+    }
+    snprintf(uri + n, size - n, "\r\n");
+}
+
+int main(int argc, char** argv) {
+    if (argc < 3 || !(display = XOpenDisplay(NULL))) return 1;
+    target = strtoul(argv[1], NULL, 0);
+    source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    char uri[8192];
+    fileUri(argv[2], uri, sizeof uri);
+    XSetSelectionOwner(display, atom("XdndSelection"), source, CurrentTime);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, target, &attributes);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, target, DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &x, &y, &child);
+    tell("XdndEnter", 5L << 24, (long)atom("text/uri-list"), None, None);
+    tell("XdndPosition", 0, ((long)x << 16) | y, CurrentTime, (long)atom("XdndActionCopy"));
+    int dropped = 0;
+    for (time_t end = time(NULL) + 10; time(NULL) < end;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus") && !dropped) {
+                if (!(event.xclient.data.l[1] & 1)) {
+                    fprintf(stderr, "the window refused the drop\n");
+                    return 2;
+                }
+                tell("XdndDrop", 0, CurrentTime, 0, 0);
+                dropped = 1;
+            } else if (event.type == SelectionRequest) {
+                XSelectionRequestEvent* request = &event.xselectionrequest;
+                XChangeProperty(display, request->requestor, request->property, request->target, 8,
+                                PropModeReplace, (unsigned char*)uri, (int)strlen(uri));
+                XEvent notify = {0};
+                notify.xselection.type = SelectionNotify;
+                notify.xselection.requestor = request->requestor;
+                notify.xselection.selection = request->selection;
+                notify.xselection.target = request->target;
+                notify.xselection.property = request->property;
+                notify.xselection.time = request->time;
+                XSendEvent(display, request->requestor, False, NoEventMask, &notify);
+                XFlush(display);
+            } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
+                return 0;
+            }
+        }
+        usleep(10000);
+    }
+    fprintf(stderr, "the window did not %s\n", dropped ? "finish the drop" : "answer");
+    return 1;
+}
+C
+        cc -o "$scene/drop" "$scene/drop.c" -lX11 || fail "cannot build the drop helper"
+    fi
+    "$scene/drop" "$1" "$2" || fail "dropping $2: the drop was not taken"
+}
+
 # Writes a picture of the whole screen to FILE.
 shot() {
     import -window root "$1"

@@ -565,6 +565,45 @@ TEST_F(PlatformWindow, WheelNotchesBecomeWheelMessages) {
     }
 }
 
+void pushDrop(uint32_t windowId, const char* path) {
+    SDL_Event event = {};
+    event.type = SDL_DROPFILE;
+    event.drop.windowID = windowId;
+    event.drop.file = SDL_strdup(path);
+    SDL_PushEvent(&event);
+}
+
+// The path a drop message names is the program's to read while it handles the message; the
+// next peek frees it, whether the program read it or not.
+TEST_F(PlatformWindow, DroppedFilesBecomeDropMessagesHeldUntilTheNextPeek) {
+    pushDrop(sdlId(), "/tmp/my house.dxf");
+    pushDrop(0, "/tmp/second.dxf");  // SDL names no window: the program's
+    pushDrop(sdlId() + 1000, "/tmp/nowhere.dxf");  // a window that is not there
+    Message first = {}, second = {};
+    ASSERT_TRUE(peekMessage(first));
+    EXPECT_EQ(first.message, WM_DROPFILES);
+    EXPECT_EQ(first.window, window);
+    EXPECT_STREQ(droppedPath(first.wParam), "/tmp/my house.dxf");
+    ASSERT_TRUE(peekMessage(second));
+    EXPECT_EQ(second.message, WM_DROPFILES);
+    EXPECT_EQ(second.window, window);
+    EXPECT_EQ(droppedPath(first.wParam), nullptr) << "freed by the next peek";
+    EXPECT_STREQ(droppedPath(second.wParam), "/tmp/second.dxf");
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(droppedPath(second.wParam), nullptr);
+
+    const uintptr_t made = makeDrop("/tmp/scripted.dxf");
+    EXPECT_STREQ(droppedPath(made), "/tmp/scripted.dxf");
+    drain();
+    EXPECT_EQ(droppedPath(made), nullptr);
+}
+
+TEST_F(PlatformWindow, TheTitleFollowsWhatIsShown) {
+    EXPECT_TRUE(setWindowTitle(window, "Plexara - dům.dxf"));
+    EXPECT_STREQ(SDL_GetWindowTitle(window->sdl), "Plexara - dům.dxf");
+    EXPECT_FALSE(setWindowTitle(nullptr, "Plexara"));
+}
+
 void pushWindowEvent(uint32_t windowId, uint8_t kind) {
     SDL_Event event = {};
     event.type = SDL_WINDOWEVENT;

@@ -29,6 +29,11 @@ void post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     theState.queue.push_back({lastWindow(), message, wParam, lParam});
 }
 
+void drop(const std::string& path) {
+    theState.drops.push_back(path);
+    post(platform::WM_DROPFILES, theState.drops.size());
+}
+
 platform::WindowHandle lastWindow() {
     if (theState.windowsCreated == 0) return nullptr;
     return reinterpret_cast<platform::WindowHandle>(&windowTags[(theState.windowsCreated - 1) % 64]);
@@ -200,6 +205,19 @@ bool getClientRect(WindowHandle, Rect& rect) {
     return true;
 }
 
+bool setWindowTitle(WindowHandle, const char* title) {
+    fake::note("setWindowTitle");
+    if (theState.liveWindows == 0) return false;
+    theState.lastTitle = title ? title : "";
+    theState.titles.push_back(theState.lastTitle);
+    return true;
+}
+
+const char* droppedPath(uintptr_t drop) {
+    if (drop == 0 || drop > theState.drops.size()) return nullptr;
+    return theState.drops[drop - 1].c_str();
+}
+
 WindowHandle programWindow() { return theState.liveWindows > 0 ? fake::lastWindow() : nullptr; }
 
 DeviceContext getDC(WindowHandle) {
@@ -263,4 +281,8 @@ void useSteppedClock() {}
 void advanceClock(double) {}
 void useVirtualPointer(int, int) {}
 void setGlProceduresHidden(bool) {}
+uintptr_t makeDrop(const char* path) {
+    theState.drops.push_back(path ? path : "");
+    return theState.drops.size();
+}
 }  // namespace platform

@@ -88,12 +88,20 @@ struct State {
 
     // What executableFolder reports (with its trailing '/'; empty: the system cannot tell).
     std::string executableFolder;
+
+    // Paths of the drops posted with drop() (or made with makeDrop), by their number less one;
+    // the double never frees them, so that a test can look at a drop after the fact.
+    std::vector<std::string> drops;
+    // Titles set after creation, in order.
+    std::vector<std::string> titles;
 };
 
 State& state();
 void reset();
 void fail(Step step, bool failing = true);
 void post(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+// Posts WM_DROPFILES for a file dropped on the window.
+void drop(const std::string& path);
 
 // The window the fake hands out (tests compare the window layer's handle with it).
 platform::WindowHandle lastWindow();

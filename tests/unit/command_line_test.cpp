@@ -139,11 +139,12 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheViewersKeysAndStarts) {
         {Program::viewer,
          {"--help", "--version", "plexara  ", "plexara MODEL", "data/1.dxf", "share/plexara/data",
           "mouse", "Up arrow", "Down arrow", "Left / Right arrow", "Page Down / Page Up", "Shift",
-          "  R ", "  L ", "Ctrl+L", "  P ", "  N ", "H (held)", "F1", "Escape", "Exit status"}},
+          "  R ", "  L ", "Ctrl+L", "  P ", "  N ", "H (held)", "F1", "Escape", "mouse wheel", "F5",
+          "F12", "dropped on the window", "Exit status"}},
         {Program::inspect, {"--model-only", "--faces", "--help", "--version", "Exit status"}},
         {Program::render,
          {"--frames N", "--fps F", "--input FILE", "--trace", "--out FILE.png", "--help", "--version",
-          "Exit status"}},
+          "drop PATH", "Exit status"}},
     };
     for (const Expected& e : expected) {
         CommandLine line;

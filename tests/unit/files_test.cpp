@@ -1,9 +1,11 @@
 // Files that are not regular files never hang a reader: a FIFO without a writer (which would
 // block open(2) for good), a device or a directory reads as an unreadable file, each reader
 // (settings, both model readers, the BMP and JPEG decoders under the font and the layer
-// images) taking its own path for that; a model named as a pipe is read as it streams.
+// images) taking its own path for that; a model named as a pipe is read as it streams. A
+// file's stamp tells its versions apart, and a file made new never replaces one.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,57 @@ TEST(OpenRegularFile, RefusesWhatIsNotARegularFile) {
             EXPECT_EQ(errno, c.error) << c.path;
         }
     }
+}
+
+// Every way a file is saved anew shows in its stamp: in place (size, time), by rename (inode).
+TEST(FileStamp, TellsEachVersionOfAFileFromTheLast) {
+    TempFolder folder;
+    folder.write("house.dxf", "first");
+    const platform::FileStamp first = platform::fileStamp("house.dxf");
+    EXPECT_TRUE(first.exists);
+    EXPECT_TRUE(first.regular);
+    EXPECT_EQ(first.size, 5);
+    EXPECT_TRUE(platform::fileStamp("house.dxf") == first) << "unchanged, the same";
+
+    folder.write("house.dxf", "second");
+    const platform::FileStamp second = platform::fileStamp("house.dxf");
+    EXPECT_FALSE(second == first);
+    EXPECT_EQ(second.inode, first.inode) << "written in place";
+
+    // Same size and time, but a new file renamed over the old one.
+    folder.write("house.new", "second");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {second.modifiedNs / 1000000000, second.modifiedNs % 1000000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "house.new", times, 0), 0);
+    ASSERT_EQ(std::rename("house.new", "house.dxf"), 0);
+    const platform::FileStamp renamed = platform::fileStamp("house.dxf");
+    EXPECT_EQ(renamed.size, second.size);
+    EXPECT_EQ(renamed.modifiedNs, second.modifiedNs);
+    EXPECT_FALSE(renamed == second);
+
+    const platform::FileStamp gone = platform::fileStamp("missing.dxf");
+    EXPECT_FALSE(gone.exists);
+    EXPECT_EQ(gone.error, ENOENT);
+    mkfifo("pipe", 0600);
+    EXPECT_FALSE(platform::fileStamp("pipe").regular);
+}
+
+TEST(CreateNewFile, NeverReplacesOrFollowsWhatIsThere) {
+    TempFolder folder;
+    folder.write("taken.png", "keep");
+    ASSERT_EQ(symlink("target.png", "link.png"), 0);
+    for (const char* path : {"taken.png", "link.png"}) {
+        errno = 0;
+        EXPECT_EQ(platform::createNewFile(path), nullptr) << path;
+        EXPECT_EQ(errno, EEXIST) << path;
+    }
+    EXPECT_NE(access("target.png", F_OK), 0) << "the link's target was not made";
+    FILE* file = platform::createNewFile("free.png");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fputs("new", file), 1);
+    std::fclose(file);
+    struct stat status = {};
+    ASSERT_EQ(stat("taken.png", &status), 0);
+    EXPECT_EQ(status.st_size, 4);
 }
 
 TEST(OpenStreamedFile, ReadsAPipeToItsEndAndRefusesAFifoWithoutAWriter) {

@@ -34,6 +34,8 @@ TEST(RenderScript, EveryEventBecomesItsMessage) {
                     Row{"0 keydown p", WM_KEYDOWN, 'P', 0},
                     Row{"0 keydown 5", WM_KEYDOWN, '5', 0},
                     Row{"0 keydown F1", WM_KEYDOWN, VK_F1, 0},
+                    Row{"0 keydown F5", WM_KEYDOWN, VK_F5, 0},
+                    Row{"0 keydown f12", WM_KEYDOWN, VK_F12, 0},
                     Row{"0 keydown PageDown", WM_KEYDOWN, VK_NEXT, 0},
                     Row{"0 lbuttondown", WM_LBUTTONDOWN, 0, 0},
                     Row{"0 rbuttonup", WM_RBUTTONUP, 0, 0},
@@ -61,8 +63,17 @@ TEST(RenderScript, PointerCommentsBlankLinesAndFrameOrder) {
     EXPECT_EQ(events[2].frame, 5);
 }
 
+TEST(RenderScript, ADropTakesTheRestOfTheLineAsItsPath) {
+    auto events = parse("3 drop  my models/house 2.dxf  # the second version\n1 drop /tmp\n");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].frame, 1);
+    EXPECT_EQ(events[0].path, "/tmp");
+    EXPECT_EQ(events[1].message, WM_DROPFILES);
+    EXPECT_EQ(events[1].path, "my models/house 2.dxf");
+}
+
 TEST(RenderScript, BadLinesAreRefusedWithTheirNumber) {
-    for (const char* bad : {"x keydown UP", "-1 keydown UP", "0 jump", "0 keydown", "0 keydown NOPE",
+    for (const char* bad : {"0 drop", "0 drop   # nothing","x keydown UP", "-1 keydown UP", "0 jump", "0 keydown", "0 keydown NOPE",
                             "0 keydown 300", "0 keydown UP DOWN", "0 pointer 1", "0 pointer a b",
                             "0 size 70000 10", "0 size -1 10", "0 lbuttondown 3", "0"}) {
         std::string error;

@@ -12,6 +12,10 @@
 //                             only while minimised
 //   size changed           -> WM_SIZE with the drawable size
 //   close, SDL_QUIT        -> WM_CLOSE (SDL_QUIT to the program's window)
+//   a file dropped         -> WM_DROPFILES, one for each file of a drop, to the window it was
+//                             dropped on (the program's when SDL names none); the path stays
+//                             held until the peek after the one that handed the message out,
+//                             and goes with the message when that is dropped
 // A posted quit comes out of the next peek, ahead of anything still queued, so WM_CLOSE ends
 // the main loop at once. Messages for a window destroyed meanwhile are dropped.
 //
@@ -22,11 +26,14 @@
 // seen. Such a release waits behind a pass break instead: peekMessage reports empty once first.
 // Does not: translate characters (translateMessage does nothing, no WM_CHAR exists here),
 // report the middle button, the wheel's sideways turn or pointer motion (the program reads the
-// pointer), or
-// give key messages for keys without a virtual-key code.
+// pointer), give key messages for keys without a virtual-key code, or pass on dropped text
+// (SDL_DROPTEXT) and the begin and end of a drop.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/backend.h"
 
@@ -48,6 +55,16 @@ constexpr Message PASS_BREAK = {nullptr, 0, 0, 0};
 
 // Whether the pass the queue is filling holds a key or button press.
 bool pressInThisPass = false;
+
+// The paths of drops still queued or just handed out, by the number their message carries.
+std::map<uintptr_t, std::string> drops;
+uintptr_t nextDrop = 1;
+// Drops whose message has been handed out: freed by the next peek.
+std::vector<uintptr_t> dropsHandedOut;
+
+void forgetDropOf(const Message& message) {
+    if (message.message == WM_DROPFILES) drops.erase(message.wParam);
+}
 
 // Whether a message presses (true) or releases (false) a key or button; false for others.
 bool pressOrRelease(uint32_t message, bool& press) {
@@ -145,6 +162,19 @@ void postActivate(Window& window, uintptr_t state) {
     post(&window, WM_ACTIVATE, state | (window.minimised ? 1u << 16 : 0u), 0);
 }
 
+void translateDrop(const SDL_DropEvent& drop) {
+    if (!drop.file) return;
+    const uintptr_t id = nextDrop++;
+    drops[id] = drop.file;
+    SDL_free(drop.file);
+    // A drop names the window it was made on; one on a window gone meanwhile is dropped too.
+    Window* window = drop.windowID ? sdl::windowOfSdlId(drop.windowID) : sdl::programWindow();
+    if (window)
+        post(window, WM_DROPFILES, id, 0);
+    else
+        drops.erase(id);
+}
+
 void translateWindowEvent(const SDL_WindowEvent& event) {
     Window* window = sdl::windowOfSdlId(event.windowID);
     if (!window) return;
@@ -188,6 +218,8 @@ void translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
     case SDL_MOUSEWHEEL: translateWheel(event.wheel); break;
     case SDL_WINDOWEVENT: translateWindowEvent(event.window); break;
+    case SDL_DROPFILE: translateDrop(event.drop); break;
+    case SDL_DROPTEXT: SDL_free(event.drop.file); break;
     case SDL_QUIT: post(sdl::programWindow(), WM_CLOSE, 0, 0); break;
     default: break;
     }
@@ -199,9 +231,27 @@ void translatePendingEvents() {
     while (SDL_PollEvent(&event)) translate(event);
 }
 
+void freeDropsHandedOut() {
+    for (uintptr_t id : dropsHandedOut) drops.erase(id);
+    dropsHandedOut.clear();
+}
+
 }  // namespace
 
+const char* droppedPath(uintptr_t drop) {
+    auto found = drops.find(drop);
+    return found == drops.end() ? nullptr : found->second.c_str();
+}
+
+uintptr_t makeDrop(const char* path) {
+    const uintptr_t id = nextDrop++;
+    drops[id] = path ? path : "";
+    dropsHandedOut.push_back(id);
+    return id;
+}
+
 bool peekMessage(Message& message) {
+    freeDropsHandedOut();
     if (!quitPosted) translatePendingEvents();
     if (quitPosted) {
         quitPosted = false;
@@ -212,7 +262,11 @@ bool peekMessage(Message& message) {
         message = queue.front();
         queue.pop_front();
         if (message.message == PASS_BREAK.message) return false;
-        if (sdl::liveWindow(message.window)) return true;
+        if (sdl::liveWindow(message.window)) {
+            if (message.message == WM_DROPFILES) dropsHandedOut.push_back(message.wParam);
+            return true;
+        }
+        forgetDropOf(message);
     }
     pressInThisPass = false;
     return false;
@@ -235,6 +289,8 @@ namespace sdl {
 
 // A later window may get the destroyed one's address; its messages must not reach that one.
 void dropMessagesOf(const Window* window) {
+    for (const Message& queued : queue)
+        if (queued.window == window) forgetDropOf(queued);
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [&](const Message& queued) { return queued.window == window; }),
                 queue.end());

@@ -25,6 +25,9 @@ bool startVideo() {
     // when the last window goes, or one close box would arrive as two close messages.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Files dropped on a window open there; dropped text means nothing to the program.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     // A process that ends without its teardown (a fatal decoding error exits at once) must not
     // leave the desktop in the full-screen mode.
     std::atexit(restoreDesktopMode);

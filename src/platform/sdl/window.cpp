@@ -2,7 +2,7 @@
 //
 // Implements: class registration bookkeeping, the module instance, window styles and their
 // frame (adjustWindowRectEx), window creation and destruction, showing, focus, the client
-// rectangle, the program's window, the program's icon and the screen-saver switch while a
+// rectangle, the title, the program's window, the program's icon and the screen-saver switch while a
 // window exists.
 // Does not: draw a frame of its own (the window manager does, or nothing does); the frame
 // adjustWindowRectEx adds is a fixed plausible one, and createWindow takes it off again, so the
@@ -189,6 +189,14 @@ bool getClientRect(WindowHandle handle, Rect& rect) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
     rect = {0, 0, width, height};
+    return true;
+}
+
+bool setWindowTitle(WindowHandle handle, const char* title) {
+    Window* window = sdl::liveWindow(handle);
+    if (!window) return false;
+    window->title = title ? title : "";
+    SDL_SetWindowTitle(window->sdl, window->title.c_str());
     return true;
 }
 

@@ -1,10 +1,9 @@
-#include "app/tool_png.h"
+#include "image/png_file.h"
 
 #include <GL/gl.h>
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 
 namespace {
 
@@ -28,31 +27,43 @@ bool writeRows(FILE* file, int width, int height, png_bytep* rows) {
     return true;
 }
 
+bool holdsPicture(int width, int height, const std::vector<unsigned char>& rgbBottomUp) {
+    return width > 0 && height > 0 &&
+           rgbBottomUp.size() >= static_cast<size_t>(width) * 3 * static_cast<size_t>(height);
+}
+
 }  // namespace
 
-bool writePng(const std::string& path, int width, int height,
-              const std::vector<unsigned char>& rgbBottomUp, std::string& error) {
-    size_t stride = static_cast<size_t>(width) * 3;
-    if (width <= 0 || height <= 0 || rgbBottomUp.size() < stride * static_cast<size_t>(height)) {
-        error = "no picture to write";
-        return false;
-    }
+bool writePng(FILE* file, int width, int height, const std::vector<unsigned char>& rgbBottomUp) {
+    if (!file || !holdsPicture(width, height, rgbBottomUp)) return false;
+    const size_t stride = static_cast<size_t>(width) * 3;
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(
             rgbBottomUp.data() + stride * static_cast<size_t>(height - 1 - y));
+    // libpng writes through stdio: an error it does not see (a full disk) shows in the flush.
+    return writeRows(file, width, height, rows.data()) && std::fflush(file) == 0 && !std::ferror(file);
+}
+
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<unsigned char>& rgbBottomUp, std::string& error) {
+    if (!holdsPicture(width, height, rgbBottomUp)) {
+        error = "no picture to write";
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = "cannot open " + path + " for writing";
         return false;
     }
-    bool written = writeRows(file, width, height, rows.data());
+    bool written = writePng(file, width, height, rgbBottomUp);
     if (std::fclose(file) != 0) written = false;
     if (!written) error = "cannot write " + path;
     return written;
 }
 
 std::vector<unsigned char> readBackBuffer(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
