@@ -27,13 +27,20 @@ bool isBinaryDxf(FILE* file) {
     return got == sizeof head && std::memcmp(head, SENTINEL, sizeof head) == 0;
 }
 
+// The system's reason, but in words for the two refusals of our own.
+std::string whyNotOpened(int error) {
+    if (error == EINVAL) return "it is not a regular file (a device or a socket)";
+    if (error == ENODATA) return "nothing came through the pipe (no program is writing to it)";
+    return std::strerror(error);
+}
+
 }  // namespace
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
     FILE* source = platform::openStreamedFile(request.path.c_str());
     if (!source) {
-        report.error = "Cannot open " + request.path + ": " + std::strerror(errno);
+        report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
         return;
     }
     if (isBinaryDxf(source)) {

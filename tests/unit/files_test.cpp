@@ -174,7 +174,8 @@ TEST(FifoInPlaceOfAFile, EachReaderTakesItsUnreadablePath) {
     request.path = "data/1.dxf";
     request.withTexturePass = false;
     DxfModel opened(request);
-    EXPECT_EQ(opened.report.error, "Cannot open data/1.dxf: No data available");
+    EXPECT_EQ(opened.report.error,
+              "Cannot open data/1.dxf: nothing came through the pipe (no program is writing to it)");
     EXPECT_FALSE(sceneError);
 }
 
