@@ -337,7 +337,12 @@ void face(DxfText& text, Random& random, const FileShape& shape, const std::vect
     if (named && layerAt == 1) text.group(8, name);
     // A corner given again after the others: only a reading by groups takes it, so the faces
     // tell which way each was read.
-    if (random.chance(5)) text.group(random.pick(USUAL_ORDER), value(random, shape.wildValuePercent));
+    if (random.chance(5)) {
+        // Two draws, in the order the files were recorded with (one call's arguments would leave
+        // it to the compiler).
+        std::string extra = value(random, shape.wildValuePercent);
+        text.group(random.pick(USUAL_ORDER), extra);
+    }
     if (random.chance(10)) {
         int code = random.chance(50) ? 70 : 62;
         text.group(code, smallInteger(random));
