@@ -83,7 +83,5 @@ DxfModel::~DxfModel() {
     // texture pass never ran) away from GL altogether.
     for (Layer& layer : layers)
         if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
-    std::free(buffer);
-    std::free(spare.buffer);
     // Each Layer releases its face storage in its own destructor, after this body.
 }

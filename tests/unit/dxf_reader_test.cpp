@@ -12,7 +12,10 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "model/line_source.h"
+#include "model/scene_reader.h"
 #include "state/flags.h"
+#include "test_open_files.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -42,7 +45,9 @@ Reading readDxf(const std::string& bytes, bool errorBefore = false, bool texture
     fake::reset();
     sceneError = errorBefore;
     Reading reading;
+    int descriptorsBefore = openDescriptorCount();
     reading.model = std::make_unique<DxfModel>("data/1.dxf", texturePass);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);  // the file closed on every path
     reading.sceneError = sceneError;
     sceneError = false;
     for (const fake::RecordedBox& box : fake::state().boxes) {
@@ -51,7 +56,6 @@ Reading readDxf(const std::string& bytes, bool errorBefore = false, bool texture
         EXPECT_EQ(box.owner, platform::Owner::none);
         reading.boxes.push_back({box.text, box.caption});
     }
-    EXPECT_EQ(reading.model->file, nullptr);  // closed on every path
     return reading;
 }
 
@@ -337,7 +341,7 @@ TEST(DxfReader, FacesAcrossTheBufferEnd) {
         for (size_t shift = 0; shift < faceText.size() + 40; ++shift) {
             std::string bytes = std::string("  0") + eol + "SECTION" + eol;
             std::string filler = std::string("999") + eol + std::string(90, 'x') + eol;
-            size_t start = DxfModel::BUFFER_SIZE - shift;  // where the first face begins
+            size_t start = LineSource::BUFFER_SIZE - shift;  // where the first face begins
             while (bytes.size() + 2 * filler.size() < start) bytes += filler;
             bytes += std::string(start - bytes.size() - std::strlen(eol), 'y') + eol;
             bytes += faceText + std::string("  0") + eol + "3DFACE" + eol + tooLong;
@@ -351,6 +355,89 @@ TEST(DxfReader, FacesAcrossTheBufferEnd) {
             ASSERT_EQ(cornersOf(layer.facesBegin[0]), expected) << shift << eol;
             ASSERT_EQ(cornersOf(layer.facesBegin[1]), expected) << shift << eol;
         }
+    }
+}
+
+// The reading steps one by one: how much of a line each takes, what it makes of it, and that a
+// failed read reports once and closes the file.
+TEST(SceneReaderSteps, EachTakesItsPieceOfALine) {
+    TempFolder folder;
+    folder.write("data/1.dxf", "  -7xyz\nA B\tC\r\n" + std::string(120, 'x') + "\n1.5e3\r\n" +
+                                   "123456789012345678901234567890\n  8\n");
+    fake::reset();
+    sceneError = false;
+    DxfModel table("data/none.dxf", false);  // an empty 150-slot table
+    sceneError = false;
+    enum Kind { integer, line, real };
+    struct Step {
+        Kind kind;
+        bool read;
+        std::string line;  // what line() holds afterwards
+        float value;       // firstGroupCode() or the value read
+    } steps[] = {
+        {integer, true, "", -7},
+        {line, true, "AB\tC", 0},
+        {line, true, std::string(99, 'x'), 0},  // a longer line is read in pieces
+        {line, true, std::string(21, 'x'), 0},
+        {real, true, std::string(21, 'x'), 1500},
+        {real, true, std::string(21, 'x'), 1.23456789012345678901234567e28f},  // 29 characters
+        {line, true, "0", 0},                   // the rest of that line
+        {line, true, "8", 0},
+        {line, false, "8", 0},
+    };
+    SceneReader reader(table);
+    ASSERT_TRUE(reader.open("data/1.dxf"));
+    int index = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(index++);
+        float value = -1;
+        bool read = s.kind == integer ? reader.readInteger()
+                    : s.kind == line  ? reader.readLine()
+                                      : reader.readFloat(value);
+        EXPECT_EQ(read, s.read);
+        EXPECT_EQ(std::string(reader.line()), s.line);
+        if (s.kind == integer) {
+            EXPECT_EQ(reader.firstGroupCode(), static_cast<int32_t>(s.value));
+        } else if (s.kind == real) {
+            EXPECT_EQ(value, s.value);
+        }
+        EXPECT_EQ(reader.fileOpen(), s.read);
+    }
+    ASSERT_EQ(fake::state().boxes.size(), 1u);
+    EXPECT_EQ(fake::state().boxes[0].text, PREMATURE.text);
+    EXPECT_TRUE(sceneError);
+    sceneError = false;
+}
+
+// The reader itself closes the file on every way out, before the model's texture pass.
+TEST(SceneReaderSteps, ReadingClosesTheFileOnEveryPath) {
+    std::string noSlot = START;
+    for (int i = 0; i <= LAYER_COUNT; ++i) noSlot += face(("L" + std::to_string(i)).c_str(), SQUARE);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool errorBefore;
+        bool texturePassDue;
+    } cases[] = {
+        {"Eof", WALL + END, false, true},
+        {"EndsWhileScanning", WALL, false, true},
+        {"EndsInsideAFace", WALL + "  0\n3DFACE\n  8\nwall\n 10\n1\n", false, false},
+        {"BadStart", "1\nSECTION\n", false, false},
+        {"Empty", "", false, false},
+        {"ErrorBefore", WALL + END, true, false},
+        {"NoSlot", noSlot + END, false, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.write("data/1.dxf", c.bytes);
+        fake::reset();
+        sceneError = false;
+        DxfModel table("data/none.dxf", false);
+        sceneError = c.errorBefore;
+        SceneReader reader(table);
+        EXPECT_EQ(reader.read("data/1.dxf"), c.texturePassDue) << c.name;
+        EXPECT_FALSE(reader.fileOpen()) << c.name;
+        sceneError = false;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "fake_platform.h"
 #include "model/dxf_model.h"
 #include "state/flags.h"
+#include "test_open_files.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -13,7 +14,9 @@ namespace {
 // A model whose file does not exist: an empty, zeroed table (and sceneError, which we undo).
 std::unique_ptr<DxfModel> emptyModel() {
     TempFolder folder;
+    int descriptorsBefore = openDescriptorCount();
     auto model = std::make_unique<DxfModel>("data/1.dxf", false);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
     sceneError = false;
     return model;
 }
@@ -49,7 +52,6 @@ TEST(DxfModel, StartsZeroed) {
         EXPECT_EQ(layer.colour[0] + layer.colour[1] + layer.colour[2] + layer.colour[3], 0.0f);
         EXPECT_FALSE(layer.textured);
     }
-    EXPECT_EQ(model->file, nullptr);
 }
 
 TEST(DxfModel, UnnamedFacesBeforeAnyNameTakeSlotZero) {

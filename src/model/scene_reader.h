@@ -1,0 +1,91 @@
+// The no-argument scene's reader: fills a model's 150-slot layer table from a DXF text file,
+// line by line, taking only 3DFACE entities.
+//
+// Contract: reads the file in one pass through a LineSource and never holds it whole in memory;
+// safe on any input (lines are read into fixed buffers of at most 99 characters, every number is
+// parsed within its line, names are cut to 31 characters, and the re-reading of faces written in
+// an unusual group order is bounded so that no input makes the work grow faster than the file).
+// Failures are shown in message boxes and set sceneError, which it never clears; the table keeps
+// what was read before a failure. The file is closed exactly once, before read() returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/dxf_model.h"
+#include "model/line_source.h"
+
+class SceneReader {
+public:
+    explicit SceneReader(DxfModel& model);
+    SceneReader(const SceneReader&) = delete;
+    SceneReader& operator=(const SceneReader&) = delete;
+
+    // The whole reading sequence. True when the layer texture pass is due: at the end of the data,
+    // and when the file ends while scanning for the next entity.
+    bool read(const char* path);
+
+    // Only opens the file (false, with sceneError set and no box, when it cannot be), so that
+    // the reading steps below can be driven one by one.
+    bool open(const char* path);
+    bool fileOpen() const { return source.isOpen(); }
+
+    // The reading steps. A failed read shows the premature-end box, sets sceneError and closes
+    // the file.
+    bool readLine();              // into line(): at most 99 characters, newlines and spaces removed
+    bool readInteger();           // at most 9 characters, into firstGroupCode()
+    bool readFloat(float& value); // at most 29 characters; line() unchanged
+    void readFace();              // entered with line() reading "3DFACE"; failure through sceneError
+
+    const char* line() const { return current; }
+    int32_t firstGroupCode() const { return firstCode; }
+
+private:
+    enum class Corners { read, outOfOrder, failed };
+
+    // Lines of a face whose steps to the coordinates were already read once, so that reading
+    // again from a later face in the same stretch of the file jumps instead of re-reading it.
+    struct Marker {
+        int64_t start;   // file offset of the line piece
+        int32_t length;  // its length in the file
+    };
+    struct MarkerLog {
+        int64_t begin = 0;  // the stretch [begin, end) of which every "8" and "10" is listed
+        int64_t end = 0;
+        std::vector<Marker> eights;
+        std::vector<Marker> tens;
+        void clear(int64_t at);
+    };
+    static constexpr size_t MARKER_LIMIT = 1 << 21;
+
+    static const Marker* firstFrom(const std::vector<Marker>& markers, int64_t offset, int64_t end);
+
+    void keepLine(const LineSource::Piece& piece);
+    void readFailed();
+    void stop(const char* message, const char* caption);
+
+    bool readAndLog();
+    bool jumpTo(const Marker& marker, const char* line);
+    bool readUntilEightOrTen();
+    bool readUntilTen();
+    int slotForFace();
+    int slotForName(const char* name, size_t length);
+    bool takeUsualEntityStart();
+    bool takeUsualFaceStart(int& slot);
+    Corners readCornersInOrder(Face& face);
+    bool takeUsualCorners(float* values);
+    bool takeUsualValue(float& value);
+    bool takeUsualCode(const char (&code)[3]);
+    bool readEntityGroups(Face& face);
+    bool takeWholeLine(char* line);
+
+    DxfModel& model;
+    LineSource source;
+    char current[100] = {};  // the current line, as the last readLine left it
+    int32_t firstCode = 0;
+    MarkerLog knownMarkers;  // the stretch of an earlier face that was read again
+    MarkerLog newMarkers;    // the current face's own reads
+    bool logging = false;    // newMarkers still lists every read of the current face
+    int lastNamedSlot = NO_LAYER;  // the slot of the last layer name looked up
+};
