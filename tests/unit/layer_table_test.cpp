@@ -31,7 +31,10 @@ TEST(Layer, CapacityDoublesAndNeverShrinks) {
     struct Case {
         int faces;
         int capacity;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {9, 16}, {17, 32}};
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {9, 16}, {17, 32},
+                 // Past 2 MB the storage moves from the heap into a mapping of its own, which
+                 // then grows in place or moves: the faces must come along each time.
+                 {40000, 65536}, {140000, 262144}};
     for (const Case& c : cases) {
         Layer layer;
         for (int i = 0; i < c.faces; ++i) ASSERT_TRUE(layer.addFace(faceAt(static_cast<float>(i))));
