@@ -11,15 +11,29 @@
 
 #include "text/simd.h"
 
+namespace {
+
+// Zeroed, so that the room around the text never holds uninitialised bytes.
+char* newBuffer() {
+    char* block = static_cast<char*>(std::calloc(1, LineSource::BUFFER_SIZE + 2 * LineSource::READABLE_AROUND));
+    return block ? block + LineSource::READABLE_AROUND : nullptr;
+}
+
+void freeBuffer(char* buffer) {
+    if (buffer) std::free(buffer - LineSource::READABLE_AROUND);
+}
+
+}  // namespace
+
 LineSource::~LineSource() {
     close();
-    std::free(buffer);
-    std::free(spare.buffer);
+    freeBuffer(buffer);
+    freeBuffer(spare.buffer);
 }
 
 bool LineSource::open(FILE* opened) {
     file = opened;
-    if (!buffer) buffer = static_cast<char*>(std::malloc(BUFFER_SIZE));
+    if (!buffer) buffer = newBuffer();
     return buffer != nullptr;
 }
 
@@ -123,7 +137,7 @@ bool LineSource::seek(int64_t target) {
     if (!holds(buffer, bufferOffset, bufferEnd)) {
         swapWindows();
         if (!holds(buffer, bufferOffset, bufferEnd)) {
-            if (!buffer) buffer = static_cast<char*>(std::malloc(BUFFER_SIZE));
+            if (!buffer) buffer = newBuffer();
             if (!buffer) return false;
             bufferOffset = target;
             bufferPos = bufferEnd = 0;

@@ -52,7 +52,10 @@ public:
     bool seek(int64_t target);
 
     // The unread bytes in the buffer, [cursor(), end()), for readers that take the usual forms
-    // of lines in one pass over them.
+    // of lines in one pass over them. READABLE_AROUND bytes before the buffer's first byte and
+    // after its last are readable too (what they hold means nothing), so that such readers may
+    // load whole vectors around a line.
+    static constexpr size_t READABLE_AROUND = 64;
     const char* cursor() const { return buffer + bufferPos; }
     const char* end() const { return buffer + bufferEnd; }
     size_t available() const { return bufferEnd - bufferPos; }

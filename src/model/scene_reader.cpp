@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "state/flags.h"
 #include "text/decimal_number.h"
+#include "text/simd.h"
 #include "text/usual_decimal.h"
 
 namespace {
@@ -45,6 +46,21 @@ size_t usualCodeLineLength(const char* text, const char (&code)[3]) {
     if (word == (head | uint32_t('\n') << 24)) return 4;
     if (word == (head | uint32_t('\r') << 24) && text[4] == '\n') return 5;
     return 0;
+}
+
+// The first line feed of the 32 bytes from p, or null.
+const char* lineFeedNear(const char* p) {
+#if PLEXARA_SSE2
+    __m128i feed = _mm_set1_epi8('\n');
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), feed)));
+    unsigned high = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), feed)));
+    unsigned feeds = low | high << 16;
+    return feeds ? p + std::countr_zero(feeds) : nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, '\n', 32));
+#endif
 }
 
 }  // namespace
@@ -373,22 +389,16 @@ SceneReader::Corners SceneReader::readCornersInOrder(Face& face) {
     return source.lastReadWhole() ? Corners::read : Corners::outOfOrder;
 }
 
-// The 23 lines all in the form writers use (" 20" code lines, values of the usual form, LF or
-// CR LF) in one pass over the buffer; nothing is taken unless all of them are.
+// The 23 lines all in the form writers use (" 20" code lines, LF or CR LF, values of fewer than
+// 29 characters) in one pass over the buffer; nothing is taken unless all of them are.
 bool SceneReader::takeUsualCorners(float* values) {
-    constexpr size_t MOST = 12 * (FLOAT_LIMIT + 1) + 11 * 5 + USUAL_DECIMAL_READABLE;
+    constexpr size_t MOST = 12 * (FLOAT_LIMIT + 1) + 11 * 5 + 32;
     if (source.available() < MOST) return false;
     const char* p = source.cursor();
-    const char* end = source.end();
     for (int i = 0;; ++i) {
-        size_t taken = parseShortDecimalLine(p, end, values[i]);
-        if (taken == 0) {  // longer values, or no SSE2: the eight-byte reader
-            size_t length = parseUsualDecimal(p, end, values[i]);
-            size_t feed = lineEndAt(p + length);
-            if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
-            taken = length + feed;
-        }
-        p += taken;
+        const char* feed = takeValueLine(p, values[i]);
+        if (!feed) return false;
+        p = feed + 1;
         if (i == 11) break;
         size_t codeLine = usualCodeLineLength(p, EXPECTED_CODES[i]);
         if (codeLine == 0) return false;
@@ -399,17 +409,24 @@ bool SceneReader::takeUsualCorners(float* values) {
     return true;
 }
 
+// The value of the line at p as readFloat reads it, when readFloat would take the line whole:
+// the line feed that ends it, or null. The 32 bytes from p must be readable.
+const char* SceneReader::takeValueLine(const char* p, float& value) {
+    const char* feed = lineFeedNear(p);
+    if (!feed) return nullptr;
+    const char* end = feed > p && feed[-1] == '\r' ? feed - 1 : feed;
+    if (end - p >= FLOAT_LIMIT) return nullptr;
+    if (!parseUsualDecimal(p, end, value)) value = parseDecimalFloat(p, end);
+    return feed;
+}
+
 // The shortcuts below take a line only where readFloat or readLine would take the same line
 // whole with the same result; anything else is left, untouched, to those readers.
 bool SceneReader::takeUsualValue(float& value) {
-    if (source.available() < USUAL_DECIMAL_READABLE) return false;
-    const char* raw = source.cursor();
-    float parsed;
-    size_t length = parseUsualDecimal(raw, source.end(), parsed);
-    size_t feed = lineEndAt(raw + length);
-    if (length == 0 || length >= static_cast<size_t>(FLOAT_LIMIT) || feed == 0) return false;
-    value = parsed;
-    source.takeLinesTo(raw + length + feed);
+    if (source.available() < 32) return false;
+    const char* feed = takeValueLine(source.cursor(), value);
+    if (!feed) return false;
+    source.takeLinesTo(feed + 1);
     return true;
 }
 

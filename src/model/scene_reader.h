@@ -76,6 +76,7 @@ private:
     Corners readCornersInOrder(Face& face);
     bool takeUsualCorners(float* values);
     bool takeUsualValue(float& value);
+    const char* takeValueLine(const char* p, float& value);
     bool takeUsualCode(const char (&code)[3]);
     bool readEntityGroups(Face& face);
     bool takeWholeLine(char* line);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -438,6 +439,45 @@ TEST(SceneReaderSteps, ReadingClosesTheFileOnEveryPath) {
         EXPECT_EQ(reader.read("data/1.dxf"), c.texturePassDue) << c.name;
         EXPECT_FALSE(reader.fileOpen()) << c.name;
         sceneError = false;
+    }
+}
+
+// Value lines of every length a face's value may have (1 to 28 characters), with the line ends
+// and code forms writers use and now and then a tail strtod stops at, read as (float)strtod
+// reads the line: long values and short ones, usual forms and others, take the same path.
+TEST(DxfReader, ValuesOfEveryLengthReadLikeStrtod) {
+    std::mt19937_64 random(2024);
+    const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    const char* tails[] = {"", "", "", "", " ", "e2", "E-3", "x"};
+    for (const char* eol : {"\n", "\r\n"}) {
+        for (const char* pad : {"", " ", "  "}) {
+            std::string bytes = std::string(pad) + "0" + eol + "SECTION" + eol;
+            std::vector<Corners> expected;
+            for (int f = 0; f < 400; ++f) {
+                bytes += std::string(pad) + "0" + eol + "3DFACE" + eol + pad + "8" + eol + "L" + eol;
+                Corners corners;
+                for (int i = 0; i < 12; ++i) {
+                    std::string tail = tails[random() % std::size(tails)];
+                    int length = 1 + static_cast<int>(random() % (28 - tail.size()));
+                    std::string value = random() % 2 && length > 1 ? "-" : "";
+                    int digits = length - static_cast<int>(value.size());
+                    int point = static_cast<int>(random() % (digits + 1));  // digits: none
+                    for (int d = 0; d < digits; ++d)
+                        value += d == point && d > 0 ? '.' : static_cast<char>('0' + random() % 10);
+                    value += tail;
+                    corners.push_back(static_cast<float>(std::strtod(value.c_str(), nullptr)));
+                    bytes += std::string(pad) + codes[i] + eol + value + eol;
+                }
+                expected.push_back(corners);
+            }
+            bytes += std::string(pad) + "0" + eol + "EOF" + eol;
+            Reading r = readDxf(bytes, false, false);
+            ASSERT_TRUE(r.boxes.empty());
+            const Layer& layer = r.model->layers[0];
+            ASSERT_EQ(layer.faceCount, static_cast<int>(expected.size()));
+            for (size_t f = 0; f < expected.size(); ++f)
+                ASSERT_EQ(cornersOf(layer.facesBegin[f]), expected[f]) << "face " << f << " pad '" << pad << "'";
+        }
     }
 }
 
