@@ -67,6 +67,7 @@ public:
         bufferPos = static_cast<size_t>(to - buffer);
         readWhole = true;
     }
+    int64_t offsetOf(const char* p) const { return bufferOffset + (p - buffer); }
 
 private:
     struct Window {

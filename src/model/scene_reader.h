@@ -16,6 +16,8 @@
 #include "model/dxf_model.h"
 #include "model/line_source.h"
 
+class LineEnds;  // usual_faces.cpp
+
 class SceneReader {
 public:
     explicit SceneReader(DxfModel& model);
@@ -71,14 +73,19 @@ private:
     bool readUntilTen();
     int slotForFace();
     int slotForName(const char* name, size_t length);
+    Corners readCornersInOrder(Face& face);
+    bool readEntityGroups(Face& face);
+
+    // The one-pass paths of usual_faces.cpp.
+    bool roomForUsualLines();
+    bool inKnownStretch(const char* p) const;
+    int slotForUsualName(const char* name, size_t length);
+    bool takeUsualFaces();
+    template <bool RETURNS>
+    bool takeUsualFace(const LineEnds& lines, size_t first);
     bool takeUsualEntityStart();
     bool takeUsualFaceStart(int& slot);
-    Corners readCornersInOrder(Face& face);
     bool takeUsualCorners(float* values);
-    bool takeUsualValue(float& value);
-    const char* takeValueLine(const char* p, float& value);
-    bool takeUsualCode(const char (&code)[3]);
-    bool readEntityGroups(Face& face);
     bool takeWholeLine(char* line);
 
     DxfModel& model;

@@ -1,7 +1,7 @@
 // The usual form of a value in a DXF file, read in one pass whatever its length: an optional
-// minus and 1 to 16 digits with at most one point, when the digits make an integer of at most
-// 2^53 (then the value is that integer divided by a power of ten of at most 10^15, exact operands
-// whose one division rounds the way strtod does).
+// minus and 1 to 15 digits with at most one point, at most 16 characters. The digits make an
+// integer below 10^15, exact in a double, and the value is that integer divided by a power of ten
+// of at most 10^15: exact operands, whose one division rounds the way strtod does.
 //
 // Contract: the text is [begin, end), a whole value without its line end; the 17 bytes before end
 // must be readable (the caller's buffer keeps room before its first byte), and nothing at or after
@@ -20,14 +20,16 @@ namespace usual_decimal {
 constexpr uint64_t EXACT_MANTISSA = uint64_t(1) << 53;
 constexpr int MAX_DIGITS = 19;  // fit a uint64 whatever they are
 constexpr size_t MOST_CHARACTERS = 16;
+constexpr size_t MOST_DIGITS = 15;  // below 10^15 < 2^53: every such integer is exact in a double
+constexpr double SIGNS[2] = {1.0, -1.0};
 constexpr size_t READABLE_BEFORE_END = 17;
 // Exact in a double up to 10^22, which is as far as one rounding division stays correct.
 constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Sixteen bytes loaded from TAIL + 15 - q are 0xFF at the places after q (q from -1 to 15) and 0
-// before: a mask in one load, where building it from q would take a broadcast and a compare.
+// Sixteen bytes loaded from TAIL + n are 0xFF at the last n places (n from 0 to 16) and 0 before:
+// a mask in one load, where building it from n would take a broadcast and a compare.
 alignas(32) constexpr int8_t TAIL[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -36,35 +38,33 @@ alignas(32) constexpr int8_t TAIL[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 
 // Inlined: it is most of a face's work. Sixteen bytes ending at the text's end hold it right-
 // aligned; the same bytes loaded one further back hold every digit before the point one place
 // to the right, next to the fraction's digits, so that picking each byte from one load or the
-// other closes the gap of the point. The digits then make the integer by three multiply-adds of
-// neighbours (tens, hundreds, ten thousands), with no loop and no branch on the length.
+// other closes the gap of the point. Whatever is then not a digit among the places the digits
+// must fill (a second point, a sign or a blank inside, any other character) shows in one
+// comparison. The digits make the integer by three multiply-adds of neighbours (tens, hundreds,
+// ten thousands), with no loop and no branch on the length or the sign.
 [[gnu::always_inline]] inline bool parseUsualDecimal(const char* begin, const char* end, float& value) {
 #if PLEXARA_SSE2
     using namespace usual_decimal;
     size_t length = static_cast<size_t>(end - begin);
     if (length - 1 >= MOST_CHARACTERS) return false;  // 1 to 16 characters
+    auto places = [](size_t count) {  // the last `count` places of sixteen (0 to 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(TAIL + count));
+    };
     __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    __m128i shifted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 17));
-    __m128i values = _mm_sub_epi8(text, _mm_set1_epi8('0'));
-    unsigned digits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
-    unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('.'))));
     unsigned inText = 0xFFFFu << (16 - length) & 0xFFFFu;
-    unsigned first = 1u << (16 - length);
-    bool negative = *begin == '-';
-    unsigned sign = negative ? first : 0;
-    digits &= inText;
-    points &= inText;
-    if ((inText & ~(digits | points | sign)) != 0 || (points & (points - 1)) != 0 || digits == 0)
-        return false;
-    int count = static_cast<int>(length) - negative - (points != 0);  // the rest are digits
-    int point = points ? std::countr_zero(points) : -1;
-    int fractionDigits = points ? 15 - point : 0;
-    auto after = [](int q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(TAIL + 15 - q)); };
-    __m128i fromText = after(point);
-    __m128i joined = _mm_or_si128(_mm_and_si128(fromText, text), _mm_andnot_si128(fromText, shifted));
-    __m128i kept = after(15 - count);
-    __m128i digitValues = _mm_and_si128(_mm_sub_epi8(joined, _mm_set1_epi8('0')), kept);
+    unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('.')))) & inText;
+    size_t hasPoint = points != 0;
+    size_t negative = *begin == '-';
+    size_t count = length - negative - hasPoint;  // the digits, if the rest is what it should be
+    if (count - 1 >= MOST_DIGITS) return false;
+    // The first point's place gives the fraction's digits (none without a point: bit 15 stands in).
+    size_t fractionDigits = 15 - static_cast<size_t>(std::countr_zero(points | 0x8000u));
+    __m128i shifted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16 - hasPoint));
+    __m128i fraction = places(fractionDigits);
+    __m128i joined = _mm_or_si128(_mm_and_si128(fraction, text), _mm_andnot_si128(fraction, shifted));
+    __m128i digitValues = _mm_and_si128(_mm_sub_epi8(joined, _mm_set1_epi8('0')), places(count));
+    __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    if (_mm_movemask_epi8(isDigit) != 0xFFFF) return false;
     __m128i zero = _mm_setzero_si128();
     __m128i tens = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
     __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digitValues, zero), tens),
@@ -74,10 +74,9 @@ alignas(32) constexpr int8_t TAIL[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 
                                     _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
     uint64_t halves;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&halves), eights);
-    uint64_t mantissa = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
-    if (mantissa > EXACT_MANTISSA) return false;
+    uint64_t mantissa = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);  // below 10^15
     double exact = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
-    value = static_cast<float>(negative ? -exact : exact);
+    value = static_cast<float>(exact * SIGNS[negative]);  // exact: a change of sign
     return true;
 #else
     (void)begin;

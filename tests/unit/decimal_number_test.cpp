@@ -59,8 +59,8 @@ TEST(DecimalFloat, RandomDecimalTextsRoundLikeStrtod) {
     }
 }
 
-// What the one-pass reader is meant to take, spelt out plainly: an optional minus, digits with at
-// most one point, 1 to 16 characters, digits that make at most 2^53.
+// What the one-pass reader is meant to take, spelt out plainly: an optional minus, 1 to 15 digits
+// with at most one point, 1 to 16 characters.
 bool isUsualForm(const std::string& text) {
     if (text.empty() || text.size() > 16) return false;
     size_t at = text[0] == '-' ? 1 : 0;
@@ -71,13 +71,13 @@ bool isUsualForm(const std::string& text) {
         else if (text[at] >= '0' && text[at] <= '9') digits += text[at];
         else return false;
     }
-    return points <= 1 && !digits.empty() && std::stoull(digits) <= (uint64_t(1) << 53);
+    return points <= 1 && !digits.empty() && digits.size() <= 15;
 }
 
 // The one-pass reader of a whole value text must give strtod's float or decline (value
 // untouched), never another value. The text ends a buffer whose bytes before it are anything
 // (the reader loads them and must not let them count): digit counts around its 16-character and
-// 2^53 limits, the point anywhere or twice, and characters that are no part of a usual value.
+// 15-digit limits, the point anywhere or twice, and characters that are no part of a usual value.
 TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
     std::mt19937_64 random(777);
     const char* odd[] = {"e5", "E", "x", " ", ".", "+", "-", "\r", "\n"};
@@ -117,7 +117,7 @@ TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
 #if PLEXARA_SSE2
     // The forms writers use, at the limits.
     const char* usualForms[] = {"-12.345678", "0.5", "7", "-.25", "3.", "-0.000000", "-0",
-                                "123456789.125", "9007199254740992", "-900719925474.09",
+                                "123456789.125", "999999999999999", "-900719925474.09",
                                 "0.00000000000001", "-199.999999"};
     for (const char* text : usualForms) {
         std::string bytes = std::string(32, '9') + text;

@@ -1,0 +1,371 @@
+// The scene reader's one-pass paths: faces written the way writers write them, with group codes
+// bare ("0", "8", "10") or padded ("  0", "  8", " 10"), LF or CR LF, taken straight from the
+// buffer. Where the lines of a stretch end is found first, for all of them at once; the lines
+// are then checked and read by their ends with no search. Each path takes a line only where the
+// line readers would take the same line whole with the same result, and otherwise declines,
+// taking nothing.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "model/scene_reader.h"
+#include "state/flags.h"
+#include "text/decimal_number.h"
+#include "text/simd.h"
+#include "text/usual_decimal.h"
+
+namespace {
+
+constexpr int FLOAT_LIMIT = 29;  // readFloat's, which takes a line of fewer characters whole
+// The stretch whose line ends are found at once: many faces (a usual one has 28 lines in about
+// 200 bytes, never more than about 550), offsets that fit 16 bits, an index that stays in the
+// first-level cache.
+constexpr size_t SCAN_WINDOW = 4096;
+constexpr size_t FACE_LINES = 28;     // "0", "3DFACE", "8", the name, "10", then 23
+constexpr size_t START_LINES = 3;     // "8", the name, "10"
+constexpr size_t CORNER_LINES = 23;   // twelve values and the eleven codes between them
+
+// For each set of line feeds among eight bytes (a bit each): where they are, in order, as 16-bit
+// places (the rest of the eight are 0), and how many there are.
+struct EightPlaces {
+    alignas(16) uint16_t place[8];
+    uint16_t count;
+};
+
+constexpr std::array<EightPlaces, 256> eightPlaces() {
+    std::array<EightPlaces, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        uint16_t count = 0;
+        for (uint16_t at = 0; at < 8; ++at)
+            if (bits & (1u << at)) table[bits].place[count++] = at;
+        table[bits].count = count;
+    }
+    return table;
+}
+
+constexpr std::array<EightPlaces, 256> EIGHT_PLACES = eightPlaces();
+
+}  // namespace
+
+// Where the lines of a stretch of the buffer end: its line feeds, in order.
+class LineEnds {
+public:
+    // The stretch [from, from + length), length at most SCAN_WINDOW; the 16 bytes after it are
+    // readable (the buffer's room). Sixteen bytes a step: their line feeds are compared at once,
+    // and the places of each eight's come from a table, so that no step branches on them.
+    void find(const char* from, size_t length) {
+        start = from;
+        size_t found = 0;
+#if PLEXARA_SSE2
+        __m128i feed = _mm_set1_epi8('\n'), carriageReturn = _mm_set1_epi8('\r');
+        __m128i returns = _mm_setzero_si128();
+        __m128i base = _mm_setzero_si128(), eight = _mm_set1_epi16(8);
+        for (size_t step = 0; step < length; step += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + step));
+            returns = _mm_or_si128(returns, _mm_cmpeq_epi8(bytes, carriageReturn));
+            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+            if (length - step < 16) bits &= (1u << (length - step)) - 1;
+            auto place = [&](unsigned half) {
+                const EightPlaces& places = EIGHT_PLACES[half];
+                __m128i placed = _mm_load_si128(reinterpret_cast<const __m128i*>(places.place));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + found), _mm_add_epi16(placed, base));
+                found += places.count;
+                base = _mm_add_epi16(base, eight);
+            };
+            place(bits & 0xFF);
+            place(bits >> 8);
+        }
+        // The bytes after the stretch count too: none is a reason to take the slower variant.
+        carriageReturns = _mm_movemask_epi8(returns) != 0;
+#else
+        carriageReturns = false;
+        for (size_t i = 0; i < length; ++i) {
+            if (from[i] == '\n') at[found++] = static_cast<uint16_t>(i);
+            carriageReturns = carriageReturns || from[i] == '\r';
+        }
+#endif
+        count = found;
+    }
+
+    size_t size() const { return count; }
+    // Some line may end in CR LF; without any, the readers need not look for them.
+    bool mayEndInReturns() const { return carriageReturns; }
+    const char* feed(size_t line) const { return start + at[line]; }
+    // The first byte of a line after the first.
+    const char* begin(size_t line) const { return start + at[line - 1] + 1; }
+
+private:
+    const char* start = nullptr;
+    size_t count = 0;
+    bool carriageReturns = true;
+    uint16_t at[SCAN_WINDOW + 8];  // room for the eight places written after the last
+};
+
+namespace {
+
+// A group code line of the usual forms, the code after any spaces, as the eight bytes that end
+// such a line of eight characters.
+struct CodeLine {
+    uint64_t bytes;
+    size_t codeLength;
+};
+
+constexpr CodeLine codeLine(const char* code) {
+    size_t length = 0;
+    while (code[length] != '\0') ++length;
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        char c = i < 8 - length ? ' ' : code[i - (8 - length)];
+        bytes |= uint64_t(static_cast<uint8_t>(c)) << (8 * i);
+    }
+    return {bytes, length};
+}
+
+constexpr CodeLine ZERO_LINE = codeLine("0");
+constexpr CodeLine FACE_LINE = codeLine("3DFACE");
+constexpr CodeLine EIGHT_LINE = codeLine("8");
+constexpr CodeLine TEN_LINE = codeLine("10");
+constexpr CodeLine CORNER_CODES[11] = {codeLine("20"), codeLine("30"), codeLine("11"), codeLine("21"),
+                                       codeLine("31"), codeLine("12"), codeLine("22"), codeLine("32"),
+                                       codeLine("13"), codeLine("23"), codeLine("33")};
+
+// The last `length` bytes of eight, for lengths 0 to 8.
+constexpr uint64_t LAST_BYTES[9] = {0,
+                                    0xFF00000000000000,
+                                    0xFFFF000000000000,
+                                    0xFFFFFF0000000000,
+                                    0xFFFFFFFF00000000,
+                                    0xFFFFFFFFFF000000,
+                                    0xFFFFFFFFFFFF0000,
+                                    0xFFFFFFFFFFFFFF00,
+                                    0xFFFFFFFFFFFFFFFF};
+
+// Where the text of the line [begin, feed] ends: a carriage return before the feed is dropped.
+const char* textEnd(const char* begin, const char* feed) {
+    return feed - (feed > begin && feed[-1] == '\r');
+}
+
+// The same for a line that follows a line feed (an empty line's feed[-1] is that feed), in a
+// stretch where lines may end in CR LF (RETURNS) or where none does.
+template <bool RETURNS>
+const char* textEndAfterFeed(const char* feed) {
+    if constexpr (RETURNS) return feed - (feed[-1] == '\r');
+    return feed;
+}
+
+// The line text [begin, end) reads as `line` would after readLine: spaces, then the text, at
+// most eight characters. The eight bytes before end are readable (the buffer's room).
+[[gnu::always_inline]] inline bool isCodeLine(const char* begin, const char* end, const CodeLine& line) {
+    size_t length = static_cast<size_t>(end - begin);
+    if (length - line.codeLength > 8 - line.codeLength) return false;  // codeLength to 8
+    uint64_t bytes;
+    std::memcpy(&bytes, end - 8, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return ((bytes ^ line.bytes) & LAST_BYTES[length]) == 0;
+}
+
+// The line at p, its line feed among the `limit` bytes from p, which are readable: the end of
+// its text (without a carriage return), or null. A short plain search, for the two lines a scan
+// looks at before it finds the line ends of a whole stretch.
+const char* lineAt(const char* p, size_t limit, const char*& feed) {
+    const char* found = static_cast<const char*>(std::memchr(p, '\n', limit));
+    if (!found) return nullptr;
+    feed = found;
+    return textEnd(p, found);
+}
+
+// "0" then "3DFACE" at p, the lines that start a face, before stop: the end of the two lines,
+// or null.
+const char* usualEntityStart(const char* p, const char* stop) {
+    constexpr size_t LONGEST = 10;  // eight characters, CR, LF
+    if (p == stop || (*p != '0' && *p != ' ')) return nullptr;  // most other lines end here
+    const char* feed;
+    const char* end = lineAt(p, std::min<size_t>(static_cast<size_t>(stop - p), LONGEST), feed);
+    if (!end || !isCodeLine(p, end, ZERO_LINE)) return nullptr;
+    p = feed + 1;
+    end = lineAt(p, std::min<size_t>(static_cast<size_t>(stop - p), LONGEST), feed);
+    return end && isCodeLine(p, end, FACE_LINE) ? feed + 1 : nullptr;
+}
+
+// A layer name readLine keeps as it is: 1 to 31 characters, none of them a space, a control
+// character or a NUL, and not a marker itself ("8" or "10"). The 32 bytes from begin are
+// readable.
+bool isPlainName(const char* begin, const char* end) {
+    size_t length = static_cast<size_t>(end - begin);
+    if (length - 1 >= static_cast<size_t>(LAYER_NAME_LENGTH)) return false;
+#if PLEXARA_SSE2
+    auto printable = [](const char* p) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8('!')), bytes);
+        return static_cast<uint32_t>(static_cast<uint16_t>(_mm_movemask_epi8(above)));
+    };
+    uint32_t plain = printable(begin) | printable(begin + 16) << 16;
+    uint32_t wanted = (uint32_t(1) << length) - 1;
+    if ((plain & wanted) != wanted) return false;
+#else
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(begin[i]) <= ' ') return false;
+#endif
+    if (length == 1 && begin[0] == '8') return false;
+    return !(length == 2 && begin[0] == '1' && begin[1] == '0');
+}
+
+// The lines "8", the name and "10" from line `first` of lines, which begins at p.
+struct FaceStart {
+    const char* eight;
+    const char* name;
+    size_t nameLength;
+    const char* ten;
+    const char* end;  // after the "10" line
+};
+
+template <bool RETURNS>
+[[gnu::always_inline]] inline bool matchFaceStart(const LineEnds& lines, size_t first, const char* p,
+                                                  FaceStart& start) {
+    if (!isCodeLine(p, textEnd(p, lines.feed(first)), EIGHT_LINE)) return false;
+    start.eight = p;
+    start.name = lines.begin(first + 1);
+    const char* nameEnd = textEndAfterFeed<RETURNS>(lines.feed(first + 1));
+    if (!isPlainName(start.name, nameEnd)) return false;
+    start.nameLength = static_cast<size_t>(nameEnd - start.name);
+    start.ten = lines.begin(first + 2);
+    if (!isCodeLine(start.ten, textEndAfterFeed<RETURNS>(lines.feed(first + 2)), TEN_LINE)) return false;
+    start.end = lines.feed(first + 2) + 1;
+    return true;
+}
+
+// The 23 lines after the "10" from line `first` of lines, which begins at p: each value as
+// readFloat reads it (a line of fewer than 29 characters, which readFloat takes whole), the code
+// lines as readLine reads them. False when any line is otherwise.
+template <bool RETURNS>
+[[gnu::always_inline]] inline bool matchCorners(const LineEnds& lines, size_t first, const char* p,
+                                                float* values) {
+#pragma GCC unroll 12
+    for (size_t i = 0; i < 12; ++i) {
+        size_t line = first + 2 * i;
+        const char* begin = i == 0 ? p : lines.begin(line);
+        const char* end = i == 0 ? textEnd(p, lines.feed(line)) : textEndAfterFeed<RETURNS>(lines.feed(line));
+        if (!parseUsualDecimal(begin, end, values[i])) {
+            if (end - begin >= FLOAT_LIMIT) return false;
+            values[i] = parseDecimalFloat(begin, end);
+        }
+        if (i == 11) break;
+        const char* code = lines.begin(line + 1);
+        if (!isCodeLine(code, textEndAfterFeed<RETURNS>(lines.feed(line + 1)), CORNER_CODES[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SceneReader::roomForUsualLines() {
+    if (source.available() < SCAN_WINDOW) source.fill(SCAN_WINDOW);
+    return source.available() > 0;
+}
+
+bool SceneReader::inKnownStretch(const char* p) const {
+    int64_t at = source.offsetOf(p);
+    return at >= knownMarkers.begin && at < knownMarkers.end;
+}
+
+int SceneReader::slotForUsualName(const char* name, size_t length) {
+    char kept[LAYER_NAME_LENGTH + 1];
+    std::memcpy(kept, name, sizeof kept);  // readable, and a fixed size copies in two moves
+    kept[length] = '\0';
+    return slotForName(kept, length);
+}
+
+bool SceneReader::takeUsualFaces() {
+    bool taken = false;
+    LineEnds lines;
+    for (;;) {
+        if (!roomForUsualLines()) return taken;
+        if (!usualEntityStart(source.cursor(), source.end())) return taken;
+        lines.find(source.cursor(), std::min(source.available(), SCAN_WINDOW));
+        size_t first = 0;
+        bool returns = lines.mayEndInReturns();
+        for (; first + FACE_LINES <= lines.size(); first += FACE_LINES) {
+            if (!(returns ? takeUsualFace<true>(lines, first) : takeUsualFace<false>(lines, first)))
+                return taken;
+            taken = true;
+            if (sceneError) return true;
+        }
+        if (first == 0) return taken;  // not even one face in a whole window: no usual one
+        // The next face runs past the window: its line ends are found again from its start.
+    }
+}
+
+// Lines first to first + 27: "0", "3DFACE", the face's start and its corners, stored as readFace
+// would store them.
+template <bool RETURNS>
+bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
+    const char* p = source.cursor();
+    if (!isCodeLine(p, textEnd(p, lines.feed(first)), ZERO_LINE)) return false;
+    p = lines.begin(first + 1);
+    if (!isCodeLine(p, textEndAfterFeed<RETURNS>(lines.feed(first + 1)), FACE_LINE)) return false;
+    FaceStart start;
+    if (!matchFaceStart<RETURNS>(lines, first + 2, lines.begin(first + 2), start)) return false;
+    Face face;
+    if (!matchCorners<RETURNS>(lines, first + 5, start.end, &face.vertices[0][0])) return false;
+    // Where an earlier face's search has logged the lines, readFace would jump: leave it to it.
+    if (inKnownStretch(start.eight) || inKnownStretch(start.ten)) return false;
+    int slot = slotForUsualName(start.name, start.nameLength);
+    if (slot == NO_LAYER) return false;  // the message is slotForFace's
+    computeNormal(face);
+    std::memcpy(current, "33", 3);  // what the last code line leaves
+    source.takeLinesTo(lines.feed(first + FACE_LINES - 1) + 1);
+    if (!model.layers[slot].addFace(face)) stop("Out of memory.", "ERROR");
+    return true;
+}
+
+// The two lines that start a face ("0", "3DFACE"), which readLine would take one by one with
+// the same result.
+bool SceneReader::takeUsualEntityStart() {
+    if (!roomForUsualLines()) return false;
+    const char* end = usualEntityStart(source.cursor(), source.end());
+    if (!end) return false;
+    std::memcpy(current, "3DFACE", 7);
+    source.takeLinesTo(end);
+    return true;
+}
+
+// The three lines before the coordinates ("8", a plain name, "10") in one pass, leaving the
+// line, the slot and the marker log exactly as slotForFace would. It declines where slotForFace
+// would do anything else: other forms, a name that reads "8" or "10" (a marker itself), no slot
+// for the name (the message is slotForFace's), or a place an earlier face's search has logged
+// (slotForFace jumps).
+bool SceneReader::takeUsualFaceStart(int& slot) {
+    if (!roomForUsualLines()) return false;
+    LineEnds lines;
+    const char* p = source.cursor();
+    lines.find(p, std::min<size_t>(source.available(), 128));
+    FaceStart start;
+    if (lines.size() < START_LINES || !matchFaceStart<true>(lines, 0, p, start)) return false;
+    if (inKnownStretch(start.eight) || inKnownStretch(start.ten)) return false;
+    slot = slotForUsualName(start.name, start.nameLength);
+    if (slot == NO_LAYER) return false;
+    int64_t eight = source.offsetOf(start.eight), ten = source.offsetOf(start.ten);
+    newMarkers.clear(eight);
+    logging = true;
+    newMarkers.eights.push_back({eight, static_cast<int32_t>(start.name - start.eight)});
+    newMarkers.tens.push_back({ten, static_cast<int32_t>(start.end - start.ten)});
+    newMarkers.end = source.offsetOf(start.end);
+    std::memcpy(current, "10", 3);
+    source.takeLinesTo(start.end);
+    return true;
+}
+
+// The 23 lines after the "10" in one pass; nothing is taken unless all of them are.
+bool SceneReader::takeUsualCorners(float* values) {
+    if (!roomForUsualLines()) return false;
+    LineEnds lines;
+    const char* p = source.cursor();
+    lines.find(p, std::min<size_t>(source.available(), 512));
+    float read[12];
+    if (lines.size() < CORNER_LINES || !matchCorners<true>(lines, 0, p, read)) return false;
+    std::memcpy(values, read, sizeof read);
+    std::memcpy(current, "33", 3);  // what the last code line leaves
+    source.takeLinesTo(lines.feed(CORNER_LINES - 1) + 1);
+    return true;
+}
