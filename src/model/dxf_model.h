@@ -37,7 +37,13 @@ public:
     Layer& operator=(const Layer&) = delete;
 
     // Appends a copy; capacity grows 0→1→2→4→8… False when storage cannot grow (nothing changes).
-    bool addFace(const Face& face);
+    // Inline while there is room: a reader adds a face every few hundred instructions.
+    bool addFace(const Face& face) {
+        if (facesEnd == capacityEnd || faceCount == INT32_MAX) return growAndAddFace(face);
+        *facesEnd++ = face;
+        ++faceCount;
+        return true;
+    }
     // An opened model's face with its look.
     bool addFace(const Face& face, const FaceLook& look);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
@@ -55,6 +61,9 @@ public:
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
+
+private:
+    bool growAndAddFace(const Face& face);
 };
 
 constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a slot per layer name

@@ -47,7 +47,7 @@ void releaseFaceStorage(void* storage, size_t bytes) {
 
 }  // namespace
 
-bool Layer::addFace(const Face& face) {
+bool Layer::growAndAddFace(const Face& face) {
     if (faceCount == INT32_MAX) return false;
     if (facesEnd == capacityEnd) {
         size_t size = static_cast<size_t>(facesEnd - facesBegin);

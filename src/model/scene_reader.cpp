@@ -223,7 +223,10 @@ int SceneReader::slotForName(const char* name, size_t length) {
         return lastNamedSlot;
     int slot = model.findLayer(name);
     if (slot == NO_LAYER) slot = model.claimLayer(name);
-    if (slot != NO_LAYER) lastNamedSlot = slot;
+    if (slot != NO_LAYER) {
+        lastNamedSlot = slot;
+        lastNamedLayer = &model.layers[slot];
+    }
     return slot;
 }
 

@@ -96,4 +96,5 @@ private:
     MarkerLog newMarkers;    // the current face's own reads
     bool logging = false;    // newMarkers still lists every read of the current face
     int lastNamedSlot = NO_LAYER;  // the slot of the last layer name looked up
+    Layer* lastNamedLayer = nullptr;  // and that slot
 };

@@ -58,12 +58,10 @@ public:
         start = from;
         size_t found = 0;
 #if PLEXARA_SSE2
-        __m128i feed = _mm_set1_epi8('\n'), carriageReturn = _mm_set1_epi8('\r');
-        __m128i returns = _mm_setzero_si128();
+        __m128i feed = _mm_set1_epi8('\n');
         __m128i base = _mm_setzero_si128(), eight = _mm_set1_epi16(8);
         for (size_t step = 0; step < length; step += 16) {
             __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + step));
-            returns = _mm_or_si128(returns, _mm_cmpeq_epi8(bytes, carriageReturn));
             unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
             if (length - step < 16) bits &= (1u << (length - step)) - 1;
             auto place = [&](unsigned half) {
@@ -76,21 +74,14 @@ public:
             place(bits & 0xFF);
             place(bits >> 8);
         }
-        // The bytes after the stretch count too: none is a reason to take the slower variant.
-        carriageReturns = _mm_movemask_epi8(returns) != 0;
 #else
-        carriageReturns = false;
-        for (size_t i = 0; i < length; ++i) {
+        for (size_t i = 0; i < length; ++i)
             if (from[i] == '\n') at[found++] = static_cast<uint16_t>(i);
-            carriageReturns = carriageReturns || from[i] == '\r';
-        }
 #endif
         count = found;
     }
 
     size_t size() const { return count; }
-    // Some line may end in CR LF; without any, the readers need not look for them.
-    bool mayEndInReturns() const { return carriageReturns; }
     const char* feed(size_t line) const { return start + at[line]; }
     // The first byte of a line after the first.
     const char* begin(size_t line) const { return start + at[line - 1] + 1; }
@@ -98,7 +89,6 @@ public:
 private:
     const char* start = nullptr;
     size_t count = 0;
-    bool carriageReturns = true;
     uint16_t at[SCAN_WINDOW + 8];  // room for the eight places written after the last
 };
 
@@ -146,8 +136,10 @@ const char* textEnd(const char* begin, const char* feed) {
     return feed - (feed > begin && feed[-1] == '\r');
 }
 
-// The same for a line that follows a line feed (an empty line's feed[-1] is that feed), in a
-// stretch where lines may end in CR LF (RETURNS) or where none does.
+// The same for a line that follows a line feed (an empty line's feed[-1] is that feed). Files end
+// their lines all in LF or all in CR LF; without RETURNS a carriage return is taken as text,
+// which only ever makes a path decline (no code, name or usual value holds one) or a value that
+// strtod reads up to it be read up to it all the same.
 template <bool RETURNS>
 const char* textEndAfterFeed(const char* feed) {
     if constexpr (RETURNS) return feed - (feed[-1] == '\r');
@@ -164,6 +156,8 @@ const char* textEndAfterFeed(const char* feed) {
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
     return ((bytes ^ line.bytes) & LAST_BYTES[length]) == 0;
 }
+
+bool endsInReturn(const char* feed) { return feed[-1] == '\r'; }
 
 // The line at p, its line feed among the `limit` bytes from p, which are readable: the end of
 // its text (without a carriage return), or null. A short plain search, for the two lines a scan
@@ -269,7 +263,34 @@ bool SceneReader::inKnownStretch(const char* p) const {
     return at >= knownMarkers.begin && at < knownMarkers.end;
 }
 
+namespace {
+
+// The first `length` (0 to 32) of 32 bytes: 32 bytes loaded from FIRST + 32 - length.
+alignas(64) constexpr int8_t FIRST[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The name [name, name + length) is the NUL-padded stored name (strncpy's, 32 bytes), whose
+// first 32 bytes are readable: what slotForName's comparison of length + 1 bytes says, in one.
+bool isStoredName(const char (&stored)[LAYER_NAME_LENGTH + 1], const char* name, size_t length) {
+#if PLEXARA_SSE2
+    auto half = [&](size_t at) {
+        __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FIRST + 32 - length + at));
+        __m128i text = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name + at)), kept);
+        __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, held)));
+    };
+    return (half(0) & half(16)) == 0xFFFF;
+#else
+    return std::memcmp(stored, name, length) == 0 && stored[length] == '\0';
+#endif
+}
+
+}  // namespace
+
 int SceneReader::slotForUsualName(const char* name, size_t length) {
+    // Faces mostly follow others of their layer: slotForName's first try, without a copy.
+    if (lastNamedLayer && lastNamedLayer->textured && isStoredName(lastNamedLayer->name, name, length))
+        return lastNamedSlot;
     char kept[LAYER_NAME_LENGTH + 1];
     std::memcpy(kept, name, sizeof kept);  // readable, and a fixed size copies in two moves
     kept[length] = '\0';
@@ -284,7 +305,7 @@ bool SceneReader::takeUsualFaces() {
         if (!usualEntityStart(source.cursor(), source.end())) return taken;
         lines.find(source.cursor(), std::min(source.available(), SCAN_WINDOW));
         size_t first = 0;
-        bool returns = lines.mayEndInReturns();
+        bool returns = endsInReturn(lines.feed(0));
         for (; first + FACE_LINES <= lines.size(); first += FACE_LINES) {
             if (!(returns ? takeUsualFace<true>(lines, first) : takeUsualFace<false>(lines, first)))
                 return taken;
@@ -315,7 +336,8 @@ bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
     computeNormal(face);
     std::memcpy(current, "33", 3);  // what the last code line leaves
     source.takeLinesTo(lines.feed(first + FACE_LINES - 1) + 1);
-    if (!model.layers[slot].addFace(face)) stop("Out of memory.", "ERROR");
+    // slotForUsualName leaves lastNamedLayer at the slot: no look-up in the table again.
+    if (!lastNamedLayer->addFace(face)) stop("Out of memory.", "ERROR");
     return true;
 }
 
