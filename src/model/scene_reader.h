@@ -83,6 +83,7 @@ private:
     bool takeUsualFaces();
     template <bool RETURNS>
     bool takeUsualFace(const LineEnds& lines, size_t first);
+    void rememberHeader(const char* p, size_t length, const char* eight, const char* ten);
     bool takeUsualEntityStart();
     bool takeUsualFaceStart(int& slot);
     bool takeUsualCorners(float* values);
@@ -97,4 +98,15 @@ private:
     bool logging = false;    // newMarkers still lists every read of the current face
     int lastNamedSlot = NO_LAYER;  // the slot of the last layer name looked up
     Layer* lastNamedLayer = nullptr;  // and that slot
+    // The lines "0" to "10" of the last face the one-pass path checked, when they took at most
+    // 32 bytes: a face whose lines are the same bytes needs no checks of them, and its layer is
+    // the same slot while that is still the last one named.
+    struct UsualHeader {
+        char bytes[32] = {};
+        size_t length = 0;  // 0: none held
+        const Layer* layer = nullptr;
+        size_t eightAt = 0;  // where the "8" and "10" lines start among the bytes
+        size_t tenAt = 0;
+    };
+    UsualHeader lastHeader;
 };

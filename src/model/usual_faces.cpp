@@ -5,7 +5,6 @@
 // line readers would take the same line whole with the same result, and otherwise declines,
 // taking nothing.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -29,50 +28,55 @@ constexpr size_t CORNER_LINES = 23;   // twelve values and the eleven codes betw
 // For each set of line feeds among eight bytes (a bit each): where they are, in order, as 16-bit
 // places (the rest of the eight are 0), and how many there are.
 struct EightPlaces {
-    alignas(16) uint16_t place[8];
-    uint16_t count;
+    alignas(16) uint16_t places[256][8];
+    uint8_t counts[256];
 };
 
-constexpr std::array<EightPlaces, 256> eightPlaces() {
-    std::array<EightPlaces, 256> table{};
+constexpr EightPlaces eightPlaces() {
+    EightPlaces table{};
     for (unsigned bits = 0; bits < 256; ++bits) {
-        uint16_t count = 0;
+        uint8_t count = 0;
         for (uint16_t at = 0; at < 8; ++at)
-            if (bits & (1u << at)) table[bits].place[count++] = at;
-        table[bits].count = count;
+            if (bits & (1u << at)) table.places[bits][count++] = at;
+        table.counts[bits] = count;
     }
     return table;
 }
 
-constexpr std::array<EightPlaces, 256> EIGHT_PLACES = eightPlaces();
+constexpr EightPlaces EIGHT_PLACES = eightPlaces();
 
 }  // namespace
 
 // Where the lines of a stretch of the buffer end: its line feeds, in order.
 class LineEnds {
 public:
-    // The stretch [from, from + length), length at most SCAN_WINDOW; the 16 bytes after it are
-    // readable (the buffer's room). Sixteen bytes a step: their line feeds are compared at once,
-    // and the places of each eight's come from a table, so that no step branches on them.
+    // The stretch [from, from + length), length at most SCAN_WINDOW; the 32 bytes after it are
+    // readable (the buffer's room). Thirty-two bytes a step: their line feeds are compared sixteen
+    // at once, and the places of each eight's come from a table, so that no step branches on
+    // them.
     void find(const char* from, size_t length) {
         start = from;
         size_t found = 0;
 #if PLEXARA_SSE2
         __m128i feed = _mm_set1_epi8('\n');
         __m128i base = _mm_setzero_si128(), eight = _mm_set1_epi16(8);
-        for (size_t step = 0; step < length; step += 16) {
+        auto place = [&](unsigned bits) {
+            __m128i placed = _mm_load_si128(reinterpret_cast<const __m128i*>(EIGHT_PLACES.places[bits]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + found), _mm_add_epi16(placed, base));
+            found += EIGHT_PLACES.counts[bits];
+            base = _mm_add_epi16(base, eight);
+        };
+        auto feedsAt = [&](size_t step) {
             __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + step));
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-            if (length - step < 16) bits &= (1u << (length - step)) - 1;
-            auto place = [&](unsigned half) {
-                const EightPlaces& places = EIGHT_PLACES[half];
-                __m128i placed = _mm_load_si128(reinterpret_cast<const __m128i*>(places.place));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + found), _mm_add_epi16(placed, base));
-                found += places.count;
-                base = _mm_add_epi16(base, eight);
-            };
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        };
+        for (size_t step = 0; step < length; step += 32) {
+            uint32_t bits = feedsAt(step) | feedsAt(step + 16) << 16;
+            if (length - step < 32) bits &= (uint32_t(1) << (length - step)) - 1;
             place(bits & 0xFF);
-            place(bits >> 8);
+            place(bits >> 8 & 0xFF);
+            place(bits >> 16 & 0xFF);
+            place(bits >> 24);
         }
 #else
         for (size_t i = 0; i < length; ++i)
@@ -185,7 +189,7 @@ const char* usualEntityStart(const char* p, const char* stop) {
 // A layer name readLine keeps as it is: 1 to 31 characters, none of them a space, a control
 // character or a NUL, and not a marker itself ("8" or "10"). The 32 bytes from begin are
 // readable.
-bool isPlainName(const char* begin, const char* end) {
+[[gnu::always_inline]] inline bool isPlainName(const char* begin, const char* end) {
     size_t length = static_cast<size_t>(end - begin);
     if (length - 1 >= static_cast<size_t>(LAYER_NAME_LENGTH)) return false;
 #if PLEXARA_SSE2
@@ -269,20 +273,35 @@ namespace {
 alignas(64) constexpr int8_t FIRST[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-// The name [name, name + length) is the NUL-padded stored name (strncpy's, 32 bytes), whose
-// first 32 bytes are readable: what slotForName's comparison of length + 1 bytes says, in one.
-bool isStoredName(const char (&stored)[LAYER_NAME_LENGTH + 1], const char* name, size_t length) {
+// The first `length` (at most 32) bytes at text equal those of `held` and, where `padded`, the
+// rest of held's 32 bytes are NUL; the 32 bytes at text are readable.
+bool sameFirstBytes(const char* held, const char* text, size_t length, bool padded) {
 #if PLEXARA_SSE2
     auto half = [&](size_t at) {
         __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FIRST + 32 - length + at));
-        __m128i text = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name + at)), kept);
-        __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, held)));
+        __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held + at));
+        if (!padded) was = _mm_and_si128(was, kept);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(read, kept), was)));
     };
     return (half(0) & half(16)) == 0xFFFF;
 #else
-    return std::memcmp(stored, name, length) == 0 && stored[length] == '\0';
+    if (std::memcmp(held, text, length) != 0) return false;
+    for (size_t i = length; padded && i < 32; ++i)
+        if (held[i] != '\0') return false;
+    return true;
 #endif
+}
+
+// The name [name, name + length) is the stored name (strncpy's, NUL-padded to 32 bytes): what
+// slotForName's comparison of length + 1 bytes says, in one step.
+bool isStoredName(const char (&stored)[LAYER_NAME_LENGTH + 1], const char* name, size_t length) {
+    return sameFirstBytes(stored, name, length, true);
+}
+
+// The lines at p are those held, byte for byte.
+bool isStoredHeader(const char (&held)[32], const char* p, size_t length) {
+    return sameFirstBytes(held, p, length, false);
 }
 
 }  // namespace
@@ -322,23 +341,47 @@ bool SceneReader::takeUsualFaces() {
 template <bool RETURNS>
 bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
     const char* p = source.cursor();
-    if (!isCodeLine(p, textEnd(p, lines.feed(first)), ZERO_LINE)) return false;
-    p = lines.begin(first + 1);
-    if (!isCodeLine(p, textEndAfterFeed<RETURNS>(lines.feed(first + 1)), FACE_LINE)) return false;
-    FaceStart start;
-    if (!matchFaceStart<RETURNS>(lines, first + 2, lines.begin(first + 2), start)) return false;
+    const char* coordinates = lines.feed(first + 4) + 1;  // after the "10" line
+    size_t headerLength = static_cast<size_t>(coordinates - p);
+    FaceStart start{};
+    bool known = headerLength == lastHeader.length && lastNamedLayer == lastHeader.layer &&
+                 isStoredHeader(lastHeader.bytes, p, headerLength);
+    if (known) {
+        start.eight = p + lastHeader.eightAt;
+        start.ten = p + lastHeader.tenAt;
+        start.end = coordinates;
+    } else {
+        if (!isCodeLine(p, textEnd(p, lines.feed(first)), ZERO_LINE)) return false;
+        const char* word = lines.begin(first + 1);
+        if (!isCodeLine(word, textEndAfterFeed<RETURNS>(lines.feed(first + 1)), FACE_LINE)) return false;
+        if (!matchFaceStart<RETURNS>(lines, first + 2, lines.begin(first + 2), start)) return false;
+    }
     Face face;
     if (!matchCorners<RETURNS>(lines, first + 5, start.end, &face.vertices[0][0])) return false;
     // Where an earlier face's search has logged the lines, readFace would jump: leave it to it.
     if (inKnownStretch(start.eight) || inKnownStretch(start.ten)) return false;
-    int slot = slotForUsualName(start.name, start.nameLength);
-    if (slot == NO_LAYER) return false;  // the message is slotForFace's
+    if (!known) {
+        if (slotForUsualName(start.name, start.nameLength) == NO_LAYER) return false;  // slotForFace's box
+        rememberHeader(p, headerLength, start.eight, start.ten);
+    }
     computeNormal(face);
     std::memcpy(current, "33", 3);  // what the last code line leaves
     source.takeLinesTo(lines.feed(first + FACE_LINES - 1) + 1);
-    // slotForUsualName leaves lastNamedLayer at the slot: no look-up in the table again.
+    // The slot is the last one named (slotForUsualName leaves it there, a known header needs it).
     if (!lastNamedLayer->addFace(face)) stop("Out of memory.", "ERROR");
     return true;
+}
+
+void SceneReader::rememberHeader(const char* p, size_t length, const char* eight, const char* ten) {
+    if (length > sizeof lastHeader.bytes) {
+        lastHeader.length = 0;
+        return;
+    }
+    std::memcpy(lastHeader.bytes, p, sizeof lastHeader.bytes);  // readable, a fixed size
+    lastHeader.length = length;
+    lastHeader.layer = lastNamedLayer;
+    lastHeader.eightAt = static_cast<size_t>(eight - p);
+    lastHeader.tenAt = static_cast<size_t>(ten - p);
 }
 
 // The two lines that start a face ("0", "3DFACE"), which readLine would take one by one with

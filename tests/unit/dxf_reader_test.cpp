@@ -481,6 +481,36 @@ TEST(DxfReader, ValuesOfEveryLengthReadLikeStrtod) {
     }
 }
 
+// Faces written alike one after another are read by what the first of them showed (its header
+// lines, its layer's slot); a face between them that is read otherwise, or named otherwise,
+// must not leave them in the wrong slot.
+TEST(DxfReader, AlikeFacesAroundOthersKeepTheirLayers) {
+    const std::string outOfOrder = "  0\n3DFACE\n  8\nB\n 62\n1\n 10\n2\n 20\n0\n 30\n5\n 11\n3\n 21\n0\n"
+                                   " 31\n5\n 12\n3\n 22\n4\n 32\n5\n 13\n3\n 23\n4\n 33\n5\n";
+    const std::string bareA = "0\n3DFACE\n8\nA\n10\n1\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n12\n0\n22\n0\n"
+                              "32\n0\n13\n0\n23\n0\n33\n0\n";
+    struct Case {
+        const char* name;
+        std::string middle;
+        std::vector<std::pair<std::string, int>> faces;  // layer, faces, in slot order
+    } cases[] = {
+        {"OtherLayerReadByGroups", face("A", SQUARE) + outOfOrder + face("A", SQUARE), {{"A", 2}, {"B", 1}}},
+        {"OtherLayerInBetween", face("A", SQUARE) + face("B", SQUARE) + face("A", SQUARE), {{"A", 2}, {"B", 1}}},
+        {"UnnamedInBetween", face("A", SQUARE) + face(nullptr, SQUARE) + face("A", SQUARE), {{"A", 2}, {"", 1}}},
+        {"OtherFormSameLayer", face("A", SQUARE) + bareA + face("A", SQUARE), {{"A", 3}}},
+        {"NameLikeTheLastCut", face("A", SQUARE) + face("AB", SQUARE) + face("A", SQUARE), {{"A", 2}, {"AB", 1}}},
+    };
+    for (const Case& c : cases) {
+        Reading r = readDxf(START + c.middle + END, false, false);
+        EXPECT_TRUE(r.boxes.empty()) << c.name;
+        for (size_t slot = 0; slot < c.faces.size(); ++slot) {
+            EXPECT_EQ(std::string(r.model->layers[slot].name), c.faces[slot].first) << c.name;
+            EXPECT_EQ(r.model->layers[slot].faceCount, c.faces[slot].second) << c.name << " slot " << slot;
+        }
+        EXPECT_EQ(r.model->layers[c.faces.size()].faceCount, 0) << c.name;
+    }
+}
+
 TEST(DxfReader, LongNamesAreCutTo31) {
     std::string longName = std::string(31, 'n');
     Reading r = readDxf(START + face((longName + "ABC").c_str(), SQUARE) +
