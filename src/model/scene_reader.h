@@ -83,7 +83,9 @@ private:
     bool takeUsualFaces();
     template <bool RETURNS>
     bool takeUsualFace(const LineEnds& lines, size_t first);
-    void rememberHeader(const char* p, size_t length, const char* eight, const char* ten);
+    void rememberFace(const LineEnds& lines, size_t first, const char* eight, const char* ten);
+    template <bool RETURNS>
+    bool takeFaceLikeTheLast();
     bool takeUsualEntityStart();
     bool takeUsualFaceStart(int& slot);
     bool takeUsualCorners(float* values);
@@ -98,15 +100,22 @@ private:
     bool logging = false;    // newMarkers still lists every read of the current face
     int lastNamedSlot = NO_LAYER;  // the slot of the last layer name looked up
     Layer* lastNamedLayer = nullptr;  // and that slot
-    // The lines "0" to "10" of the last face the one-pass path checked, when they took at most
-    // 32 bytes: a face whose lines are the same bytes needs no checks of them, and its layer is
-    // the same slot while that is still the last one named.
-    struct UsualHeader {
-        char bytes[32] = {};
-        size_t length = 0;  // 0: none held
+    // The last face the one-pass path checked line by line, as far as the next face may be the
+    // same bytes: its lines "0" to "10" when they took at most 32 bytes, and its eleven code lines
+    // between the values when each took at most 8 with its line end. A face whose lines "0" to
+    // "10" are those bytes needs no checks of them, and its layer is the same slot while that is
+    // still the last one named; one whose code lines are those bytes too needs no line ends found.
+    struct UsualFace {
+        char header[32] = {};
+        size_t headerLength = 0;  // 0: none held
         const Layer* layer = nullptr;
-        size_t eightAt = 0;  // where the "8" and "10" lines start among the bytes
+        size_t eightAt = 0;  // where the "8" and "10" lines start in the header
         size_t tenAt = 0;
+        bool returns = false;  // its lines end in CR LF
+        bool codesHeld = false;
+        uint64_t codes[11] = {};  // the bytes of each code line with its line end, from the first
+        uint64_t codeMasks[11] = {};  // which of eight bytes those are
+        uint8_t codeLengths[11] = {};
     };
-    UsualHeader lastHeader;
+    UsualFace lastFace;
 };

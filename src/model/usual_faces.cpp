@@ -17,9 +17,10 @@
 namespace {
 
 constexpr int FLOAT_LIMIT = 29;  // readFloat's, which takes a line of fewer characters whole
-// The stretch whose line ends are found at once: many faces (a usual one has 28 lines in about
-// 200 bytes, never more than about 550), offsets that fit 16 bits, an index that stays in the
-// first-level cache.
+// The stretch whose line ends are found at once: a usual face has 28 lines in about 200 bytes,
+// never more than about 550; the buffer is refilled to hold at least this much when it can.
+constexpr size_t FACE_ROOM = 640;
+// What the buffer is refilled to when it holds less, so that a fill is seldom.
 constexpr size_t SCAN_WINDOW = 4096;
 constexpr size_t FACE_LINES = 28;     // "0", "3DFACE", "8", the name, "10", then 23
 constexpr size_t START_LINES = 3;     // "8", the name, "10"
@@ -163,6 +164,30 @@ const char* textEndAfterFeed(const char* feed) {
 
 bool endsInReturn(const char* feed) { return feed[-1] == '\r'; }
 
+// The eight bytes at p (readable), the first of them in the lowest byte.
+uint64_t readBytes(const char* p) {
+    uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// The first line feed of the 32 bytes from p (readable), or null; a value line ends within 30.
+const char* lineFeedNear(const char* p) {
+#if PLEXARA_SSE2
+    __m128i feed = _mm_set1_epi8('\n');
+    auto feeds = [feed](const char* q) {
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), feed)));
+    };
+    unsigned found = feeds(p);
+    if (found == 0) found = feeds(p + 16) << 16;  // a value of 15 characters or more
+    return found ? p + std::countr_zero(found) : nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, '\n', 32));
+#endif
+}
+
 // The line at p, its line feed among the `limit` bytes from p, which are readable: the end of
 // its text (without a carriage return), or null. A short plain search, for the two lines a scan
 // looks at before it finds the line ends of a whole stretch.
@@ -244,7 +269,7 @@ template <bool RETURNS>
         size_t line = first + 2 * i;
         const char* begin = i == 0 ? p : lines.begin(line);
         const char* end = i == 0 ? textEnd(p, lines.feed(line)) : textEndAfterFeed<RETURNS>(lines.feed(line));
-        if (!parseUsualDecimal(begin, end, values[i])) {
+        if (!parseUsualDecimal(begin, end, values[i])) [[unlikely]] {
             if (end - begin >= FLOAT_LIMIT) return false;
             values[i] = parseDecimalFloat(begin, end);
         }
@@ -321,18 +346,18 @@ bool SceneReader::takeUsualFaces() {
     LineEnds lines;
     for (;;) {
         if (!roomForUsualLines()) return taken;
-        if (!usualEntityStart(source.cursor(), source.end())) return taken;
-        lines.find(source.cursor(), std::min(source.available(), SCAN_WINDOW));
-        size_t first = 0;
-        bool returns = endsInReturn(lines.feed(0));
-        for (; first + FACE_LINES <= lines.size(); first += FACE_LINES) {
-            if (!(returns ? takeUsualFace<true>(lines, first) : takeUsualFace<false>(lines, first)))
-                return taken;
-            taken = true;
-            if (sceneError) return true;
+        bool alike = source.available() >= FACE_ROOM &&
+                     (lastFace.returns ? takeFaceLikeTheLast<true>() : takeFaceLikeTheLast<false>());
+        if (!alike) {
+            // Checked line by line, by the ends of the lines of one face's stretch.
+            if (!usualEntityStart(source.cursor(), source.end())) return taken;
+            lines.find(source.cursor(), std::min(source.available(), FACE_ROOM));
+            if (lines.size() < FACE_LINES) return taken;
+            bool returns = endsInReturn(lines.feed(0));
+            if (!(returns ? takeUsualFace<true>(lines, 0) : takeUsualFace<false>(lines, 0))) return taken;
         }
-        if (first == 0) return taken;  // not even one face in a whole window: no usual one
-        // The next face runs past the window: its line ends are found again from its start.
+        taken = true;
+        if (sceneError) return true;
     }
 }
 
@@ -344,11 +369,11 @@ bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
     const char* coordinates = lines.feed(first + 4) + 1;  // after the "10" line
     size_t headerLength = static_cast<size_t>(coordinates - p);
     FaceStart start{};
-    bool known = headerLength == lastHeader.length && lastNamedLayer == lastHeader.layer &&
-                 isStoredHeader(lastHeader.bytes, p, headerLength);
+    bool known = headerLength == lastFace.headerLength && lastNamedLayer == lastFace.layer &&
+                 isStoredHeader(lastFace.header, p, headerLength);
     if (known) {
-        start.eight = p + lastHeader.eightAt;
-        start.ten = p + lastHeader.tenAt;
+        start.eight = p + lastFace.eightAt;
+        start.ten = p + lastFace.tenAt;
         start.end = coordinates;
     } else {
         if (!isCodeLine(p, textEnd(p, lines.feed(first)), ZERO_LINE)) return false;
@@ -360,10 +385,8 @@ bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
     if (!matchCorners<RETURNS>(lines, first + 5, start.end, &face.vertices[0][0])) return false;
     // Where an earlier face's search has logged the lines, readFace would jump: leave it to it.
     if (inKnownStretch(start.eight) || inKnownStretch(start.ten)) return false;
-    if (!known) {
-        if (slotForUsualName(start.name, start.nameLength) == NO_LAYER) return false;  // slotForFace's box
-        rememberHeader(p, headerLength, start.eight, start.ten);
-    }
+    if (!known && slotForUsualName(start.name, start.nameLength) == NO_LAYER) return false;  // slotForFace's box
+    rememberFace(lines, first, start.eight, start.ten);
     computeNormal(face);
     std::memcpy(current, "33", 3);  // what the last code line leaves
     source.takeLinesTo(lines.feed(first + FACE_LINES - 1) + 1);
@@ -372,16 +395,62 @@ bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
     return true;
 }
 
-void SceneReader::rememberHeader(const char* p, size_t length, const char* eight, const char* ten) {
-    if (length > sizeof lastHeader.bytes) {
-        lastHeader.length = 0;
-        return;
+void SceneReader::rememberFace(const LineEnds& lines, size_t first, const char* eight, const char* ten) {
+    const char* p = source.cursor();
+    size_t length = static_cast<size_t>(lines.feed(first + 4) + 1 - p);
+    lastFace.headerLength = 0;
+    lastFace.codesHeld = false;
+    if (length > sizeof lastFace.header) return;
+    std::memcpy(lastFace.header, p, sizeof lastFace.header);  // readable, a fixed size
+    lastFace.headerLength = length;
+    lastFace.layer = lastNamedLayer;
+    lastFace.eightAt = static_cast<size_t>(eight - p);
+    lastFace.tenAt = static_cast<size_t>(ten - p);
+    lastFace.returns = endsInReturn(lines.feed(first));
+    for (size_t i = 0; i < 11; ++i) {
+        size_t line = first + 6 + 2 * i;
+        const char* code = lines.begin(line);
+        size_t codeLength = static_cast<size_t>(lines.feed(line) + 1 - code);
+        if (codeLength > 8) return;
+        lastFace.codeMasks[i] = codeLength == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * codeLength)) - 1;
+        lastFace.codes[i] = readBytes(code) & lastFace.codeMasks[i];
+        lastFace.codeLengths[i] = static_cast<uint8_t>(codeLength);
     }
-    std::memcpy(lastHeader.bytes, p, sizeof lastHeader.bytes);  // readable, a fixed size
-    lastHeader.length = length;
-    lastHeader.layer = lastNamedLayer;
-    lastHeader.eightAt = static_cast<size_t>(eight - p);
-    lastHeader.tenAt = static_cast<size_t>(ten - p);
+    lastFace.codesHeld = true;
+}
+
+// A face written like the last one checked: the same lines "0" to "10" and the same code lines
+// between values of fewer than 29 characters each, which are read as matchCorners reads them.
+// The room around the face is in the buffer (available() is at least FACE_ROOM).
+template <bool RETURNS>
+bool SceneReader::takeFaceLikeTheLast() {
+    const char* p = source.cursor();
+    if (!lastFace.codesHeld || lastNamedLayer != lastFace.layer ||
+        !isStoredHeader(lastFace.header, p, lastFace.headerLength))
+        return false;
+    const char* q = p + lastFace.headerLength;
+    Face face;
+    float* values = &face.vertices[0][0];
+#pragma GCC unroll 12
+    for (size_t i = 0; i < 12; ++i) {
+        const char* feed = lineFeedNear(q);
+        if (!feed) return false;
+        const char* end = textEndAfterFeed<RETURNS>(feed);
+        if (!parseUsualDecimal(q, end, values[i])) [[unlikely]] {
+            if (end - q >= FLOAT_LIMIT) return false;
+            values[i] = parseDecimalFloat(q, end);
+        }
+        q = feed + 1;
+        if (i == 11) break;
+        if ((readBytes(q) & lastFace.codeMasks[i]) != lastFace.codes[i]) return false;
+        q += lastFace.codeLengths[i];
+    }
+    if (inKnownStretch(p + lastFace.eightAt) || inKnownStretch(p + lastFace.tenAt)) return false;
+    computeNormal(face);
+    std::memcpy(current, "33", 3);  // what the last code line leaves
+    source.takeLinesTo(q);
+    if (!lastNamedLayer->addFace(face)) stop("Out of memory.", "ERROR");
+    return true;
 }
 
 // The two lines that start a face ("0", "3DFACE"), which readLine would take one by one with

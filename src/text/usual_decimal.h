@@ -21,12 +21,21 @@ constexpr uint64_t EXACT_MANTISSA = uint64_t(1) << 53;
 constexpr int MAX_DIGITS = 19;  // fit a uint64 whatever they are
 constexpr size_t MOST_CHARACTERS = 16;
 constexpr size_t MOST_DIGITS = 15;  // below 10^15 < 2^53: every such integer is exact in a double
-constexpr double SIGNS[2] = {1.0, -1.0};
+
 constexpr size_t READABLE_BEFORE_END = 17;
 // Exact in a double up to 10^22, which is as far as one rounding division stays correct.
 constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The divisors of a value by its sign and its fraction's digits: dividing by -10^f is dividing by
+// 10^f and changing the sign, both exact but the one rounding, so that a sign costs no step.
+constexpr double DIVISORS[2][16] = {
+    {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15},
+    {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14, -1e15}};
+// The places of a text of n characters (1 to 16) among sixteen that end where it ends, a bit each.
+constexpr uint16_t IN_TEXT[17] = {0x0000, 0x8000, 0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00, 0xFF00,
+                                  0xFF80, 0xFFC0, 0xFFE0, 0xFFF0, 0xFFF8, 0xFFFC, 0xFFFE, 0xFFFF};
 
 // Sixteen bytes loaded from TAIL + n are 0xFF at the last n places (n from 0 to 16) and 0 before:
 // a mask in one load, where building it from n would take a broadcast and a compare.
@@ -51,8 +60,8 @@ alignas(32) constexpr int8_t TAIL[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(TAIL + count));
     };
     __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    unsigned inText = 0xFFFFu << (16 - length) & 0xFFFFu;
-    unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('.')))) & inText;
+    unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('.')))) &
+                      IN_TEXT[length];
     size_t hasPoint = points != 0;
     size_t negative = *begin == '-';
     size_t count = length - negative - hasPoint;  // the digits, if the rest is what it should be
@@ -75,8 +84,7 @@ alignas(32) constexpr int8_t TAIL[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 
     uint64_t halves;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&halves), eights);
     uint64_t mantissa = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);  // below 10^15
-    double exact = static_cast<double>(mantissa) / POWERS_OF_TEN[fractionDigits];
-    value = static_cast<float>(exact * SIGNS[negative]);  // exact: a change of sign
+    value = static_cast<float>(static_cast<double>(mantissa) / DIVISORS[negative][fractionDigits]);
     return true;
 #else
     (void)begin;

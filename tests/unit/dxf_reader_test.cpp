@@ -450,8 +450,13 @@ TEST(DxfReader, ValuesOfEveryLengthReadLikeStrtod) {
     const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
     const char* tails[] = {"", "", "", "", " ", "e2", "E-3", "x"};
     for (const char* eol : {"\n", "\r\n"}) {
-        for (const char* pad : {"", " ", "  "}) {
-            std::string bytes = std::string(pad) + "0" + eol + "SECTION" + eol;
+        for (std::string form : {"", " ", "  ", "mixed"}) {
+            // "mixed": each code line padded its own way, so that faces alike at their start
+            // differ in their code lines.
+            const char* pads[] = {"", " ", "  "};
+            auto padOf = [&]() -> std::string { return form == "mixed" ? pads[random() % 3] : form; };
+            std::string pad = padOf();
+            std::string bytes = pad + "0" + eol + "SECTION" + eol;
             std::vector<Corners> expected;
             for (int f = 0; f < 400; ++f) {
                 bytes += std::string(pad) + "0" + eol + "3DFACE" + eol + pad + "8" + eol + "L" + eol;
@@ -466,17 +471,17 @@ TEST(DxfReader, ValuesOfEveryLengthReadLikeStrtod) {
                         value += d == point && d > 0 ? '.' : static_cast<char>('0' + random() % 10);
                     value += tail;
                     corners.push_back(static_cast<float>(std::strtod(value.c_str(), nullptr)));
-                    bytes += std::string(pad) + codes[i] + eol + value + eol;
+                    bytes += padOf() + codes[i] + eol + value + eol;
                 }
                 expected.push_back(corners);
             }
-            bytes += std::string(pad) + "0" + eol + "EOF" + eol;
+            bytes += pad + "0" + eol + "EOF" + eol;
             Reading r = readDxf(bytes, false, false);
             ASSERT_TRUE(r.boxes.empty());
             const Layer& layer = r.model->layers[0];
             ASSERT_EQ(layer.faceCount, static_cast<int>(expected.size()));
             for (size_t f = 0; f < expected.size(); ++f)
-                ASSERT_EQ(cornersOf(layer.facesBegin[f]), expected[f]) << "face " << f << " pad '" << pad << "'";
+                ASSERT_EQ(cornersOf(layer.facesBegin[f]), expected[f]) << "face " << f << " form '" << form << "'";
         }
     }
 }
