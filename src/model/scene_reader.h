@@ -78,7 +78,10 @@ private:
 
     // The one-pass paths of usual_faces.cpp.
     bool roomForUsualLines();
-    bool inKnownStretch(const char* p) const;
+    bool inKnownStretch(const char* p) const {  // the stretch is empty unless a search ran far
+        int64_t at = source.offsetOf(p);
+        return at >= knownMarkers.begin && at < knownMarkers.end;
+    }
     int slotForUsualName(const char* name, size_t length);
     bool takeUsualFaces();
     template <bool RETURNS>

@@ -287,11 +287,6 @@ bool SceneReader::roomForUsualLines() {
     return source.available() > 0;
 }
 
-bool SceneReader::inKnownStretch(const char* p) const {
-    int64_t at = source.offsetOf(p);
-    return at >= knownMarkers.begin && at < knownMarkers.end;
-}
-
 namespace {
 
 // The first `length` (0 to 32) of 32 bytes: 32 bytes loaded from FIRST + 32 - length.
@@ -300,7 +295,7 @@ alignas(64) constexpr int8_t FIRST[64] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1
 
 // The first `length` (at most 32) bytes at text equal those of `held` and, where `padded`, the
 // rest of held's 32 bytes are NUL; the 32 bytes at text are readable.
-bool sameFirstBytes(const char* held, const char* text, size_t length, bool padded) {
+[[gnu::always_inline]] inline bool sameFirstBytes(const char* held, const char* text, size_t length, bool padded) {
 #if PLEXARA_SSE2
     auto half = [&](size_t at) {
         __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FIRST + 32 - length + at));
@@ -325,7 +320,7 @@ bool isStoredName(const char (&stored)[LAYER_NAME_LENGTH + 1], const char* name,
 }
 
 // The lines at p are those held, byte for byte.
-bool isStoredHeader(const char (&held)[32], const char* p, size_t length) {
+[[gnu::always_inline]] inline bool isStoredHeader(const char (&held)[32], const char* p, size_t length) {
     return sameFirstBytes(held, p, length, false);
 }
 
