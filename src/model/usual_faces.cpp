@@ -17,11 +17,9 @@
 namespace {
 
 constexpr int FLOAT_LIMIT = 29;  // readFloat's, which takes a line of fewer characters whole
-// The stretch whose line ends are found at once: a usual face has 28 lines in about 200 bytes,
-// never more than about 550; the buffer is refilled to hold at least this much when it can.
+// A usual face has 28 lines in about 200 bytes, never more than about 550: the stretch whose
+// line ends are found at once for one, and what the buffer is refilled to hold when it can.
 constexpr size_t FACE_ROOM = 640;
-// What the buffer is refilled to when it holds less, so that a fill is seldom.
-constexpr size_t SCAN_WINDOW = 4096;
 constexpr size_t FACE_LINES = 28;     // "0", "3DFACE", "8", the name, "10", then 23
 constexpr size_t START_LINES = 3;     // "8", the name, "10"
 constexpr size_t CORNER_LINES = 23;   // twelve values and the eleven codes between them
@@ -51,7 +49,7 @@ constexpr EightPlaces EIGHT_PLACES = eightPlaces();
 // Where the lines of a stretch of the buffer end: its line feeds, in order.
 class LineEnds {
 public:
-    // The stretch [from, from + length), length at most SCAN_WINDOW; the 32 bytes after it are
+    // The stretch [from, from + length), length at most FACE_ROOM; the 32 bytes after it are
     // readable (the buffer's room). Thirty-two bytes a step: their line feeds are compared sixteen
     // at once, and the places of each eight's come from a table, so that no step branches on
     // them.
@@ -94,7 +92,7 @@ public:
 private:
     const char* start = nullptr;
     size_t count = 0;
-    uint16_t at[SCAN_WINDOW + 8];  // room for the eight places written after the last
+    uint16_t at[FACE_ROOM + 8];  // room for the eight places written after the last
 };
 
 namespace {
@@ -141,10 +139,11 @@ const char* textEnd(const char* begin, const char* feed) {
     return feed - (feed > begin && feed[-1] == '\r');
 }
 
-// The same for a line that follows a line feed (an empty line's feed[-1] is that feed). Files end
-// their lines all in LF or all in CR LF; without RETURNS a carriage return is taken as text,
-// which only ever makes a path decline (no code, name or usual value holds one) or a value that
-// strtod reads up to it be read up to it all the same.
+// The same for a line that follows a line feed (an empty line's feed[-1] is that feed). Most files
+// end every line one way, so the paths come in two kinds: where lines end in CR LF (RETURNS) and
+// where they end in LF. In the second a carriage return is text, which only ever makes a path
+// decline (no code line, plain name or usual value holds one) or leaves a value that strtod's
+// reading stops at anyway.
 template <bool RETURNS>
 const char* textEndAfterFeed(const char* feed) {
     if constexpr (RETURNS) return feed - (feed[-1] == '\r');
@@ -283,7 +282,7 @@ template <bool RETURNS>
 }  // namespace
 
 bool SceneReader::roomForUsualLines() {
-    if (source.available() < SCAN_WINDOW) source.fill(SCAN_WINDOW);
+    if (source.available() < FACE_ROOM) source.fill(FACE_ROOM);
     return source.available() > 0;
 }
 
@@ -468,7 +467,7 @@ bool SceneReader::takeUsualFaceStart(int& slot) {
     if (!roomForUsualLines()) return false;
     LineEnds lines;
     const char* p = source.cursor();
-    lines.find(p, std::min<size_t>(source.available(), 128));
+    lines.find(p, std::min<size_t>(source.available(), 128));  // "8", 31 characters, "10"
     FaceStart start;
     if (lines.size() < START_LINES || !matchFaceStart<true>(lines, 0, p, start)) return false;
     if (inKnownStretch(start.eight) || inKnownStretch(start.ten)) return false;
@@ -490,7 +489,7 @@ bool SceneReader::takeUsualCorners(float* values) {
     if (!roomForUsualLines()) return false;
     LineEnds lines;
     const char* p = source.cursor();
-    lines.find(p, std::min<size_t>(source.available(), 512));
+    lines.find(p, std::min<size_t>(source.available(), FACE_ROOM));
     float read[12];
     if (lines.size() < CORNER_LINES || !matchCorners<true>(lines, 0, p, read)) return false;
     std::memcpy(values, read, sizeof read);
