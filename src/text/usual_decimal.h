@@ -1,5 +1,5 @@
-// The usual form of a value in a DXF file, read in one pass whatever its length: an optional
-// minus and 1 to 15 digits with at most one point, at most 16 characters. The digits make an
+// The usual form of a value in a DXF file, read in one pass of the same steps whatever its length:
+// an optional minus and 1 to 15 digits with at most one point, at most 16 characters. The digits make an
 // integer below 10^15, exact in a double, and the value is that integer divided by a power of ten
 // of at most 10^15: exact operands, whose one division rounds the way strtod does.
 //
@@ -22,7 +22,6 @@ constexpr int MAX_DIGITS = 19;  // fit a uint64 whatever they are
 constexpr size_t MOST_CHARACTERS = 16;
 constexpr size_t MOST_DIGITS = 15;  // below 10^15 < 2^53: every such integer is exact in a double
 
-constexpr size_t READABLE_BEFORE_END = 17;
 // Exact in a double up to 10^22, which is as far as one rounding division stays correct.
 constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
