@@ -14,9 +14,13 @@ namespace {
 
 // Face arrays of this size and more live in mappings of their own, in whole huge pages: growing
 // one moves page tables (mremap) instead of copying the faces, whatever the heap did before (a
-// second model read in the same process would otherwise get heap blocks, which realloc copies),
-// and transparent huge pages spare a page fault per 4 KB as the faces fill them.
+// second model read in the same process would otherwise get heap blocks, which realloc copies).
 constexpr size_t MAPPED_BYTES = size_t(1) << 21;
+// From this size on, transparent huge pages spare a page fault per 4 KB as the faces fill the
+// array. A huge page is resident once its first byte is touched, so the last one of an array
+// holds up to 2 MB past its faces: above 8 MB of capacity (more than 4 MB of faces) that is at
+// most half as much again, and less the larger the array.
+constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 23;
 
 size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
 
@@ -34,7 +38,8 @@ void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
         if (bytes > 0) std::memcpy(grown, storage, bytes);
         std::free(storage);
     }
-    madvise(grown, mappingSize(grownBytes), MADV_HUGEPAGE);  // a hint: without it, small pages
+    // A hint: without it, small pages.
+    if (grownBytes >= HUGE_PAGE_BYTES) madvise(grown, mappingSize(grownBytes), MADV_HUGEPAGE);
     return grown;
 }
 
