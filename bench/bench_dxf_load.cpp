@@ -2,7 +2,8 @@
 // usual group order, beside two floors on the same file: a plain read-copy (fread into a 256 KB
 // buffer) and a line-feed count over what was read, whose result is printed so that it cannot
 // be optimised away. The load is the construction of a DxfModel with the texture pass skipped,
-// each in a fresh child process, as the viewer's one load per process.
+// each in a fresh child process, as the viewer's first load; the reload is a second one in the
+// same process after the first model is deleted, as F1 and F5 do.
 //
 // Files come in two forms of group code lines: bare ("0", "8", "10", as many writers emit them)
 // and padded ("  0", "  8", " 10", right-aligned in three columns). Both hold the same values:
@@ -228,6 +229,9 @@ struct Load {
     long faces = 0;
     long capacity = 0;
     bool failed = false;
+    double reloadTime = 0;  // the same, read again in the same process
+    long reloadFaults = 0;
+    long reloadPeakKb = 0;  // the peak over both loads
 };
 
 // The scene reader, or the reader of an opened model (whose faces each keep a look too,
@@ -255,6 +259,16 @@ Load loadHere(const std::string& path, bool opened) {
     return result;
 }
 
+// Between two loads the viewer's process frees blocks of several megabytes (decoded images, the
+// GL driver's buffers), and each such free raises glibc's dynamic mmap threshold to the block's
+// size, up to 32 MiB: later blocks below it come from the heap, where realloc copies. One block
+// of just under 32 MiB leaves the heap as the viewer's worst case before a reload.
+void freeLargeBlock() {
+    static void* volatile block;  // volatile: the pair must not be optimised away
+    block = std::malloc((size_t(32) << 20) - (size_t(64) << 10));
+    std::free(block);
+}
+
 // Each load runs in a child forked from a parent that has freed no large block, so that, as in
 // the viewer, it starts with a fresh heap (glibc's mmap threshold untouched, no pages left from
 // an earlier load), pays its own first-touch faults and has its own peak.
@@ -268,6 +282,12 @@ Load load(const std::string& path, bool opened = false) {
     if (child == 0) {
         close(channel[0]);
         Load here = loadHere(path, opened);
+        freeLargeBlock();
+        Load again = loadHere(path, opened);
+        here.reloadTime = again.time;
+        here.reloadFaults = again.faults;
+        here.reloadPeakKb = again.peakKb;
+        here.failed = here.failed || again.failed || again.faces != here.faces;
         bool sent = write(channel[1], &here, sizeof here) == static_cast<ssize_t>(sizeof here);
         _exit(sent ? 0 : 1);
     }
@@ -291,11 +311,13 @@ void printHeader() {
                 "load / floor.\n"
                 "long: values of %d or more digits. faults: the load's minor page faults. peak: the "
                 "highest VmHWM of the loads (each in a fresh child process).\n"
-                "goal: the face table (%zu bytes x capacity) + %.0f MiB.\n",
+                "goal: the face table (%zu bytes x capacity) + %.0f MiB. reload: a second load in "
+                "the same process after the first model is deleted (F1, F5), its faults and the "
+                "peak over both.\n",
                 RUNS, LONG_VALUE_DIGITS, sizeof(Face), GOAL_MARGIN_MIB);
-    std::printf("%-6s %9s %8s %6s %8s %8s %10s %8s %7s %6s %6s %7s %8s %8s\n", "form", "faces",
-                "file MB", "long", "read ms", "count ms", "lines", "load ms", "ns/face", "xread",
-                "xcount", "faults", "peakMiB", "goalMiB");
+    std::printf("%-6s %9s %8s %6s %8s %8s %10s %8s %7s %6s %6s %7s %8s %8s %9s %8s %8s\n", "form",
+                "faces", "file MB", "long", "read ms", "count ms", "lines", "load ms", "ns/face",
+                "xread", "xcount", "faults", "peakMiB", "goalMiB", "reload ms", "rfaults", "rpeakMiB");
 }
 
 // `facts` is null for a file not generated here (its faces are what the loader found). Returns
@@ -313,8 +335,13 @@ double measure(const std::string& path, const char* label, const FileFacts* fact
         countTimes.push_back(time);
         loads.push_back(load(path));
     }
-    long peakKb = 0;
-    for (const Load& l : loads) peakKb = std::max(peakKb, l.peakKb);
+    long peakKb = 0, reloadPeakKb = 0;
+    std::vector<double> reloadTimes;
+    for (const Load& l : loads) {
+        peakKb = std::max(peakKb, l.peakKb);
+        reloadPeakKb = std::max(reloadPeakKb, l.reloadPeakKb);
+        reloadTimes.push_back(l.reloadTime);
+    }
     double peakMib = static_cast<double>(peakKb) / 1024.0;
     std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
     const Load& typical = loads[loads.size() / 2];
@@ -324,11 +351,12 @@ double measure(const std::string& path, const char* label, const FileFacts* fact
     if (facts)
         std::snprintf(longShare, sizeof longShare, "%.1f%%",
                       100.0 * static_cast<double>(facts->longValues) / static_cast<double>(facts->values));
-    std::printf("%-6s %9ld %8.1f %6s %8.1f %8.1f %10ld %8.1f %7.1f %6.1f %6.1f %7ld %8.1f %8.1f", label,
-                typical.faces, megabytes, longShare, readTime * 1e3, countTime * 1e3, lines,
+    std::printf("%-6s %9ld %8.1f %6s %8.1f %8.1f %10ld %8.1f %7.1f %6.1f %6.1f %7ld %8.1f %8.1f %9.1f %8ld %8.1f",
+                label, typical.faces, megabytes, longShare, readTime * 1e3, countTime * 1e3, lines,
                 loadTime * 1e3, loadTime * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
                 loadTime / readTime, loadTime / countTime, typical.faults, peakMib,
-                tableMib + GOAL_MARGIN_MIB);
+                tableMib + GOAL_MARGIN_MIB, median(reloadTimes) * 1e3, typical.reloadFaults,
+                static_cast<double>(reloadPeakKb) / 1024.0);
     bool failed = std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; });
     if (failed) std::printf("  [load failed]");
     if (bytes != static_cast<long>(std::filesystem::file_size(path))) std::printf("  [short read]");

@@ -51,14 +51,19 @@ bool parseCode(const char* text, size_t length, int& code) {
 
 GroupReader::GroupReader(FILE* file)
     : file(file),
-      buffer(static_cast<char*>(std::calloc(BUFFER_SIZE + MARGIN, 1))),
-      longLine(static_cast<char*>(std::calloc(VALUE_LIMIT + MARGIN, 1))) {
-    if (!buffer || !longLine) failure = "out of memory";
+      bufferStorage(static_cast<char*>(std::calloc(FRONT + BUFFER_SIZE + MARGIN, 1))),
+      longLineStorage(static_cast<char*>(std::calloc(FRONT + VALUE_LIMIT + MARGIN, 1))) {
+    if (!bufferStorage || !longLineStorage) {
+        failure = "out of memory";
+        return;
+    }
+    buffer = bufferStorage + FRONT;
+    longLine = longLineStorage + FRONT;
 }
 
 GroupReader::~GroupReader() {
-    std::free(buffer);
-    std::free(longLine);
+    std::free(bufferStorage);
+    std::free(longLineStorage);
 }
 
 // Moves the unread bytes to the front and reads more after them; false when nothing was added.
@@ -177,32 +182,27 @@ size_t matchCodeLine(const char* p, int code) {
     return p[at] == '\n' ? at + 1 : 0;
 }
 
-size_t lineEnd(const char* p) { return *p == '\n' ? 1 : (p[0] == '\r' && p[1] == '\n') ? 2 : 0; }
-
 }  // namespace
 
 bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
     const char* p = buffer + pos;
     const char* limit = buffer + end;
-    const char* readable = limit + MARGIN;
     const char* value = nullptr;
     size_t valueLine = 0;
-    // Every pair taken starts at least this far before the end of the data, so that its lines,
-    // however long a number's, end inside it.
-    constexpr ptrdiff_t PAIR_ROOM = USUAL_DECIMAL_READABLE;
+    // Every pair taken starts at least this far before the end of the data, so that its code
+    // line is read within the data and the margin; the value line's end is found, not assumed.
+    constexpr ptrdiff_t PAIR_ROOM = 16;
     for (int i = 0; i < count; ++i) {
         if (limit - p < PAIR_ROOM) return false;
         size_t codeLine = matchCodeLine(p, codes[i]);
         if (!codeLine) return false;
         value = p + codeLine;
-        valueLine = parseShortDecimalLine(value, readable, values[i]);
-        if (!valueLine) {
-            size_t number = parseUsualDecimal(value, readable, values[i]);
-            size_t feed = number ? lineEnd(value + number) : 0;
-            if (!feed) return false;
-            valueLine = number + feed;
-        }
-        p = value + valueLine;
+        const char* feed = findFeed(value, limit);
+        if (!feed) return false;
+        const char* number = feed - (feed > value && feed[-1] == '\r');
+        if (!parseUsualDecimal(value, number, values[i])) return false;
+        valueLine = static_cast<size_t>(feed + 1 - value);
+        p = feed + 1;
         if (p > limit) return false;
     }
     groupCode = codes[count - 1];

@@ -45,12 +45,10 @@ public:
     std::string_view value() const { return {valueText, valueLength}; }
     bool valueIs(std::string_view wanted) const { return value() == wanted; }
     // strtod's reading of the value, without its locale. The usual forms are read where they
-    // lie (the margin after the data makes that safe), the rest in full.
+    // lie (the room before the data makes that safe), the rest in full.
     [[gnu::always_inline]] double real() const {
         double value;
-        const char* readable = valueText == longLine ? longLine + VALUE_LIMIT + MARGIN : buffer + end + MARGIN;
-        if (parseShortDecimalLine(valueText, readable, value) || parseUsualDecimal(valueText, readable, value))
-            return value;
+        if (parseUsualDecimal(valueText, valueText + valueLength, value)) return value;
         return realInFull();
     }
     int32_t integer() const; // atoi's reading, saturating
@@ -68,8 +66,10 @@ public:
 
 private:
     static constexpr size_t BUFFER_SIZE = 1 << 18;
-    // Readable bytes past the end of the data, for the 16-byte probes and the number readers.
-    static constexpr size_t MARGIN = USUAL_DECIMAL_READABLE;
+    // Readable bytes past the end of the data, for the 16-byte probes, and before its start, for
+    // the number reader's loads that end at a value's end.
+    static constexpr size_t MARGIN = 32;
+    static constexpr size_t FRONT = 32;
     static constexpr int COMMENT_CODE = 999;
 
     static const char* findFeed(const char* p, const char* limit);
@@ -82,8 +82,10 @@ private:
     bool fail(const std::string& why);
 
     FILE* file;
-    char* buffer;      // BUFFER_SIZE bytes and a zeroed margin for the scans that read ahead
-    char* longLine;    // the kept start of a line that does not fit the buffer
+    char* bufferStorage;    // FRONT bytes, the buffer, then MARGIN bytes
+    char* longLineStorage;  // the same around the long line
+    char* buffer = nullptr;    // BUFFER_SIZE bytes and a zeroed margin for the scans that read ahead
+    char* longLine = nullptr;  // the kept start of a line that does not fit the buffer
     size_t pos = 0;    // next unread byte
     size_t end = 0;    // end of the bytes read
     bool drained = false;

@@ -1,6 +1,7 @@
 // The layer table: the scene's 150 fixed slots (an opened model's slot per layer name), each with
 // its growing face array.
 #include <GL/gl.h>
+#include <sys/mman.h>
 
 #include <climits>
 #include <cmath>
@@ -9,13 +10,54 @@
 
 #include "model/dxf_model.h"
 
-bool Layer::addFace(const Face& face) {
+namespace {
+
+// Face arrays of this size and more live in mappings of their own, in whole huge pages: growing
+// one moves page tables (mremap) instead of copying the faces, whatever the heap did before (a
+// second model read in the same process would otherwise get heap blocks, which realloc copies).
+constexpr size_t MAPPED_BYTES = size_t(1) << 21;
+// From this size on, transparent huge pages spare a page fault per 4 KB as the faces fill the
+// array. A huge page is resident once its first byte is touched, so the last one of an array
+// holds up to 2 MB past its faces: above 8 MB of capacity (more than 4 MB of faces) that is at
+// most half as much again, and less the larger the array.
+constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 23;
+
+size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
+
+// Faces are plain values: moving the block is the copy the growth rule asks for.
+void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
+    if (grownBytes < MAPPED_BYTES) return std::realloc(storage, grownBytes);
+    void* grown;
+    if (bytes >= MAPPED_BYTES) {
+        grown = mremap(storage, mappingSize(bytes), mappingSize(grownBytes), MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) return nullptr;
+    } else {
+        grown = mmap(nullptr, mappingSize(grownBytes), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED) return nullptr;
+        if (bytes > 0) std::memcpy(grown, storage, bytes);
+        std::free(storage);
+    }
+    // A hint: without it, small pages.
+    if (grownBytes >= HUGE_PAGE_BYTES) madvise(grown, mappingSize(grownBytes), MADV_HUGEPAGE);
+    return grown;
+}
+
+void releaseFaceStorage(void* storage, size_t bytes) {
+    if (bytes >= MAPPED_BYTES)
+        munmap(storage, mappingSize(bytes));
+    else
+        std::free(storage);
+}
+
+}  // namespace
+
+bool Layer::growAndAddFace(const Face& face) {
     if (faceCount == INT32_MAX) return false;
     if (facesEnd == capacityEnd) {
         size_t size = static_cast<size_t>(facesEnd - facesBegin);
         size_t grown = size == 0 ? 1 : size * 2;
-        // Faces are plain values: moving the block is the copy the growth rule asks for.
-        void* storage = std::realloc(facesBegin, grown * sizeof(Face));
+        void* storage = growFaceStorage(facesBegin, size * sizeof(Face), grown * sizeof(Face));
         if (!storage) return false;
         facesBegin = static_cast<Face*>(storage);
         facesEnd = facesBegin + size;
@@ -33,7 +75,7 @@ bool Layer::addFace(const Face& face, const FaceLook& look) {
     return false;
 }
 
-Layer::~Layer() { std::free(facesBegin); }
+Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face)); }
 
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
@@ -103,7 +145,5 @@ DxfModel::~DxfModel() {
     // texture pass never ran) away from GL altogether.
     for (Layer& layer : layers)
         if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
-    std::free(buffer);
-    std::free(spare.buffer);
     // Each Layer releases its face storage in its own destructor, after this body.
 }

@@ -77,83 +77,75 @@ TEST(DecimalDouble, RandomDecimalTextsReadLikeStrtod) {
     }
 }
 
-// The eight-at-a-time reader of the usual form must give strtod's float or decline, never
-// another value: digit runs across the chunk edges, around 19 digits and around 2^53.
+// What the one-pass reader is meant to take, spelt out plainly: an optional minus, 1 to 15 digits
+// with at most one point, 1 to 16 characters.
+bool isUsualForm(const std::string& text) {
+    if (text.empty() || text.size() > 16) return false;
+    size_t at = text[0] == '-' ? 1 : 0;
+    std::string digits;
+    int points = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] == '.') ++points;
+        else if (text[at] >= '0' && text[at] <= '9') digits += text[at];
+        else return false;
+    }
+    return points <= 1 && !digits.empty() && digits.size() <= 15;
+}
+
+// The one-pass reader of a whole value text must give strtod's float or decline (value
+// untouched), never another value. The text ends a buffer whose bytes before it are anything
+// (the reader loads them and must not let them count): digit counts around its 16-character and
+// 15-digit limits, the point anywhere or twice, and characters that are no part of a usual value.
 TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
     std::mt19937_64 random(777);
-    const char* tails[] = {"\n", "\r\n", "e5\n", "E", "x", " ", "\0", ".5"};
-    for (int i = 0; i < 300000; ++i) {
+    const char* odd[] = {"e5", "E", "x", " ", ".", "+", "-", "\r", "\n"};
+    for (int i = 0; i < 400000; ++i) {
         std::string text, allDigits;
         if (random() % 2) text += '-';
-        int integerDigits = static_cast<int>(random() % 22);
+        int integerDigits = static_cast<int>(random() % 18);
         bool point = random() % 4 != 0;
-        int fractionDigits = point ? static_cast<int>(random() % 22) : 0;
+        int fractionDigits = point ? static_cast<int>(random() % 18) : 0;
         for (int d = 0; d < integerDigits + fractionDigits; ++d) {
             if (point && d == integerDigits) text += '.';
             allDigits += static_cast<char>('0' + random() % 10);
             text += allDigits.back();
         }
         if (point && fractionDigits == 0) text += '.';
-        std::string number = text;
-        const char* tail = tails[random() % (std::size(tails) - (point ? 0 : 1))];
-        text += tail;
-        text.resize(text.size() + USUAL_DECIMAL_READABLE, '~');
-        int digits = integerDigits + fractionDigits;
-        bool usual = digits > 0 && digits <= 19 && tail[0] != 'e' && tail[0] != 'E' &&
-                     std::stoull(allDigits) <= (uint64_t(1) << 53);
-        float value = 12345.0f;
-        size_t length = parseUsualDecimal(text.c_str(), text.c_str() + text.size(), value);
-        if (!usual) {
-            ASSERT_EQ(length, 0u) << number << tail;
-            ASSERT_TRUE(sameFloat(value, 12345.0f)) << number;
-            continue;
+        if (random() % 5 == 0) {
+            std::string piece = random() % 10 == 4 ? std::string(1, '\0') : odd[random() % std::size(odd)];
+            text.insert(random() % (text.size() + 1), piece);
         }
-        ASSERT_EQ(length, number.size()) << number << tail;
-        ASSERT_TRUE(sameFloat(value, reference(number.c_str()))) << number;
-    }
-}
-
-// The one-load reader of a whole value line takes a line only with strtod's float and the
-// line's exact length, and declines (value untouched) on anything else: digit counts around its
-// limits, the point at either end, tails that are no line end.
-TEST(UsualDecimal, ShortValueLineIsTakenWholeOrDeclined) {
-    std::mt19937_64 random(4242);
-    const char* tails[] = {"\n", "\r\n", "\r", "e5\n", "x\n", " \n", "\0", ".5\n"};
-    for (int i = 0; i < 200000; ++i) {
-        std::string number;
-        if (random() % 2) number += '-';
-        int integerDigits = static_cast<int>(random() % 10);
-        bool point = random() % 4 != 0;
-        int fractionDigits = point ? static_cast<int>(random() % 10) : 0;
-        for (int d = 0; d < integerDigits; ++d) number += static_cast<char>('0' + random() % 10);
-        if (point) number += '.';
-        for (int d = 0; d < fractionDigits; ++d) number += static_cast<char>('0' + random() % 10);
-        // ".5" only after a point: after digits alone it would make the number go on.
-        std::string tail = tails[random() % (std::size(tails) - (point ? 0 : 1))];
-        std::string text = number + tail;
-        text.resize(text.size() + USUAL_DECIMAL_READABLE, '~');
+        bool usual = isUsualForm(text);
+        std::string bytes(32, ' ');
+        for (char& c : bytes) c = static_cast<char>(random() % 256);
+        bytes += text;
+        const char* begin = bytes.data() + 32;
         float value = 12345.0f;
-        size_t length = parseShortDecimalLine(text.c_str(), text.c_str() + text.size(), value);
-        if (length == 0) {
-            ASSERT_TRUE(sameFloat(value, 12345.0f)) << number << tail;
-            continue;
+        bool taken = parseUsualDecimal(begin, begin + text.size(), value);
+        double exact = 12345.0;
+        ASSERT_EQ(parseUsualDecimal(begin, begin + text.size(), exact), taken) << text;
+        if (taken) {
+            ASSERT_TRUE(sameFloat(value, reference(text.c_str()))) << text;
+            ASSERT_TRUE(sameFloat(value, parseDecimalFloat(begin, begin + text.size()))) << text;
+            ASSERT_EQ(exact, std::strtod(text.c_str(), nullptr)) << text;
+        } else {
+            ASSERT_TRUE(sameFloat(value, 12345.0f)) << text;
         }
-        ASSERT_TRUE(tail == "\n" || tail == "\r\n") << number << tail;
-        ASSERT_EQ(length, number.size() + tail.size()) << number << tail;
-        ASSERT_TRUE(sameFloat(value, reference(number.c_str()))) << number;
+#if PLEXARA_SSE2
+        ASSERT_EQ(taken, usual) << text;  // the usual forms are never left to the slower reader
+#endif
     }
 #if PLEXARA_SSE2
-    // The forms writers use must not be left to the slower reader.
-    struct Case {
-        const char* text;
-        size_t length;
-    } usual[] = {{"-12.345678\n", 11}, {"0.5\r\n", 5}, {"7\n", 2}, {"-.25\n", 5}, {"3.\n", 3},
-                 {"-0.000000\n", 10}};
-    for (const Case& c : usual) {
-        std::string text = std::string(c.text) + std::string(USUAL_DECIMAL_READABLE, '~');
+    // The forms writers use, at the limits.
+    const char* usualForms[] = {"-12.345678", "0.5", "7", "-.25", "3.", "-0.000000", "-0",
+                                "123456789.125", "999999999999999", "-900719925474.09",
+                                "0.00000000000001", "-199.999999"};
+    for (const char* text : usualForms) {
+        std::string bytes = std::string(32, '9') + text;
+        const char* begin = bytes.data() + 32;
         float value = 12345.0f;
-        EXPECT_EQ(parseShortDecimalLine(text.c_str(), text.c_str() + text.size(), value), c.length) << c.text;
-        EXPECT_TRUE(sameFloat(value, reference(c.text))) << c.text;
+        EXPECT_TRUE(parseUsualDecimal(begin, begin + std::strlen(text), value)) << text;
+        EXPECT_TRUE(sameFloat(value, reference(text))) << text;
     }
 #endif
 }

@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "model/line_source.h"
+#include "model/scene_reader.h"
 #include "state/flags.h"
+#include "test_open_files.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -42,7 +46,9 @@ Reading readDxf(const std::string& bytes, bool errorBefore = false, bool texture
     fake::reset();
     sceneError = errorBefore;
     Reading reading;
+    int descriptorsBefore = openDescriptorCount();
     reading.model = std::make_unique<DxfModel>("data/1.dxf", texturePass);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);  // the file closed on every path
     reading.sceneError = sceneError;
     sceneError = false;
     for (const fake::RecordedBox& box : fake::state().boxes) {
@@ -51,7 +57,6 @@ Reading readDxf(const std::string& bytes, bool errorBefore = false, bool texture
         EXPECT_EQ(box.owner, platform::Owner::none);
         reading.boxes.push_back({box.text, box.caption});
     }
-    EXPECT_EQ(reading.model->file, nullptr);  // closed on every path
     return reading;
 }
 
@@ -337,7 +342,7 @@ TEST(DxfReader, FacesAcrossTheBufferEnd) {
         for (size_t shift = 0; shift < faceText.size() + 40; ++shift) {
             std::string bytes = std::string("  0") + eol + "SECTION" + eol;
             std::string filler = std::string("999") + eol + std::string(90, 'x') + eol;
-            size_t start = DxfModel::BUFFER_SIZE - shift;  // where the first face begins
+            size_t start = LineSource::BUFFER_SIZE - shift;  // where the first face begins
             while (bytes.size() + 2 * filler.size() < start) bytes += filler;
             bytes += std::string(start - bytes.size() - std::strlen(eol), 'y') + eol;
             bytes += faceText + std::string("  0") + eol + "3DFACE" + eol + tooLong;
@@ -351,6 +356,163 @@ TEST(DxfReader, FacesAcrossTheBufferEnd) {
             ASSERT_EQ(cornersOf(layer.facesBegin[0]), expected) << shift << eol;
             ASSERT_EQ(cornersOf(layer.facesBegin[1]), expected) << shift << eol;
         }
+    }
+}
+
+// The reading steps one by one: how much of a line each takes, what it makes of it, and that a
+// failed read reports once and closes the file.
+TEST(SceneReaderSteps, EachTakesItsPieceOfALine) {
+    TempFolder folder;
+    folder.write("data/1.dxf", "  -7xyz\nA B\tC\r\n" + std::string(120, 'x') + "\n1.5e3\r\n" +
+                                   "123456789012345678901234567890\n  8\n");
+    fake::reset();
+    sceneError = false;
+    DxfModel table("data/none.dxf", false);  // an empty 150-slot table
+    sceneError = false;
+    enum Kind { integer, line, real };
+    struct Step {
+        Kind kind;
+        bool read;
+        std::string line;  // what line() holds afterwards
+        float value;       // firstGroupCode() or the value read
+    } steps[] = {
+        {integer, true, "", -7},
+        {line, true, "AB\tC", 0},
+        {line, true, std::string(99, 'x'), 0},  // a longer line is read in pieces
+        {line, true, std::string(21, 'x'), 0},
+        {real, true, std::string(21, 'x'), 1500},
+        {real, true, std::string(21, 'x'), 1.23456789012345678901234567e28f},  // 29 characters
+        {line, true, "0", 0},                   // the rest of that line
+        {line, true, "8", 0},
+        {line, false, "8", 0},
+    };
+    SceneReader reader(table);
+    ASSERT_TRUE(reader.open("data/1.dxf"));
+    int index = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(index++);
+        float value = -1;
+        bool read = s.kind == integer ? reader.readInteger()
+                    : s.kind == line  ? reader.readLine()
+                                      : reader.readFloat(value);
+        EXPECT_EQ(read, s.read);
+        EXPECT_EQ(std::string(reader.line()), s.line);
+        if (s.kind == integer) {
+            EXPECT_EQ(reader.firstGroupCode(), static_cast<int32_t>(s.value));
+        } else if (s.kind == real) {
+            EXPECT_EQ(value, s.value);
+        }
+        EXPECT_EQ(reader.fileOpen(), s.read);
+    }
+    ASSERT_EQ(fake::state().boxes.size(), 1u);
+    EXPECT_EQ(fake::state().boxes[0].text, PREMATURE.text);
+    EXPECT_TRUE(sceneError);
+    sceneError = false;
+}
+
+// The reader itself closes the file on every way out, before the model's texture pass.
+TEST(SceneReaderSteps, ReadingClosesTheFileOnEveryPath) {
+    std::string noSlot = START;
+    for (int i = 0; i <= LAYER_COUNT; ++i) noSlot += face(("L" + std::to_string(i)).c_str(), SQUARE);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool errorBefore;
+        bool texturePassDue;
+    } cases[] = {
+        {"Eof", WALL + END, false, true},
+        {"EndsWhileScanning", WALL, false, true},
+        {"EndsInsideAFace", WALL + "  0\n3DFACE\n  8\nwall\n 10\n1\n", false, false},
+        {"BadStart", "1\nSECTION\n", false, false},
+        {"Empty", "", false, false},
+        {"ErrorBefore", WALL + END, true, false},
+        {"NoSlot", noSlot + END, false, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.write("data/1.dxf", c.bytes);
+        fake::reset();
+        sceneError = false;
+        DxfModel table("data/none.dxf", false);
+        sceneError = c.errorBefore;
+        SceneReader reader(table);
+        EXPECT_EQ(reader.read("data/1.dxf"), c.texturePassDue) << c.name;
+        EXPECT_FALSE(reader.fileOpen()) << c.name;
+        sceneError = false;
+    }
+}
+
+// Value lines of every length a face's value may have (1 to 28 characters), with the line ends
+// and code forms writers use and now and then a tail strtod stops at, read as (float)strtod
+// reads the line: long values and short ones, usual forms and others, take the same path.
+TEST(DxfReader, ValuesOfEveryLengthReadLikeStrtod) {
+    std::mt19937_64 random(2024);
+    const char* codes[12] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    const char* tails[] = {"", "", "", "", " ", "e2", "E-3", "x"};
+    for (const char* eol : {"\n", "\r\n"}) {
+        for (std::string form : {"", " ", "  ", "mixed"}) {
+            // "mixed": each code line padded its own way, so that faces alike at their start
+            // differ in their code lines.
+            const char* pads[] = {"", " ", "  "};
+            auto padOf = [&]() -> std::string { return form == "mixed" ? pads[random() % 3] : form; };
+            std::string pad = padOf();
+            std::string bytes = pad + "0" + eol + "SECTION" + eol;
+            std::vector<Corners> expected;
+            for (int f = 0; f < 400; ++f) {
+                bytes += std::string(pad) + "0" + eol + "3DFACE" + eol + pad + "8" + eol + "L" + eol;
+                Corners corners;
+                for (int i = 0; i < 12; ++i) {
+                    std::string tail = tails[random() % std::size(tails)];
+                    int length = 1 + static_cast<int>(random() % (28 - tail.size()));
+                    std::string value = random() % 2 && length > 1 ? "-" : "";
+                    int digits = length - static_cast<int>(value.size());
+                    int point = static_cast<int>(random() % (digits + 1));  // digits: none
+                    for (int d = 0; d < digits; ++d)
+                        value += d == point && d > 0 ? '.' : static_cast<char>('0' + random() % 10);
+                    value += tail;
+                    corners.push_back(static_cast<float>(std::strtod(value.c_str(), nullptr)));
+                    bytes += padOf() + codes[i] + eol + value + eol;
+                }
+                expected.push_back(corners);
+            }
+            bytes += pad + "0" + eol + "EOF" + eol;
+            Reading r = readDxf(bytes, false, false);
+            ASSERT_TRUE(r.boxes.empty());
+            const Layer& layer = r.model->layers[0];
+            ASSERT_EQ(layer.faceCount, static_cast<int>(expected.size()));
+            for (size_t f = 0; f < expected.size(); ++f)
+                ASSERT_EQ(cornersOf(layer.facesBegin[f]), expected[f]) << "face " << f << " form '" << form << "'";
+        }
+    }
+}
+
+// Faces written alike one after another are read by what the first of them showed (its header
+// lines, its layer's slot); a face between them that is read otherwise, or named otherwise,
+// must not leave them in the wrong slot.
+TEST(DxfReader, AlikeFacesAroundOthersKeepTheirLayers) {
+    const std::string outOfOrder = "  0\n3DFACE\n  8\nB\n 62\n1\n 10\n2\n 20\n0\n 30\n5\n 11\n3\n 21\n0\n"
+                                   " 31\n5\n 12\n3\n 22\n4\n 32\n5\n 13\n3\n 23\n4\n 33\n5\n";
+    const std::string bareA = "0\n3DFACE\n8\nA\n10\n1\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n12\n0\n22\n0\n"
+                              "32\n0\n13\n0\n23\n0\n33\n0\n";
+    struct Case {
+        const char* name;
+        std::string middle;
+        std::vector<std::pair<std::string, int>> faces;  // layer, faces, in slot order
+    } cases[] = {
+        {"OtherLayerReadByGroups", face("A", SQUARE) + outOfOrder + face("A", SQUARE), {{"A", 2}, {"B", 1}}},
+        {"OtherLayerInBetween", face("A", SQUARE) + face("B", SQUARE) + face("A", SQUARE), {{"A", 2}, {"B", 1}}},
+        {"UnnamedInBetween", face("A", SQUARE) + face(nullptr, SQUARE) + face("A", SQUARE), {{"A", 2}, {"", 1}}},
+        {"OtherFormSameLayer", face("A", SQUARE) + bareA + face("A", SQUARE), {{"A", 3}}},
+        {"NameLikeTheLastCut", face("A", SQUARE) + face("AB", SQUARE) + face("A", SQUARE), {{"A", 2}, {"AB", 1}}},
+    };
+    for (const Case& c : cases) {
+        Reading r = readDxf(START + c.middle + END, false, false);
+        EXPECT_TRUE(r.boxes.empty()) << c.name;
+        for (size_t slot = 0; slot < c.faces.size(); ++slot) {
+            EXPECT_EQ(std::string(r.model->layers[slot].name), c.faces[slot].first) << c.name;
+            EXPECT_EQ(r.model->layers[slot].faceCount, c.faces[slot].second) << c.name << " slot " << slot;
+        }
+        EXPECT_EQ(r.model->layers[c.faces.size()].faceCount, 0) << c.name;
     }
 }
 

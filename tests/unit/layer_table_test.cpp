@@ -6,6 +6,7 @@
 #include "fake_platform.h"
 #include "model/dxf_model.h"
 #include "state/flags.h"
+#include "test_open_files.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -13,7 +14,9 @@ namespace {
 // A model whose file does not exist: an empty, zeroed table (and sceneError, which we undo).
 std::unique_ptr<DxfModel> emptyModel() {
     TempFolder folder;
+    int descriptorsBefore = openDescriptorCount();
     auto model = std::make_unique<DxfModel>("data/1.dxf", false);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
     sceneError = false;
     return model;
 }
@@ -28,7 +31,10 @@ TEST(Layer, CapacityDoublesAndNeverShrinks) {
     struct Case {
         int faces;
         int capacity;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {9, 16}, {17, 32}};
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {9, 16}, {17, 32},
+                 // Past 2 MB the storage moves from the heap into a mapping of its own, which
+                 // then grows in place or moves: the faces must come along each time.
+                 {40000, 65536}, {140000, 262144}};
     for (const Case& c : cases) {
         Layer layer;
         for (int i = 0; i < c.faces; ++i) ASSERT_TRUE(layer.addFace(faceAt(static_cast<float>(i))));
@@ -49,7 +55,6 @@ TEST(DxfModel, StartsZeroed) {
         EXPECT_EQ(layer.colour[0] + layer.colour[1] + layer.colour[2] + layer.colour[3], 0.0f);
         EXPECT_FALSE(layer.textured);
     }
-    EXPECT_EQ(model->file, nullptr);
 }
 
 TEST(DxfModel, UnnamedFacesBeforeAnyNameTakeSlotZero) {
