@@ -29,6 +29,7 @@
 #include "model/dxf_model.h"
 #include "state/flags.h"
 #include "test_dxf_variants.h"
+#include "test_open_files.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -68,15 +69,6 @@ uint64_t digestOf(const std::string& bytes) {
     return d.value;
 }
 
-int openDescriptors() {
-    int count = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
-         it.increment(error))
-        ++count;
-    return count;
-}
-
 // A reading as the digest file lists it.
 struct Entry {
     std::string key;     // case and pass
@@ -90,9 +82,9 @@ Entry readAndDigest(const std::string& key, const char* path, bool texturePass, 
                     std::string* boxes) {
     fake::reset();
     sceneError = errorBefore;
-    int descriptorsBefore = openDescriptors();
+    int descriptorsBefore = openDescriptorCount();
     auto model = std::make_unique<DxfModel>(path, texturePass);
-    int descriptorsLeft = openDescriptors() - descriptorsBefore;
+    int descriptorsLeft = openDescriptorCount() - descriptorsBefore;
     Digest d;
     int faces = 0, slots = 0;
     for (const Layer& layer : model->layers) {
