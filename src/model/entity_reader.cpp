@@ -78,6 +78,7 @@ bool EntityReader::finish(bool whole) {
     ModelReport& report = model.report;
     if (!groups.error().empty()) report.error = groups.error();
     if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
+    if (report.error.empty()) noteNotNumbers();
     if (report.error.empty() && !store.failed()) placeInserts(blocks, modelInserts, store, report);
     if (store.failed()) report.error = "out of memory";
     if (!report.error.empty()) return false;
@@ -114,6 +115,16 @@ void EntityReader::noteSkipped() {
         model.report.skipped[what] += count;
         model.report.notes.push_back(std::to_string(count) + " " + what + " not shown (" + reasonFor(what) + ")");
     }
+}
+
+// Values that should be numbers and are not: the file is damaged or not what it says.
+void EntityReader::noteNotNumbers() {
+    int64_t count = groups.notNumbers();
+    if (count == 0) return;
+    std::string quoted = "\"" + groups.firstNotNumber() + "\"";
+    std::string line = std::to_string(groups.firstNotNumberLine());
+    model.report.notes.push_back(count == 1 ? "line " + line + ": " + quoted + " is not a number (read as 0 or as far as it is one)"
+                                            : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
 }
 
 // A file without a face in model space says where its faces are, if anywhere.

@@ -68,6 +68,7 @@ private:
     void emit(const Entity& entity, const EntityColour& colour, const MeshFace& face, FaceSource source);
     void countSkipped(std::string_view what, int64_t count = 1);
     void noteSkipped();
+    void noteNotNumbers();
     void noteNoFaces();
 
     GroupReader& groups;

@@ -1,6 +1,7 @@
 // Group-code pairs over a buffered read of the file, each line found and read in place.
 #include "model/group_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +167,48 @@ bool GroupReader::nextInFull() {
     }
 }
 
-double GroupReader::realInFull() const { return parseDecimalDouble(valueText, valueText + valueLength); }
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks, a sign, digits with at most one point (at least one digit), an optional exponent with
+// its digits, blanks: a number and nothing else.
+bool isWholeNumber(const char* p, const char* end) {
+    while (p < end && isBlank(*p)) ++p;
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* digits = p;
+    while (p < end && isDigit(*p)) ++p;
+    bool any = p > digits;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        while (p < end && isDigit(*p)) ++p;
+        any = any || p > fraction;
+    }
+    if (!any) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        const char* exponent = p;
+        while (p < end && isDigit(*p)) ++p;
+        if (p == exponent) return false;
+    }
+    while (p < end && isBlank(*p)) ++p;
+    return p == end;
+}
+
+}  // namespace
+
+double GroupReader::realInFull() const {
+    const char* end = valueText + valueLength;
+    if (!isWholeNumber(valueText, end) && line != lastNotNumberAt) {
+        lastNotNumberAt = line;
+        if (notNumberCount++ == 0) {
+            firstNotNumberAt = line;
+            firstNotNumberText.assign(valueText, std::min<size_t>(valueLength, 40));
+        }
+    }
+    return parseDecimalDouble(valueText, end);
+}
 
 namespace {
 

@@ -53,6 +53,13 @@ public:
     }
     int32_t integer() const; // atoi's reading, saturating
 
+    // Values read with real() that are no number as a whole ("abc", "1.5x", an empty line): how
+    // many, and the first with its line, so that a reader can say so. They still read as strtod
+    // reads them (as far as they are a number, else 0).
+    int64_t notNumbers() const { return notNumberCount; }
+    const std::string& firstNotNumber() const { return firstNotNumberText; }
+    int64_t firstNotNumberLine() const { return firstNotNumberAt; }
+
     // The next `count` pairs at once, when they carry exactly these codes in this order, each
     // in the usual form (a code line of blanks and digits, a value line of a number alone): their
     // values into `values`, and the last of them is the current pair. False, with nothing taken,
@@ -95,6 +102,10 @@ private:
     const char* valueText = "";
     size_t valueLength = 0;
     std::string failure;
+    mutable int64_t notNumberCount = 0;
+    mutable int64_t firstNotNumberAt = 0;
+    mutable int64_t lastNotNumberAt = 0;  // a value read twice counts once
+    mutable std::string firstNotNumberText;
 };
 
 // The usual pair, straight from the buffer: a code line of at most three characters, blanks

@@ -115,6 +115,37 @@ TEST(GroupReader, NumbersAreReadFromTheValueAlone) {
     std::fclose(handle);
 }
 
+// A value that is a number only in part still reads as strtod reads it, and is counted as no
+// number, so that the model can say so; every form writers use for numbers is a number.
+TEST(GroupReader, ValuesThatAreNoNumbersAreCounted) {
+    struct Case {
+        const char* value;
+        double real;
+        bool number;
+    } cases[] = {{"1.5", 1.5, true},       {"  -2.5e3 ", -2500.0, true}, {"+.5", 0.5, true},
+                 {"7.", 7.0, true},         {"1E-2", 0.01, true},         {"12345678901234567890", 12345678901234567890.0, true},
+                 {"abc", 0.0, false},       {"", 0.0, false},             {"1.5x", 1.5, false},
+                 {"1,5", 1.0, false},       {"1e", 1.0, false},           {".", 0.0, false},
+                 {"- 1", 0.0, false},       {"1 2", 1.0, false}};
+    for (const Case& c : cases) {
+        std::string text = std::string("10\n") + c.value + "\n";
+        TempFile file(std::vector<uint8_t>(text.begin(), text.end()), ".dxf");
+        FILE* handle = std::fopen(file.path(), "rb");
+        {
+            GroupReader groups(handle);
+            ASSERT_TRUE(groups.next()) << c.value;
+            EXPECT_EQ(groups.real(), c.real) << c.value;
+            EXPECT_EQ(groups.real(), c.real) << c.value;  // read twice, counted once
+            EXPECT_EQ(groups.notNumbers(), c.number ? 0 : 1) << c.value;
+            if (!c.number) {
+                EXPECT_EQ(groups.firstNotNumber(), c.value);
+                EXPECT_EQ(groups.firstNotNumberLine(), 2);
+            }
+        }
+        std::fclose(handle);
+    }
+}
+
 // A number at the very end of the file is not read on into whatever the buffer held before.
 TEST(GroupReader, ValueAtTheEndOfTheFileEndsThere) {
     std::string text = "10\n" + std::string(300000, '7') + "\n10\n1.5";

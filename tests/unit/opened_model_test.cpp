@@ -578,6 +578,12 @@ TEST(OpenedReading, FaultsAndOddFiles) {
         {"a broken group code", entities(face(TRIANGLE) + "x\n1\n"), 0, ": line 25: not a group code", ""},
         {"a coordinate out of range", entities(face({0, 0, 0, 1, 0, 0, 1, 1, 0}) + text({{0, "3DFACE"}, {10, "1e999"}})),
          1, "", "1 faces with a coordinate out of range not shown (not finite numbers)"},
+        // Lines 1 to 6 are the section's start and the face's; its first coordinate is line 8.
+        {"a coordinate that is no number", entities(text({{0, "3DFACE"}, {10, "abc"}, {11, "1"}, {12, "1"}, {22, "1"}})),
+         1, "", "line 8: \"abc\" is not a number (read as 0 or as far as it is one)"},
+        {"several that are no numbers",
+         entities(text({{0, "3DFACE"}, {10, "1,5"}, {20, ""}, {11, "1"}, {12, "1"}, {22, "1.5x"}})), 1, "",
+         "3 values are not numbers (read as 0 or as far as they are), the first \"1,5\" on line 8"},
         {"a comment first, sections in any order",
          text({{999, "exported"}}) + file(section("ENTITIES", face(TRIANGLE, {{8, "L"}})) + layerTable({{{2, "L"}, {62, "1"}}})),
          1, "", ""},
