@@ -84,15 +84,11 @@ private:
         return at >= knownMarkers.begin && at < knownMarkers.end;
     }
     int slotForUsualName(const char* name, size_t length);
-    // The run of faces from here, by the form of the paths the CPU runs best (simd.h).
     bool takeUsualFaces();
-    template <bool WIDE>
-    bool takeUsualFacesIn();
-    bool takeUsualFacesWide();
-    template <bool RETURNS, bool WIDE>
+    template <bool RETURNS>
     bool takeUsualFace(const LineEnds& lines, size_t first);
     void rememberFace(const LineEnds& lines, size_t first, const char* eight, const char* ten);
-    template <bool RETURNS, bool WIDE>
+    template <bool RETURNS>
     bool takeFaceLikeTheLast();
     bool takeUsualEntityStart();
     bool takeUsualFaceStart(int& slot);

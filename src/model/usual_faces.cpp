@@ -187,15 +187,6 @@ const char* lineFeedNear(const char* p) {
 #endif
 }
 
-// A value as the chosen form of the value reader reads it.
-template <bool WIDE>
-[[gnu::always_inline]] inline bool readUsualValue(const char* begin, const char* end, float& value) {
-#if PLEXARA_WIDE_TARGETS
-    if constexpr (WIDE) return parseUsualDecimalSsse3(begin, end, value);
-#endif
-    return parseUsualDecimal(begin, end, value);
-}
-
 // The line at p, its line feed among the `limit` bytes from p, which are readable: the end of
 // its text (without a carriage return), or null. A short plain search, for the two lines a scan
 // looks at before it finds the line ends of a whole stretch.
@@ -269,7 +260,7 @@ template <bool RETURNS>
 // The 23 lines after the "10" from line `first` of lines, which begins at p: each value as
 // readFloat reads it (a line of fewer than 29 characters, which readFloat takes whole), the code
 // lines as readLine reads them. False when any line is otherwise.
-template <bool RETURNS, bool WIDE>
+template <bool RETURNS>
 [[gnu::always_inline]] inline bool matchCorners(const LineEnds& lines, size_t first, const char* p,
                                                 float* values) {
 #pragma GCC unroll 12
@@ -277,7 +268,7 @@ template <bool RETURNS, bool WIDE>
         size_t line = first + 2 * i;
         const char* begin = i == 0 ? p : lines.begin(line);
         const char* end = i == 0 ? textEnd(p, lines.feed(line)) : textEndAfterFeed<RETURNS>(lines.feed(line));
-        if (!readUsualValue<WIDE>(begin, end, values[i])) [[unlikely]] {
+        if (!parseUsualDecimal(begin, end, values[i])) [[unlikely]] {
             if (end - begin >= FLOAT_LIMIT) return false;
             values[i] = parseDecimalFloat(begin, end);
         }
@@ -344,22 +335,20 @@ int SceneReader::slotForUsualName(const char* name, size_t length) {
     return slotForName(kept, length);
 }
 
-template <bool WIDE>
-[[gnu::always_inline]] inline bool SceneReader::takeUsualFacesIn() {
+bool SceneReader::takeUsualFaces() {
     bool taken = false;
     LineEnds lines;
     for (;;) {
         if (!roomForUsualLines()) return taken;
         bool alike = source.available() >= FACE_ROOM &&
-                     (lastFace.returns ? takeFaceLikeTheLast<true, WIDE>() : takeFaceLikeTheLast<false, WIDE>());
+                     (lastFace.returns ? takeFaceLikeTheLast<true>() : takeFaceLikeTheLast<false>());
         if (!alike) {
             // Checked line by line, by the ends of the lines of one face's stretch.
             if (!usualEntityStart(source.cursor(), source.end())) return taken;
             lines.find(source.cursor(), std::min(source.available(), FACE_ROOM));
             if (lines.size() < FACE_LINES) return taken;
             bool returns = endsInReturn(lines.feed(0));
-            if (!(returns ? takeUsualFace<true, WIDE>(lines, 0) : takeUsualFace<false, WIDE>(lines, 0)))
-                return taken;
+            if (!(returns ? takeUsualFace<true>(lines, 0) : takeUsualFace<false>(lines, 0))) return taken;
         }
         taken = true;
         if (sceneError) return true;
@@ -368,8 +357,8 @@ template <bool WIDE>
 
 // Lines first to first + 27: "0", "3DFACE", the face's start and its corners, stored as readFace
 // would store them.
-template <bool RETURNS, bool WIDE>
-[[gnu::always_inline]] inline bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
+template <bool RETURNS>
+bool SceneReader::takeUsualFace(const LineEnds& lines, size_t first) {
     const char* p = source.cursor();
     const char* coordinates = lines.feed(first + 4) + 1;  // after the "10" line
     size_t headerLength = static_cast<size_t>(coordinates - p);
@@ -387,7 +376,7 @@ template <bool RETURNS, bool WIDE>
         if (!matchFaceStart<RETURNS>(lines, first + 2, lines.begin(first + 2), start)) return false;
     }
     Face face;
-    if (!matchCorners<RETURNS, WIDE>(lines, first + 5, start.end, &face.vertices[0][0])) return false;
+    if (!matchCorners<RETURNS>(lines, first + 5, start.end, &face.vertices[0][0])) return false;
     // Where an earlier face's search has logged the lines, readFace would jump: leave it to it.
     if (inKnownStretch(start.eight) || inKnownStretch(start.ten)) return false;
     if (!known && slotForUsualName(start.name, start.nameLength) == NO_LAYER) return false;  // slotForFace's box
@@ -427,8 +416,8 @@ void SceneReader::rememberFace(const LineEnds& lines, size_t first, const char* 
 // A face written like the last one checked: the same lines "0" to "10" and the same code lines
 // between values of fewer than 29 characters each, which are read as matchCorners reads them.
 // The room around the face is in the buffer (available() is at least FACE_ROOM).
-template <bool RETURNS, bool WIDE>
-[[gnu::always_inline]] inline bool SceneReader::takeFaceLikeTheLast() {
+template <bool RETURNS>
+bool SceneReader::takeFaceLikeTheLast() {
     const char* p = source.cursor();
     if (!lastFace.codesHeld || lastNamedLayer != lastFace.layer ||
         !isStoredHeader(lastFace.header, p, lastFace.headerLength))
@@ -441,7 +430,7 @@ template <bool RETURNS, bool WIDE>
         const char* feed = lineFeedNear(q);
         if (!feed) return false;
         const char* end = textEndAfterFeed<RETURNS>(feed);
-        if (!readUsualValue<WIDE>(q, end, values[i])) [[unlikely]] {
+        if (!parseUsualDecimal(q, end, values[i])) [[unlikely]] {
             if (end - q >= FLOAT_LIMIT) return false;
             values[i] = parseDecimalFloat(q, end);
         }
@@ -457,19 +446,6 @@ template <bool RETURNS, bool WIDE>
     if (!lastNamedLayer->addFace(face)) stop("Out of memory.", "ERROR");
     return true;
 }
-
-bool SceneReader::takeUsualFaces() {
-#if PLEXARA_WIDE_TARGETS
-    if (simd::wideTarget()) return takeUsualFacesWide();
-#endif
-    return takeUsualFacesIn<false>();
-}
-
-#if PLEXARA_WIDE_TARGETS
-// The same steps built for AVX2 and BMI: the whole run of faces is inlined here, so that every
-// step of it, the SSSE3 value reader among them, is built for that target.
-PLEXARA_WIDE bool SceneReader::takeUsualFacesWide() { return takeUsualFacesIn<true>(); }
-#endif
 
 // The two lines that start a face ("0", "3DFACE"), which readLine would take one by one with
 // the same result.
@@ -515,7 +491,7 @@ bool SceneReader::takeUsualCorners(float* values) {
     const char* p = source.cursor();
     lines.find(p, std::min<size_t>(source.available(), FACE_ROOM));
     float read[12];
-    if (lines.size() < CORNER_LINES || !matchCorners<true, false>(lines, 0, p, read)) return false;
+    if (lines.size() < CORNER_LINES || !matchCorners<true>(lines, 0, p, read)) return false;
     std::memcpy(values, read, sizeof read);
     std::memcpy(current, "33", 3);  // what the last code line leaves
     source.takeLinesTo(lines.feed(CORNER_LINES - 1) + 1);

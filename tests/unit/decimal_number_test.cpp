@@ -1,5 +1,4 @@
 #include "text/decimal_number.h"
-#include "text/simd.h"
 #include "text/usual_decimal.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -94,39 +92,11 @@ bool isUsualForm(const std::string& text) {
     return points <= 1 && !digits.empty() && digits.size() <= 15;
 }
 
-// Each form of the one-pass value reader the program may run: the baseline one, and the SSSE3
-// one built as the scene reader's wide path is, where this CPU runs it.
-struct UsualReader {
-    const char* name;
-    bool (*asFloat)(const char*, const char*, float&);
-    bool (*asDouble)(const char*, const char*, double&);
-};
-
-template <typename Real>
-bool baselineReader(const char* begin, const char* end, Real& value) {
-    return parseUsualDecimal(begin, end, value);
-}
-
-#if PLEXARA_WIDE_TARGETS
-template <typename Real>
-PLEXARA_WIDE bool wideReader(const char* begin, const char* end, Real& value) {
-    return parseUsualDecimalSsse3(begin, end, value);
-}
-#endif
-
-std::vector<UsualReader> usualReaders() {
-    std::vector<UsualReader> readers = {{"baseline", baselineReader<float>, baselineReader<double>}};
-#if PLEXARA_WIDE_TARGETS
-    if (simd::wideTargetSupported()) readers.push_back({"ssse3", wideReader<float>, wideReader<double>});
-#endif
-    return readers;
-}
-
 // The one-pass reader of a whole value text must give strtod's float or decline (value
 // untouched), never another value. The text ends a buffer whose bytes before it are anything
 // (the reader loads them and must not let them count): digit counts around its 16-character and
 // 15-digit limits, the point anywhere or twice, and characters that are no part of a usual value.
-void checkUsualReader(const UsualReader& reader) {
+TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
     std::mt19937_64 random(777);
     const char* odd[] = {"e5", "E", "x", " ", ".", "+", "-", "\r", "\n"};
     for (int i = 0; i < 400000; ++i) {
@@ -151,9 +121,9 @@ void checkUsualReader(const UsualReader& reader) {
         bytes += text;
         const char* begin = bytes.data() + 32;
         float value = 12345.0f;
-        bool taken = reader.asFloat(begin, begin + text.size(), value);
+        bool taken = parseUsualDecimal(begin, begin + text.size(), value);
         double exact = 12345.0;
-        ASSERT_EQ(reader.asDouble(begin, begin + text.size(), exact), taken) << text;
+        ASSERT_EQ(parseUsualDecimal(begin, begin + text.size(), exact), taken) << text;
         if (taken) {
             ASSERT_TRUE(sameFloat(value, reference(text.c_str()))) << text;
             ASSERT_TRUE(sameFloat(value, parseDecimalFloat(begin, begin + text.size()))) << text;
@@ -174,17 +144,10 @@ void checkUsualReader(const UsualReader& reader) {
         std::string bytes = std::string(32, '9') + text;
         const char* begin = bytes.data() + 32;
         float value = 12345.0f;
-        EXPECT_TRUE(reader.asFloat(begin, begin + std::strlen(text), value)) << text;
+        EXPECT_TRUE(parseUsualDecimal(begin, begin + std::strlen(text), value)) << text;
         EXPECT_TRUE(sameFloat(value, reference(text))) << text;
     }
 #endif
-}
-
-TEST(UsualDecimal, TakesTheUsualFormOrDeclines) {
-    for (const UsualReader& reader : usualReaders()) {
-        SCOPED_TRACE(reader.name);
-        checkUsualReader(reader);
-    }
 }
 
 TEST(DecimalInteger, ReadsLikeAtoiAndSaturates) {
