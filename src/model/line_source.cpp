@@ -23,7 +23,6 @@ LineSource::~LineSource() {
     freeBlock(block);
     freeBlock(spare.block);
     freeBlock(aheadBlock);
-    for (size_t i = 0; i < idleCount; ++i) freeBlock(idleBlocks[i]);
 }
 
 bool LineSource::open(FILE* opened) {
@@ -73,9 +72,7 @@ bool LineSource::takeReadAhead(size_t available) {
     if (aheadOffset != next || available > CARRIED_ROOM) return false;
     char* carried = aheadBlock + READABLE_AROUND + CARRIED_ROOM - available;
     std::memcpy(carried, buffer + bufferPos, available);
-    keepIdle(block);
-    block = aheadBlock;
-    aheadBlock = nullptr;
+    std::swap(block, aheadBlock);
     buffer = carried;
     bufferOffset = next - static_cast<int64_t>(available);
     bufferPos = 0;
@@ -85,27 +82,10 @@ bool LineSource::takeReadAhead(size_t available) {
     return true;
 }
 
-void LineSource::keepIdle(char* old) {
-    if (idleCount == IDLE_BLOCKS) {
-        freeBlock(old);
-        return;
-    }
-    idleBlocks[idleCount++] = old;
-}
-
-// A new block until there are enough to go round.
-char* LineSource::oldestIdle() {
-    if (idleCount < IDLE_BLOCKS) return newBlock();
-    char* oldest = idleBlocks[0];
-    std::memmove(idleBlocks, idleBlocks + 1, (IDLE_BLOCKS - 1) * sizeof *idleBlocks);
-    --idleCount;
-    return oldest;
-}
-
 // The next BUFFER_SIZE bytes of the file, from where it stands, asked of the thread.
 void LineSource::readAhead() {
     if (aheadFailed) return;
-    if (!aheadBlock) aheadBlock = oldestIdle();
+    if (!aheadBlock) aheadBlock = newBlock();
     if (!aheadBlock || !ahead.start()) {
         aheadFailed = true;
         return;

@@ -91,8 +91,6 @@ private:
     void swapWindows();
     bool takeReadAhead(size_t available);
     void readAhead();
-    void keepIdle(char* old);
-    char* oldestIdle();
 
     FILE* file = nullptr;
     char* block = nullptr;
@@ -106,12 +104,6 @@ private:
     bool readWhole = false;
     ReadAhead ahead;
     char* aheadBlock = nullptr;  // what the thread reads into
-    // Blocks read before, the oldest first: the thread reads into the one read longest ago,
-    // which the reading thread's caches no longer hold (writing into memory another core holds
-    // costs that core's copies of every line).
-    static constexpr size_t IDLE_BLOCKS = 3;
-    char* idleBlocks[IDLE_BLOCKS] = {};
-    size_t idleCount = 0;
     int64_t aheadOffset = 0;     // where its read starts in the file
     bool aheadFailed = false;    // no thread could be made: read in place
 };
