@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,9 +78,10 @@ bool Layer::growAndAddFace(const Face& face) {
     return true;
 }
 
-// The stretch after the next is asked for while the faces fill the next, so that the writer
-// mostly finds its pages ready. Arrays on the heap are left alone, and so is everything while no
-// toucher runs or it is still busy (the writer then touches its pages itself).
+// As the faces enter a stretch, the stretch after it is asked for, so that the writer mostly
+// finds its pages ready and at most one stretch more than without a toucher is resident ahead of
+// the faces. Arrays on the heap are left alone, and so is everything while no toucher runs or it
+// is still busy (the writer then touches its pages itself).
 void Layer::touchAhead() {
     touchedEnd = capacityEnd;
     size_t capacityBytes = static_cast<size_t>(capacityEnd - facesBegin) * sizeof(Face);
