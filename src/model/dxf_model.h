@@ -46,7 +46,7 @@ public:
     // Appends a copy; capacity grows 0→1→2→4→8… False when storage cannot grow (nothing changes).
     // Inline while there is room: a reader adds a face every few hundred instructions.
     bool addFace(const Face& face) {
-        if (facesEnd == capacityEnd || faceCount == INT32_MAX) return growAndAddFace(face);
+        if (facesEnd == touchedEnd || faceCount == INT32_MAX) return growAndAddFace(face);
         *facesEnd++ = face;
         ++faceCount;
         return true;
@@ -75,6 +75,11 @@ public:
 
 private:
     bool growAndAddFace(const Face& face);
+    void touchAhead();
+
+    // Where addFace next leaves its inline path: the capacity's end, or while a page toucher
+    // runs, the end of the stretch it was last asked to get ready for.
+    Face* touchedEnd = nullptr;
 };
 
 constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a slot per layer name

@@ -3,12 +3,15 @@
 #include <GL/gl.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "model/dxf_model.h"
+#include "model/page_toucher.h"
 
 namespace {
 
@@ -43,7 +46,12 @@ void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
     return grown;
 }
 
+// The faces a page toucher gets ready at a time, a huge page's worth: it is asked for the stretch
+// after the one the faces enter, so that at most that much is resident ahead of them.
+constexpr size_t TOUCHED_FACES = MAPPED_BYTES / sizeof(Face);
+
 void releaseFaceStorage(void* storage, size_t bytes) {
+    if (faceToucher) faceToucher->wait();  // no touch of a mapping being removed
     if (bytes >= MAPPED_BYTES)
         munmap(storage, mappingSize(bytes));
     else
@@ -55,6 +63,7 @@ void releaseFaceStorage(void* storage, size_t bytes) {
 bool Layer::growAndAddFace(const Face& face) {
     if (faceCount == INT32_MAX) return false;
     if (facesEnd == capacityEnd) {
+        if (faceToucher) faceToucher->wait();  // no touch of a mapping being moved
         size_t size = static_cast<size_t>(facesEnd - facesBegin);
         size_t grown = size == 0 ? 1 : size * 2;
         void* storage = growFaceStorage(facesBegin, size * sizeof(Face), grown * sizeof(Face));
@@ -63,9 +72,27 @@ bool Layer::growAndAddFace(const Face& face) {
         facesEnd = facesBegin + size;
         capacityEnd = facesBegin + grown;
     }
+    touchAhead();
     *facesEnd++ = face;
     ++faceCount;
     return true;
+}
+
+// As the faces enter a stretch, the stretch after it is asked for, so that the writer mostly
+// finds its pages ready and at most one stretch more than without a toucher is resident ahead of
+// the faces. Arrays on the heap are left alone, and so is everything while no toucher runs or it
+// is still busy (the writer then touches its pages itself).
+void Layer::touchAhead() {
+    touchedEnd = capacityEnd;
+    size_t capacityBytes = static_cast<size_t>(capacityEnd - facesBegin) * sizeof(Face);
+    if (!faceToucher || capacityBytes < MAPPED_BYTES) return;
+    size_t left = static_cast<size_t>(capacityEnd - facesEnd);
+    if (left <= TOUCHED_FACES) return;
+    touchedEnd = facesEnd + TOUCHED_FACES;
+    constexpr uintptr_t PAGE = 4096;
+    uintptr_t from = reinterpret_cast<uintptr_t>(touchedEnd) & ~(PAGE - 1);
+    uintptr_t to = reinterpret_cast<uintptr_t>(std::min(touchedEnd + TOUCHED_FACES, capacityEnd));
+    faceToucher->touch(reinterpret_cast<void*>(from), to - from);
 }
 
 bool Layer::addFace(const Face& face, const FaceLook& look) {

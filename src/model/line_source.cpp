@@ -11,33 +11,29 @@
 
 #include "text/simd.h"
 
-namespace {
-
 // Zeroed, so that the room around the text never holds uninitialised bytes.
-char* newBuffer() {
-    char* block = static_cast<char*>(std::calloc(1, LineSource::BUFFER_SIZE + 2 * LineSource::READABLE_AROUND));
-    return block ? block + LineSource::READABLE_AROUND : nullptr;
+char* LineSource::newBlock() {
+    return static_cast<char*>(std::calloc(1, READABLE_AROUND + CARRIED_ROOM + BUFFER_SIZE + READABLE_AROUND));
 }
 
-void freeBuffer(char* buffer) {
-    if (buffer) std::free(buffer - LineSource::READABLE_AROUND);
-}
-
-}  // namespace
+void LineSource::freeBlock(char* block) { std::free(block); }
 
 LineSource::~LineSource() {
     close();
-    freeBuffer(buffer);
-    freeBuffer(spare.buffer);
+    freeBlock(block);
+    freeBlock(spare.block);
+    freeBlock(aheadBlock);
 }
 
 bool LineSource::open(FILE* opened) {
     file = opened;
-    if (!buffer) buffer = newBuffer();
+    if (!block) block = newBlock();
+    buffer = block ? block + READABLE_AROUND : nullptr;
     return buffer != nullptr;
 }
 
 void LineSource::close() {
+    ahead.stop();  // the thread may be reading the file
     if (file) std::fclose(file);
     file = nullptr;
 }
@@ -45,6 +41,7 @@ void LineSource::close() {
 bool LineSource::fill(size_t wanted) {
     size_t available = bufferEnd - bufferPos;
     if (available >= wanted || fileDrained || !file) return available > 0;
+    if (ahead.pending() && takeReadAhead(available)) return bufferEnd > 0;
     std::memmove(buffer, buffer + bufferPos, available);
     bufferOffset += static_cast<int64_t>(bufferPos);
     bufferPos = 0;
@@ -62,7 +59,39 @@ bool LineSource::fill(size_t wanted) {
     bufferEnd += got;
     filePosition += static_cast<int64_t>(got);
     if (got < room) fileDrained = true;  // end of file or read error: both end the text
+    else readAhead();
     return bufferEnd > 0;
+}
+
+// The buffer read ahead becomes the window when it follows the window's bytes, the unread ones
+// carried before it; otherwise (reading jumped elsewhere) it is dropped. False when dropped.
+bool LineSource::takeReadAhead(size_t available) {
+    size_t got = ahead.wait();
+    filePosition = aheadOffset + static_cast<int64_t>(got);
+    int64_t next = bufferOffset + static_cast<int64_t>(bufferEnd);
+    if (aheadOffset != next || available > CARRIED_ROOM) return false;
+    char* carried = aheadBlock + READABLE_AROUND + CARRIED_ROOM - available;
+    std::memcpy(carried, buffer + bufferPos, available);
+    std::swap(block, aheadBlock);
+    buffer = carried;
+    bufferOffset = next - static_cast<int64_t>(available);
+    bufferPos = 0;
+    bufferEnd = available + got;
+    if (got < BUFFER_SIZE) fileDrained = true;
+    else readAhead();
+    return true;
+}
+
+// The next BUFFER_SIZE bytes of the file, from where it stands, asked of the thread.
+void LineSource::readAhead() {
+    if (aheadFailed) return;
+    if (!aheadBlock) aheadBlock = newBlock();
+    if (!aheadBlock || !ahead.start()) {
+        aheadFailed = true;
+        return;
+    }
+    aheadOffset = filePosition;
+    ahead.ask(file, aheadBlock + READABLE_AROUND + CARRIED_ROOM, BUFFER_SIZE);
 }
 
 bool LineSource::takePiece(int limit, Piece& piece) {
@@ -137,8 +166,9 @@ bool LineSource::seek(int64_t target) {
     if (!holds(buffer, bufferOffset, bufferEnd)) {
         swapWindows();
         if (!holds(buffer, bufferOffset, bufferEnd)) {
-            if (!buffer) buffer = newBuffer();
-            if (!buffer) return false;
+            if (!block) block = newBlock();
+            if (!block) return false;
+            buffer = block + READABLE_AROUND;
             bufferOffset = target;
             bufferPos = bufferEnd = 0;
             fileDrained = false;  // fill finds the place in the file
@@ -150,6 +180,7 @@ bool LineSource::seek(int64_t target) {
 }
 
 void LineSource::swapWindows() {
+    std::swap(block, spare.block);
     std::swap(buffer, spare.buffer);
     std::swap(bufferPos, spare.pos);
     std::swap(bufferEnd, spare.end);

@@ -8,12 +8,15 @@
 // seek. A second window on the file is kept when reading jumps elsewhere, so that jumping back
 // and forth between two stretches (a face and the coordinates its search found far ahead) reads
 // neither again. Safe on any bytes. The source owns the file it was given: close() or the
-// destructor closes it, once.
+// destructor closes it, once. While the text is read straight on, the next buffer's worth is read
+// on a thread of its own (read_ahead.h), which close() ends before it closes the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "model/read_ahead.h"
 
 class LineSource {
 public:
@@ -70,7 +73,14 @@ public:
     int64_t offsetOf(const char* p) const { return bufferOffset + (p - buffer); }
 
 private:
+    // A buffer's memory: READABLE_AROUND, room for the unread bytes a fill carries over from
+    // the last buffer read ahead, BUFFER_SIZE, READABLE_AROUND.
+    static constexpr size_t CARRIED_ROOM = 1024;  // beyond any fill's wanted bytes
+    static char* newBlock();
+    static void freeBlock(char* block);
+
     struct Window {
+        char* block = nullptr;
         char* buffer = nullptr;
         size_t pos = 0;
         size_t end = 0;
@@ -79,9 +89,12 @@ private:
     };
 
     void swapWindows();
+    bool takeReadAhead(size_t available);
+    void readAhead();
 
     FILE* file = nullptr;
-    char* buffer = nullptr;
+    char* block = nullptr;
+    char* buffer = nullptr;    // within block
     size_t bufferPos = 0;      // next unread byte
     size_t bufferEnd = 0;      // end of the bytes read into the buffer
     int64_t bufferOffset = 0;  // file offset of buffer[0]
@@ -89,4 +102,8 @@ private:
     Window spare;
     int64_t filePosition = 0;  // where the next fread of `file` starts
     bool readWhole = false;
+    ReadAhead ahead;
+    char* aheadBlock = nullptr;  // what the thread reads into
+    int64_t aheadOffset = 0;     // where its read starts in the file
+    bool aheadFailed = false;    // no thread could be made: read in place
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "model/page_toucher.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "state/flags.h"
@@ -65,7 +66,17 @@ bool SceneReader::open(const char* path) {
     return true;
 }
 
+// The face arrays' pages are touched on a thread of their own while the file is read; the
+// thread is joined, and the arrays left to themselves, before read() returns.
 bool SceneReader::read(const char* path) {
+    PageToucher toucher;
+    if (toucher.start()) faceToucher = &toucher;
+    bool texturePassDue = readFile(path);
+    faceToucher = nullptr;
+    return texturePassDue;  // the toucher ends here, its last touch waited for
+}
+
+bool SceneReader::readFile(const char* path) {
     if (!open(path)) return false;
     if (!readInteger() || !readLine()) return false;
     if (sceneError) {  // set before the reader started (the font failed)

@@ -63,6 +63,7 @@ private:
 
     static const Marker* firstFrom(const std::vector<Marker>& markers, int64_t offset, int64_t end);
 
+    bool readFile(const char* path);
     void keepLine(const LineSource::Piece& piece);
     void readFailed();
     void stop(const char* message, const char* caption);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "model/page_toucher.h"
 #include "state/flags.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
@@ -35,13 +37,59 @@ TEST(Layer, CapacityDoublesAndNeverShrinks) {
                  // Past 2 MB the storage moves from the heap into a mapping of its own, which
                  // then grows in place or moves: the faces must come along each time.
                  {40000, 65536}, {140000, 262144}};
+    // The same with the pages ahead of the faces touched on a thread, as while the scene is read.
+    for (bool touching : {false, true}) {
+        PageToucher toucher;
+        if (touching) {
+            ASSERT_TRUE(toucher.start());
+            faceToucher = &toucher;
+        }
+        for (const Case& c : cases) {
+            Layer layer;
+            for (int i = 0; i < c.faces; ++i) ASSERT_TRUE(layer.addFace(faceAt(static_cast<float>(i))));
+            EXPECT_EQ(layer.faceCount, c.faces);
+            EXPECT_EQ(layer.facesEnd - layer.facesBegin, c.faces);
+            EXPECT_EQ(layer.capacity(), c.capacity) << c.faces << " faces, touching " << touching;
+            for (int i = 0; i < c.faces; ++i) ASSERT_EQ(layer.facesBegin[i].vertices[0][0], i) << touching;
+        }
+        faceToucher = nullptr;
+    }
+}
+
+size_t threadCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists();
+    return count;
+}
+
+// The scene reader's helper threads (the file read ahead, the face pages touched) are gone when
+// it returns, and the faces are all there, for a file past several buffers and huge pages and
+// for one cut short in the middle of a face.
+TEST(DxfModel, ReadingLeavesNoThreadBehind) {
+    std::string face = "0\n3DFACE\n8\nA\n";
+    const char* codes[] = {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
+    for (const char* code : codes) face += std::string(code) + "\n-123.456789\n";
+    constexpr int FACES = 60000;  // 3.6 MB of faces: a mapping of its own
+    std::string text = "0\nSECTION\n";
+    for (int i = 0; i < FACES; ++i) text += face;
+    struct Case {
+        std::string bytes;
+        int faces;
+        bool error;
+    } cases[] = {{text + "0\nEOF\n", FACES, false}, {text + face.substr(0, 40), FACES, true}};
     for (const Case& c : cases) {
-        Layer layer;
-        for (int i = 0; i < c.faces; ++i) ASSERT_TRUE(layer.addFace(faceAt(static_cast<float>(i))));
-        EXPECT_EQ(layer.faceCount, c.faces);
-        EXPECT_EQ(layer.facesEnd - layer.facesBegin, c.faces);
-        EXPECT_EQ(layer.capacity(), c.capacity) << c.faces << " faces";
-        for (int i = 0; i < c.faces; ++i) EXPECT_EQ(layer.facesBegin[i].vertices[0][0], i);
+        TempFolder folder;
+        folder.write("data/1.dxf", c.bytes);
+        size_t threadsBefore = threadCount();
+        int descriptorsBefore = openDescriptorCount();
+        DxfModel model("data/1.dxf", false);
+        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+        EXPECT_EQ(sceneError, c.error);
+        sceneError = false;
+        int faces = 0;
+        for (const Layer& layer : model.layers) faces += layer.faceCount;
+        EXPECT_EQ(faces, c.faces);
     }
 }
 

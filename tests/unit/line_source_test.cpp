@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/line_source.h"
@@ -83,6 +86,71 @@ TEST(LineSource, ShortLinesLoseTheirLeadingSpacesOrAreLeft) {
     ASSERT_TRUE(source.takeShortLine(line));
     EXPECT_STREQ(line, "3DFACE");
     EXPECT_FALSE(source.takeShortLine(line));  // sixteen characters or more
+}
+
+// The bytes at the cursor are the file's at offset() whatever mix of takes, fills of any size and
+// jumps reading makes, across buffers read ahead, dropped after a jump, or carried over.
+TEST(LineSource, ReadingAheadKeepsEveryByteInPlace) {
+    std::string text;
+    for (int i = 0; text.size() < 5 * LineSource::BUFFER_SIZE + 123; ++i)
+        text += std::string(static_cast<size_t>(i % 37), 'a' + i % 26) + "\n";
+    TempFile file(bytesOf(text), ".txt");
+    LineSource source;
+    ASSERT_TRUE(source.open(openFile(file)));
+    std::mt19937 random(99);
+    const size_t wants[] = {1, 100, 640, 1024, 1025, LineSource::BUFFER_SIZE};
+    for (int step = 0; step < 3000; ++step) {
+        switch (random() % 16) {
+        case 0:
+            ASSERT_TRUE(source.seek(static_cast<int64_t>(random() % text.size())));
+            break;
+        case 1:
+        case 2:
+            source.fill(wants[random() % std::size(wants)]);
+            break;
+        case 3:
+        case 4: {  // the whole lines of the buffer at once, as the one-pass readers take them
+            std::string_view rest(source.cursor(), source.available());
+            size_t feed = rest.rfind('\n');
+            if (feed != std::string_view::npos) source.takeLinesTo(source.cursor() + feed + 1);
+            break;
+        }
+        default: {
+            LineSource::Piece piece;
+            if (!source.takePiece(99, piece)) {
+                ASSERT_EQ(source.offset(), static_cast<int64_t>(text.size()));
+            }
+        }
+        }
+        size_t at = static_cast<size_t>(source.offset());
+        ASSERT_EQ(source.offsetOf(source.cursor()), source.offset());
+        ASSERT_EQ(std::string(source.cursor(), source.available()), text.substr(at, source.available()))
+            << "step " << step;
+    }
+}
+
+size_t threadCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists();
+    return count;
+}
+
+// The thread that reads ahead is gone once the source is closed, wherever reading stopped.
+TEST(LineSource, CloseEndsTheReadAhead) {
+    std::string text(3 * LineSource::BUFFER_SIZE, 'x');
+    TempFile file(bytesOf(text), ".txt");
+    size_t before = threadCount();
+    for (size_t wanted : {size_t(1), LineSource::BUFFER_SIZE}) {
+        LineSource source;
+        ASSERT_TRUE(source.open(openFile(file)));
+        ASSERT_TRUE(source.fill(wanted));
+        EXPECT_EQ(threadCount(), before + 1);
+        source.close();
+        EXPECT_EQ(threadCount(), before);
+        size_t left = source.available();
+        source.fill(LineSource::BUFFER_SIZE + 1);
+        EXPECT_EQ(source.available(), left);  // nothing is read after close
+    }
 }
 
 }  // namespace
