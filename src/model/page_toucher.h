@@ -5,37 +5,24 @@
 // would (MADV_POPULATE_WRITE), which never changes what the memory holds; it is false, asking
 // nothing, while an earlier touch is still running. wait() returns once no touch runs, and must
 // be called before the memory is unmapped or moved. stop() and the destructor wait and join.
-// Where the kernel has no such advice, touches do nothing.
+// Where the kernel has no such advice, start() is false and touches do nothing.
 #pragma once
 
-#include <pthread.h>
-
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
+
+#include "model/job_thread.h"
 
 class PageToucher {
 public:
-    PageToucher() = default;
-    ~PageToucher();
-    PageToucher(const PageToucher&) = delete;
-    PageToucher& operator=(const PageToucher&) = delete;
-
     bool start();
-    void stop();
+    void stop() { thread.stop(); }
     bool touch(void* begin, size_t bytes);
-    void wait();
+    void wait() { thread.wait(); }
 
 private:
-    static void* run(void* self);
-    void serve();
+    static void populate(void* self);
 
-    pthread_t thread{};
-    bool started = false;
-    std::mutex lock;
-    std::condition_variable changed;
-    bool asked = false;  // a touch is asked for or running
-    bool quit = false;
+    JobThread thread;
     void* begin = nullptr;
     size_t bytes = 0;
 };

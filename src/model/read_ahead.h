@@ -4,43 +4,28 @@
 // Contract: between ask() and wait() the file and the bytes asked for belong to the thread, and
 // the caller touches neither; wait() returns what fread gave. start() is false when no thread
 // can be made (the caller then reads in place). stop() and the destructor end and join the
-// thread, after waiting for a read it still holds.
+// thread, after the read it still holds. Built on JobThread (job_thread.h).
 #pragma once
 
-#include <pthread.h>
-
-#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
-#include <mutex>
+
+#include "model/job_thread.h"
 
 class ReadAhead {
 public:
-    ReadAhead() = default;
-    ~ReadAhead();
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    bool start();
+    bool start() { return thread.start(); }
     void stop();
-    bool running() const { return started; }
 
     void ask(FILE* file, char* into, size_t room);
     bool pending() const { return asked; }
     size_t wait();
 
 private:
-    enum class State { idle, asked, done, quit };
+    static void read(void* self);
 
-    static void* run(void* self);
-    void serve();
-
-    pthread_t thread{};
-    bool started = false;
-    bool asked = false;  // the caller's view: a read was asked for and not yet waited for
-    std::mutex lock;
-    std::condition_variable changed;
-    State state = State::idle;
+    JobThread thread;
+    bool asked = false;  // a read was asked for and not yet waited for
     FILE* file = nullptr;
     char* into = nullptr;
     size_t room = 0;
