@@ -82,17 +82,7 @@ protected:
         opened = std::make_unique<DxfModel>(OpenRequest{"no-such-model.dxf"});
         scene = std::make_unique<DxfModel>("no-such-model.dxf");
         sceneError = false;
-        // Model units are window pixels: x right, y up, z towards the viewer.
-        glViewport(0, 0, 800, 600);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 800, 0, 600, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glEnable(GL_TEXTURE_2D);
-        glColor4f(1, 1, 1, 1);
+        drawInPixels(800, 600);
     }
     void TearDown() override {
         platform::setGlProceduresHidden(false);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <optional>
 
 #include "app/tool_gl_context.h"
@@ -36,3 +38,18 @@ protected:
     void TearDown() override { gl.reset(); }
     std::optional<GlContext> gl;
 };
+
+// The model drawings' test state: model units are the context's pixels (x right, y up, z towards
+// the viewer), no depth test, no light, textures on, white.
+inline void drawInPixels(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}
