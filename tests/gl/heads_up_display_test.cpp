@@ -29,24 +29,6 @@ bool writeWhiteSheet(const std::string& path) {
                       filled(16 * SHEET_CELL, 16 * SHEET_CELL, {255, 255, 255}));
 }
 
-// What every frame leaves behind: depth test on, blending and lighting off, 2D texturing on,
-// colour white, model-view current and the identity.
-void expectFrameEndState() {
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    for (float c : colour) EXPECT_FLOAT_EQ(c, 1.0f);
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
-    GLfloat matrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f);
-}
-
 // A Viewer built in a folder of its own, with the glyph sheet the test asks for.
 class HudTest : public GlTest {
 protected:

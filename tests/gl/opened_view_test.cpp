@@ -255,16 +255,7 @@ TEST_F(OpenedViewGlTest, FrameLeavesTheDocumentedStateWithTheModelsDepthRange) {
         SCOPED_TRACE(key);
         if (key) keys[key] = 1;
         frame();
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-        GLfloat colour[4];
-        glGetFloatv(GL_CURRENT_COLOR, colour);
-        for (float c : colour) EXPECT_FLOAT_EQ(c, 1);
-        GLfloat modelView[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(modelView[i], i % 5 == 0 ? 1 : 0);
+        expectFrameEndState();
 
         const DepthRange range = depthRange(viewer->modelBox, viewer->camera->position,
                                             viewer->camera->direction, 800.0 / 600.0);
