@@ -1,7 +1,9 @@
 // The page-touching job.
 #include "model/page_toucher.h"
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 PageToucher* faceToucher = nullptr;
 
