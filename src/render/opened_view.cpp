@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -21,7 +22,7 @@ constexpr size_t NOTE_LINES = 8;  // more notes than this are counted in one las
 // light-grey faces turned to the eye are not washed out to white.
 constexpr GLfloat MODEL_DIFFUSE[] = {0.7f, 0.7f, 0.7f, 1.0f};
 
-std::string counted(long count, const char* one, const char* many) {
+std::string counted(int64_t count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
@@ -121,6 +122,6 @@ void Viewer::announceModel() {
     const size_t shown = report.notes.size() > NOTE_LINES ? NOTE_LINES - 1 : report.notes.size();
     for (size_t i = 0; i < shown; ++i) messages.show(report.notes[i], NOTE_SECONDS);
     if (shown < report.notes.size())
-        messages.show("... and " + counted(static_cast<long>(report.notes.size() - shown), "more note", "more notes"),
+        messages.show("... and " + counted(static_cast<int64_t>(report.notes.size() - shown), "more note", "more notes"),
                       NOTE_SECONDS);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -32,4 +33,4 @@ public:
 };
 
 // "12,345": a count with its thousands set apart.
-std::string groupedCount(long count);
+std::string groupedCount(int64_t count);

@@ -9,7 +9,7 @@
 // renaming a new file over the old), the size and the last write time; new files made with
 // CREATE_NEW, which never replaces a file.
 // Does not: follow the POSIX error numbers beyond those files.h names (ENOENT, EACCES, EEXIST,
-// EISDIR, EINVAL, ENODATA; others are EIO).
+// EISDIR, EINVAL, ENODATA, ENAMETOOLONG, EBUSY; others are EIO).
 #include "platform/files.h"
 
 #undef WINGDIAPI
@@ -52,6 +52,8 @@ int errnoOf(DWORD error) {
         return EEXIST;
     case ERROR_PIPE_BUSY:
         return EBUSY;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
     default:
         return EIO;
     }
