@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 
@@ -113,6 +114,19 @@ FILE* createNewFile(const char* path) {
     FILE* file = fdopen(fd, "wb");
     if (!file) close(fd);
     return file;
+}
+
+bool publishNewFile(const char* temporary, const char* path) {
+    if (!temporary || !path) {
+        errno = EINVAL;
+        return false;
+    }
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_NOREPLACE) == 0) return true;
+    // Some file systems cannot rename without replacing; a second link is as safe there.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (link(temporary, path) != 0) return false;
+    unlink(temporary);
+    return true;
 }
 
 }  // namespace platform

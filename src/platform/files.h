@@ -40,4 +40,9 @@ FileStamp fileStamp(const char* path);
 // replacing a file, nor following a link to one): null with errno EEXIST when the name is taken.
 FILE* createNewFile(const char* path);
 
+// Gives the complete file at temporary the name path, only if nothing is there yet, in one step:
+// whoever looks finds either no file or the whole one under path. False with errno EEXIST when
+// the name is taken (temporary stays), or the system's reason. Both names in one folder.
+bool publishNewFile(const char* temporary, const char* path);
+
 }  // namespace platform
