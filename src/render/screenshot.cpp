@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "render/viewer.h"
 #include "state/program_files.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ namespace {
 std::string reasonOf(int error) { return error ? std::strerror(error) : "the system gave no reason"; }
 
 void reportFailure(Viewer& viewer, const std::string& why) {
-    std::fprintf(stderr, "plexara: %s\n", why.c_str());
+    std::fprintf(stderr, "plexara: %s\n", platform::terminalText(why).c_str());
     viewer.messages.show(why, FAILURE_SECONDS, SCREENSHOT_TOPIC);
 }
 
@@ -89,7 +90,8 @@ void Viewer::saveScreenshot() {
     }
     std::string name;
     if (written && publishScreenshot(temporaryName, stem, name)) {
-        std::fprintf(stderr, "plexara: saved %s/%s\n", folder.c_str(), name.c_str());
+        std::fprintf(stderr, "plexara: saved %s/%s\n", platform::terminalText(folder).c_str(),
+                     platform::terminalText(name).c_str());
         messages.show("Saved " + name + " in " + folder, SAVED_SECONDS, SCREENSHOT_TOPIC);
         return;
     }
