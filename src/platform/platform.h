@@ -192,6 +192,9 @@ struct DisplayMode {
 };
 // mode null: back to the desktop's own mode. Found mode: the next full-screen window uses it.
 long changeDisplaySettings(const DisplayMode* mode, uint32_t flags);
+// The size of the desktop in its own mode (the first display's), for a window that covers the
+// screen without changing the mode. False when the system cannot tell.
+bool desktopSize(int& width, int& height);
 
 // ---- Windows -----------------------------------------------------------------------------------
 constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;

@@ -54,6 +54,7 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
                             Owner owner) {
     theState.boxes.push_back({text ? text : "", caption ? caption : "", buttons, icon, owner});
     fake::note("messageBox(" + std::string(text ? text : "") + ")");
+    if (theState.onBox) theState.onBox();
     if (!theState.answers.empty()) {
         Answer answer = theState.answers.front();
         theState.answers.pop_front();
@@ -157,6 +158,14 @@ long changeDisplaySettings(const DisplayMode* mode, uint32_t) {
     fake::note("changeDisplaySettings");
     ++theState.displayChanges;
     return theState.displayResult;
+}
+
+bool desktopSize(int& width, int& height) {
+    fake::note("desktopSize");
+    if (theState.desktop.right <= 0) return false;
+    width = theState.desktop.right;
+    height = theState.desktop.bottom;
+    return true;
 }
 
 bool adjustWindowRectEx(Rect& rect, uint32_t style, bool, uint32_t) {
