@@ -63,6 +63,11 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
     return buttons == Buttons::yesNo ? theState.defaultQuestionAnswer : Answer::ok;
 }
 
+bool readyForGraphics(const char*&) {
+    fake::note("readyForGraphics");
+    return true;
+}
+
 bool visibleDisplay(const char*& why) {
     fake::note("visibleDisplay");
     if (!theState.noDisplay) return true;
