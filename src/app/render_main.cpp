@@ -127,6 +127,11 @@ int main(int argc, char** argv) {
     for (ScriptEvent& event : events)
         if (!event.path.empty()) event.path = std::filesystem::absolute(event.path).string();
     if (!enterTarget(Program::render, options, stderr)) return EXIT_USAGE;
+    const char* why = "";
+    if (!platform::readyForGraphics(why)) {
+        std::fprintf(stderr, "plexara-render: %s\n", why);
+        return EXIT_NO_SCENE;
+    }
 
     platform::setMessageBoxSink(printMessage);
     platform::setWindowsHidden(true);

@@ -35,4 +35,11 @@ for limit in 600000 900000 1200000; do
     press "$window" Escape
     expect_exit 0 "Escape under ulimit -v $limit"
 done
+if have_program PLEXARA_RENDER; then
+    (cd "$scene" && ulimit -v 900000 && "$PLEXARA_RENDER" --out limited.png house.dxf 2>/dev/null) ||
+        fail "plexara-render under ulimit -v 900000"
+    status=0
+    (cd "$scene" && ulimit -v 300000 && "$PLEXARA_RENDER" --out small.png house.dxf 2>/dev/null) || status=$?
+    [ "$status" = 1 ] || fail "plexara-render with too little address space: status $status, not 1"
+fi
 echo "PASS"
