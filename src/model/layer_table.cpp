@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "model/dxf_model.h"
-#include "model/page_toucher.h"
+#include "platform/page_toucher.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
-#include "model/page_toucher.h"
+#include "platform/page_toucher.h"
 #include "state/flags.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
