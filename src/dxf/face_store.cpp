@@ -4,16 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-const char* faceSourceName(FaceSource source) {
-    switch (source) {
-    case FaceSource::face3d: return "3DFACE";
-    case FaceSource::polyface: return "POLYFACE";
-    case FaceSource::polygonMesh: return "POLYGON MESH";
-    case FaceSource::mesh: return "MESH";
-    }
-    return "";
-}
-
 std::string foldCase(std::string_view name) {
     std::string key(name);
     for (char& c : key)
@@ -21,7 +11,7 @@ std::string foldCase(std::string_view name) {
     return key;
 }
 
-FaceStore::FaceStore(DxfModel& model) : model(model) {
+FaceStore::FaceStore(DxfModel& model) : model(model), counts(static_cast<size_t>(faceSourceCount())) {
     layerId("0");
     lastName = "0";
 }
@@ -97,7 +87,7 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
             high[axis] = std::max(high[axis], corner[axis]);
         }
     }
-    ++counts[static_cast<int>(source)][placedByInsert];
+    ++counts[source][placedByInsert];
     return true;
 }
 

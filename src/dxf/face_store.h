@@ -7,6 +7,7 @@
 // that cannot grow sets failed() and takes no more.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,10 +17,7 @@
 
 #include "model/dxf_model.h"
 #include "dxf/entity_colour.h"
-
-enum class FaceSource : uint8_t { face3d, polyface, polygonMesh, mesh };
-constexpr int FACE_SOURCE_COUNT = 4;
-const char* faceSourceName(FaceSource source);  // "3DFACE", "POLYFACE", "POLYGON MESH", "MESH"
+#include "dxf/entity_table.h"
 
 // Drawn where the file gives a face no colour of its own: light, so that lighting shows the
 // shape and the overlay text stays readable over it.
@@ -51,7 +49,7 @@ public:
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.
     int64_t stored(FaceSource source, bool placedByInsert) const {
-        return counts[static_cast<int>(source)][placedByInsert];
+        return counts[source][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
     // The extent of the corners stored, into the report (left empty when nothing was stored).
@@ -72,7 +70,7 @@ private:
     std::vector<LayerEntry> layers;  // by id
     std::string lastName;
     uint32_t lastId = LAYER_ZERO;
-    int64_t counts[FACE_SOURCE_COUNT][2] = {};
+    std::vector<std::array<int64_t, 2>> counts;  // by source
     int64_t nonFiniteFaces = 0;
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};

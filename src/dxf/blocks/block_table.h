@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf/entity_colour.h"
+#include "dxf/entity_table.h"
 #include "dxf/face_store.h"
 #include "dxf/blocks/insert_transform.h"
 

@@ -17,10 +17,6 @@ void applyTransform(const Transform& transform, const double in[3], double out[3
 // must then be turned round to keep facing the way they did.
 bool mirrors(const Transform& transform);
 
-// The arbitrary-axis algorithm: the object coordinate system of an extrusion direction. A zero
-// or non-finite direction is read as +Z.
-void objectAxes(const double extrusion[3], double xAxis[3], double yAxis[3], double zAxis[3]);
-
 struct InsertPlacement {
     double point[3] = {0, 0, 0};  // in the insert's object coordinates
     double scale[3] = {1, 1, 1};

@@ -1,10 +1,11 @@
 // MESH: the level-0 vertices (92, then 10/20/30 each) and the face list (93, then 90 each);
 // the edge list, creases and overrides after them are passed over.
-#include "dxf/entity_reader.h"
+#include "dxf/entity_context.h"
 #include "dxf/entities/subdivision_mesh.h"
 
-bool EntityReader::readMesh() {
-    Entity& e = startEntity();
+bool readMesh(EntityContext& c) {
+    GroupReader& groups = c.groups;
+    Entity& e = c.startEntity();
     SubdivisionMesh mesh;
     enum class Part { head, vertices, faces, rest } part = Part::head;
     int64_t verticesLeft = 0, itemsLeft = 0;
@@ -44,14 +45,15 @@ bool EntityReader::readMesh() {
         } else if (part == Part::faces && code == 94) {
             part = Part::rest;
         } else {
-            takeCommonGroup(e);
+            c.takeCommonGroup(e);
         }
     }
     if (!groups.error().empty()) return false;
     closePoint();
-    if (!drawable(e, "MESH")) return groups.atEntityStart();
-    MeshFaceLosses losses = mesh.forEachFace([&](const MeshFace& face) { emit(e, e.colour, face, FaceSource::mesh); });
-    if (losses.missingVertex > 0) countSkipped("MESH faces with a missing vertex", losses.missingVertex);
-    if (losses.tooFewCorners > 0) countSkipped("MESH faces of fewer than 3 corners", losses.tooFewCorners);
+    if (!c.drawable(e)) return groups.atEntityStart();
+    FaceSource source = c.source();
+    MeshFaceLosses losses = mesh.forEachFace([&](const MeshFace& face) { c.emit(e, e.colour, face, source); });
+    if (losses.missingVertex > 0) c.countSkipped(faceSourceName(source), Loss::missingVertex, losses.missingVertex);
+    if (losses.tooFewCorners > 0) c.countSkipped(faceSourceName(source), Loss::tooFewCorners, losses.tooFewCorners);
     return groups.atEntityStart();
 }

@@ -1,6 +1,6 @@
 // POLYLINE … VERTEX … SEQEND: polyface and polygon meshes become faces under the POLYLINE's
 // layer; 2D and 3D polylines are lines, counted and skipped.
-#include "dxf/entity_reader.h"
+#include "dxf/entity_context.h"
 #include "dxf/entities/polyface_mesh.h"
 #include "dxf/entities/polygon_mesh.h"
 
@@ -28,8 +28,9 @@ struct VertexRecord {
 
 }  // namespace
 
-bool EntityReader::readPolyline() {
-    Entity& e = startEntity();
+bool readPolyline(EntityContext& c) {
+    GroupReader& groups = c.groups;
+    Entity& e = c.startEntity();
     int32_t flags = 0;
     PolygonMeshShape shape;
     bool more;
@@ -40,7 +41,7 @@ bool EntityReader::readPolyline() {
         case 72: shape.n = groups.integer(); break;
         case 73: shape.surfaceM = groups.integer(); break;
         case 74: shape.surfaceN = groups.integer(); break;
-        default: takeCommonGroup(e);
+        default: c.takeCommonGroup(e);
         }
     }
     if (!groups.error().empty()) return false;
@@ -49,10 +50,11 @@ bool EntityReader::readPolyline() {
     shape.smoothed = flags & SMOOTHED;
     bool polyface = flags & POLYFACE_MESH, polygon = !polyface && (flags & POLYGON_MESH);
     bool drawn = false;
+    FaceSource source = c.source(polyface ? 0 : 1);
     if (!polyface && !polygon)
-        countSkipped("POLYLINE");
+        c.countSkipped(c.kind().type, Loss::kind);
     else
-        drawn = drawable(e, polyface ? "POLYFACE" : "POLYGON MESH");
+        drawn = c.drawable(e, faceSourceName(source));
 
     PolyfaceMesh faces;
     PolygonMesh grid(shape);
@@ -91,19 +93,19 @@ bool EntityReader::readPolyline() {
         MeshFace face;
         switch (faces.face(v.indices, face)) {
         case PolyfaceMesh::Record::face:
-            emit(e, v.coloured ? v.colour : e.colour, face, FaceSource::polyface);
-            if (store.failed()) return false;
+            c.emit(e, v.coloured ? v.colour : e.colour, face, source);
+            if (c.failed()) return false;
             break;
         case PolyfaceMesh::Record::edge: ++edges; break;
         case PolyfaceMesh::Record::missingVertex: ++missing; break;
         }
     }
-    if (more && groups.valueIs("SEQEND")) more = toNextEntity();
+    if (more && groups.valueIs("SEQEND")) more = c.toNextEntity();
     if (!groups.error().empty()) return false;
     if (drawn && polygon) {
-        missing = grid.forEachFace([&](const MeshFace& face) { emit(e, e.colour, face, FaceSource::polygonMesh); });
+        missing = grid.forEachFace([&](const MeshFace& face) { c.emit(e, e.colour, face, source); });
     }
-    if (edges > 0) countSkipped("POLYFACE edge records", edges);
-    if (missing > 0) countSkipped(polyface ? "POLYFACE faces with a missing vertex" : "POLYGON MESH faces with a missing vertex", missing);
+    if (edges > 0) c.countSkipped(faceSourceName(source), Loss::edgeRecords, edges);
+    if (missing > 0) c.countSkipped(faceSourceName(source), Loss::missingVertex, missing);
     return more;
 }

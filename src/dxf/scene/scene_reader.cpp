@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/page_toucher.h"
+#include "dxf/group_codes.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "state/flags.h"
@@ -16,18 +17,11 @@
 namespace {
 
 constexpr const char* PREMATURE_END = "Predcasny koniec suboru.";
-constexpr int LINE_LIMIT = 99;
-constexpr int FLOAT_LIMIT = 29;
-constexpr int INTEGER_LIMIT = 9;
 
 template <size_t N>
 bool reads(const char* line, const char (&text)[N]) {
     return std::memcmp(line, text, N) == 0;  // the terminator included: exact equality
 }
-
-// The group codes between the twelve values of a face written in the usual order.
-constexpr char EXPECTED_CODES[11][3] = {"20", "30", "11", "21", "31", "12",
-                                        "22", "32", "13", "23", "33"};
 
 }  // namespace
 
@@ -302,7 +296,7 @@ SceneReader::Corners SceneReader::readCornersInOrder(Face& face) {
     float* values = &face.vertices[0][0];
     if (takeUsualCorners(values)) return Corners::read;
     if (!readFloat(values[0])) return Corners::failed;
-    for (const auto& code : EXPECTED_CODES) {
+    for (const auto& code : USUAL_CORNER_CODES.text) {
         if (!source.lastReadWhole()) return Corners::outOfOrder;
         if (!readLine()) return Corners::failed;
         if (!source.lastReadWhole() || !reads(current, code)) return Corners::outOfOrder;
@@ -325,11 +319,10 @@ bool SceneReader::readEntityGroups(Face& face) {
             break;
         }
         if (!takeWholeLine(line)) return false;
-        int axis = code / 10 - 1;
-        int corner = code % 10;
-        if (axis < 0 || axis > 2 || corner > 3) continue;
-        face.vertices[corner][axis] = parseDecimalFloat(line);
-        if (corner == 3) cornerFourGiven = true;
+        int slot = cornerValue(code);
+        if (slot < 0) continue;
+        face.vertices[slot / 3][slot % 3] = parseDecimalFloat(line);
+        if (slot >= CORNER_FOUR) cornerFourGiven = true;
     }
     if (!cornerFourGiven) std::memcpy(face.vertices[3], face.vertices[2], sizeof face.vertices[3]);
     return true;

@@ -5,9 +5,11 @@
 // line readers would take the same line whole with the same result, and otherwise declines,
 // taking nothing.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
+#include "dxf/group_codes.h"
 #include "dxf/scene/scene_reader.h"
 #include "state/flags.h"
 #include "text/decimal_number.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr int FLOAT_LIMIT = 29;  // readFloat's, which takes a line of fewer characters whole
 // A usual face has 28 lines in about 200 bytes, never more than about 550: the stretch whose
 // line ends are found at once for one, and what the buffer is refilled to hold when it can.
 constexpr size_t FACE_ROOM = 640;
@@ -119,9 +120,11 @@ constexpr CodeLine ZERO_LINE = codeLine("0");
 constexpr CodeLine FACE_LINE = codeLine("3DFACE");
 constexpr CodeLine EIGHT_LINE = codeLine("8");
 constexpr CodeLine TEN_LINE = codeLine("10");
-constexpr CodeLine CORNER_CODES[11] = {codeLine("20"), codeLine("30"), codeLine("11"), codeLine("21"),
-                                       codeLine("31"), codeLine("12"), codeLine("22"), codeLine("32"),
-                                       codeLine("13"), codeLine("23"), codeLine("33")};
+constexpr auto CORNER_CODES = [] {
+    std::array<CodeLine, CORNER_CODES_AFTER_FIRST> lines{};
+    for (int i = 0; i < CORNER_CODES_AFTER_FIRST; ++i) lines[i] = codeLine(USUAL_CORNER_CODES.text[i]);
+    return lines;
+}();
 
 // The last `length` bytes of eight, for lengths 0 to 8.
 constexpr uint64_t LAST_BYTES[9] = {0,
