@@ -3,8 +3,6 @@
 
 #include <sys/mman.h>
 
-PageToucher* faceToucher = nullptr;
-
 bool PageToucher::start() {
 #ifdef MADV_POPULATE_WRITE
     return thread.start();

@@ -26,6 +26,3 @@ private:
     void* begin = nullptr;
     size_t bytes = 0;
 };
-
-// The toucher the face arrays use while the scene is read, or null: their growth waits for it.
-extern PageToucher* faceToucher;

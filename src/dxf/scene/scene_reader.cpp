@@ -64,9 +64,10 @@ bool SceneReader::open(const char* path) {
 // thread is joined, and the arrays left to themselves, before read() returns.
 bool SceneReader::read(const char* path) {
     PageToucher toucher;
-    if (toucher.start()) faceToucher = &toucher;
+    if (toucher.start())
+        for (Layer& layer : model.layers) layer.toucher = &toucher;
     bool texturePassDue = readFile(path);
-    faceToucher = nullptr;
+    for (Layer& layer : model.layers) layer.toucher = nullptr;
     return texturePassDue;  // the toucher ends here, its last touch waited for
 }
 
