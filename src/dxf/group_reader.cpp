@@ -51,61 +51,48 @@ bool parseCode(const char* text, size_t length, int& code) {
 }  // namespace
 
 GroupReader::GroupReader(FILE* file)
-    : file(file),
-      bufferStorage(static_cast<char*>(std::calloc(FRONT + BUFFER_SIZE + MARGIN, 1))),
-      longLineStorage(static_cast<char*>(std::calloc(FRONT + VALUE_LIMIT + MARGIN, 1))) {
-    if (!bufferStorage || !longLineStorage) {
+    : longLineStorage(static_cast<char*>(std::calloc(FRONT + VALUE_LIMIT + MARGIN, 1))) {
+    if (!window.open(file) || !longLineStorage) {
         failure = "out of memory";
         return;
     }
-    buffer = bufferStorage + FRONT;
     longLine = longLineStorage + FRONT;
 }
 
-GroupReader::~GroupReader() {
-    std::free(bufferStorage);
-    std::free(longLineStorage);
-}
+GroupReader::~GroupReader() { std::free(longLineStorage); }
 
-// Moves the unread bytes to the front and reads more after them; false when nothing was added.
+// More bytes after the unread ones; false when nothing was added.
 bool GroupReader::fill() {
-    if (drained || !failure.empty()) return false;
-    size_t kept = end - pos;
-    std::memmove(buffer, buffer + pos, kept);
-    pos = 0;
-    end = kept;
-    size_t got = std::fread(buffer + end, 1, BUFFER_SIZE - end, file);
-    end += got;
-    if (end < BUFFER_SIZE) drained = true;  // short read: the end of the file, or an error
-    if (drained && std::ferror(file)) {
-        fail(std::string("cannot read the file: ") + std::strerror(errno));
+    if (window.drained() || !failure.empty()) return false;
+    size_t before = window.available();
+    window.fill(before + 1);
+    if (window.readError() != 0) {
+        fail(std::string("cannot read the file: ") + std::strerror(window.readError()));
         return false;
     }
-    // A line at the end of the file is followed by a byte that ends every number.
-    std::memset(buffer + end, 0, MARGIN);
-    return got > 0;
+    return window.available() > before;
 }
 
 // One line without its LF or CR LF, at most VALUE_LIMIT characters; false when the file has
 // no character left.
 bool GroupReader::takeLine(const char*& text, size_t& length) {
     for (;;) {
-        const char* start = buffer + pos;
-        const char* feed = pos < end ? findFeed(start, buffer + end) : nullptr;
+        const char* start = window.cursor();
+        const char* feed = window.available() > 0 ? findFeed(start, window.end()) : nullptr;
         if (feed) {
             text = start;
             length = static_cast<size_t>(feed - start);
-            pos += length + 1;
+            window.takeTo(feed + 1);
             break;
         }
-        if (drained) {
-            if (pos == end) return false;
+        if (window.drained()) {
+            if (window.available() == 0) return false;
             text = start;
-            length = end - pos;
-            pos = end;
+            length = window.available();
+            window.takeTo(window.end());
             break;
         }
-        if (pos == 0 && end == BUFFER_SIZE) return takeOverlongLine(text, length);
+        if (window.full()) return takeOverlongLine(text, length);
         if (!fill() && !failure.empty()) return false;
     }
     ++line;
@@ -116,19 +103,19 @@ bool GroupReader::takeLine(const char*& text, size_t& length) {
 
 // A line that fills the whole buffer: its start is kept aside, the rest skipped.
 bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
-    std::memcpy(longLine, buffer, VALUE_LIMIT);
-    pos = end;
+    std::memcpy(longLine, window.cursor(), VALUE_LIMIT);
+    window.takeTo(window.end());
     for (;;) {
         if (!fill()) {
             if (!failure.empty()) return false;
             break;
         }
-        const char* feed = findFeed(buffer, buffer + end);
+        const char* feed = findFeed(window.cursor(), window.end());
         if (feed) {
-            pos = static_cast<size_t>(feed - buffer) + 1;
+            window.takeTo(feed + 1);
             break;
         }
-        pos = end;
+        window.takeTo(window.end());
     }
     ++line;
     text = longLine;
@@ -139,8 +126,7 @@ bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
 // Reading stops here: the fast path finds nothing left to take.
 bool GroupReader::fail(const std::string& why) {
     if (failure.empty()) failure = "line " + std::to_string(line) + ": " + why;
-    pos = end;
-    drained = true;
+    window.takeTo(window.end());
     return false;
 }
 
@@ -155,7 +141,7 @@ bool GroupReader::nextInFull() {
         size_t length;
         if (!takeLine(text, length)) {
             atEnd = failure.empty();
-            pos = end;
+            window.takeTo(window.end());
             return false;
         }
         if (!parseCode(text, length, groupCode)) return fail("not a group code");
@@ -227,8 +213,8 @@ size_t matchCodeLine(const char* p, int code) {
 }  // namespace
 
 bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
-    const char* p = buffer + pos;
-    const char* limit = buffer + end;
+    const char* p = window.cursor();
+    const char* limit = window.end();
     const char* value = nullptr;
     size_t valueLine = 0;
     // Every pair taken starts at least this far before the end of the data, so that its code
@@ -250,7 +236,7 @@ bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
     groupCode = codes[count - 1];
     valueText = value;
     valueLength = valueLine - (value[valueLine - 2] == '\r' ? 2 : 1);
-    pos = static_cast<size_t>(p - buffer);
+    window.takeTo(p);
     line += 2 * count;
     return true;
 }

@@ -6,8 +6,8 @@
 // longer than VALUE_LIMIT characters keeps its first VALUE_LIMIT, the rest is skipped. Reading
 // stops at the first fault, which error() names with its line number; the end of the file
 // between two pairs is no fault (ended() tells it apart), a read error of the file is. The file
-// is the caller's. Values are read straight from the reader's buffer: a value() view is valid
-// until the next call of next().
+// is the caller's. Values are read straight from the reader's ByteWindow (byte_window.h): a
+// value() view is valid until the next call of next().
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/byte_window.h"
 #include "text/simd.h"
 #include "text/usual_decimal.h"
 
@@ -72,11 +73,11 @@ public:
     const std::string& error() const { return failure; }
 
 private:
-    static constexpr size_t BUFFER_SIZE = 1 << 18;
     // Readable bytes past the end of the data, for the 16-byte probes, and before its start, for
-    // the number reader's loads that end at a value's end.
+    // the number reader's loads that end at a value's end: the window's and the long line's.
     static constexpr size_t MARGIN = 32;
     static constexpr size_t FRONT = 32;
+    static_assert(MARGIN <= ByteWindow::FILL_ZEROES && FRONT <= ByteWindow::READABLE_AROUND);
     static constexpr int COMMENT_CODE = 999;
 
     static const char* findFeed(const char* p, const char* limit);
@@ -88,14 +89,9 @@ private:
     bool fill();
     bool fail(const std::string& why);
 
-    FILE* file;
-    char* bufferStorage;    // FRONT bytes, the buffer, then MARGIN bytes
-    char* longLineStorage;  // the same around the long line
-    char* buffer = nullptr;    // BUFFER_SIZE bytes and a zeroed margin for the scans that read ahead
+    ByteWindow window;
+    char* longLineStorage;     // FRONT bytes, the long line, then MARGIN bytes
     char* longLine = nullptr;  // the kept start of a line that does not fit the buffer
-    size_t pos = 0;    // next unread byte
-    size_t end = 0;    // end of the bytes read
-    bool drained = false;
     bool atEnd = false;
     int64_t line = 0;
     int groupCode = 0;
@@ -113,8 +109,8 @@ private:
 // next 32 bytes, found by two 16-byte comparisons. False (nothing taken) for anything else,
 // which the general path reads.
 [[gnu::always_inline]] inline bool GroupReader::takeUsualPair() {
-    const char* p = buffer + pos;
-    size_t left = end - pos;
+    const char* p = window.cursor();
+    size_t left = window.available();
 #if PLEXARA_SSE2
     if (left < 32) return false;
     __m128i feed = _mm_set1_epi8('\n');
@@ -126,7 +122,7 @@ private:
     if (feeds == 0) return false;
     size_t codeEnd = static_cast<size_t>(__builtin_ctz(feeds));
     feeds &= feeds - 1;
-    const char* valueEnd = feeds ? p + __builtin_ctz(feeds) : findFeed(p + 32, buffer + end);
+    const char* valueEnd = feeds ? p + __builtin_ctz(feeds) : findFeed(p + 32, window.end());
     if (!valueEnd) return false;
 #else
     const char* codeFeed = static_cast<const char*>(std::memchr(p, '\n', left));
@@ -160,7 +156,7 @@ private:
     groupCode = code;
     valueText = value;
     valueLength = length < VALUE_LIMIT ? length : VALUE_LIMIT;
-    pos = static_cast<size_t>(valueEnd + 1 - buffer);
+    window.takeTo(valueEnd + 1);
     line += 2;
     return true;
 }

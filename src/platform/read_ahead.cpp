@@ -1,6 +1,8 @@
 // The read-ahead job.
 #include "platform/read_ahead.h"
 
+#include <cerrno>
+
 void ReadAhead::stop() {
     thread.stop();
     asked = false;
@@ -22,5 +24,8 @@ size_t ReadAhead::wait() {
 
 void ReadAhead::read(void* self) {
     auto* ahead = static_cast<ReadAhead*>(self);
+    errno = 0;
     ahead->got = std::fread(ahead->into, 1, ahead->room, ahead->file);
+    // errno is the thread's own: what the reader sees of a failure is kept here.
+    ahead->failedWith = ahead->got < ahead->room && std::ferror(ahead->file) ? (errno ? errno : EIO) : 0;
 }

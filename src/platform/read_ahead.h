@@ -20,6 +20,8 @@ public:
     void ask(FILE* file, char* into, size_t room);
     bool pending() const { return asked; }
     size_t wait();
+    // After wait(): the errno of a read that came back short with an error of the file, else 0.
+    int error() const { return failedWith; }
 
 private:
     static void read(void* self);
@@ -30,4 +32,5 @@ private:
     char* into = nullptr;
     size_t room = 0;
     size_t got = 0;
+    int failedWith = 0;
 };

@@ -8,19 +8,21 @@
 // seek. A second window on the file is kept when reading jumps elsewhere, so that jumping back
 // and forth between two stretches (a face and the coordinates its search found far ahead) reads
 // neither again. Safe on any bytes. The source owns the file it was given: close() or the
-// destructor closes it, once. While the text is read straight on, the next buffer's worth is read
-// on a thread of its own (read_ahead.h), which close() ends before it closes the file.
+// destructor closes it, once. The bytes come through a ByteWindow (byte_window.h), which reads the
+// next buffer's worth on a thread of the source's own (read_ahead.h) while the text is read
+// straight on; close() ends it before it closes the file. A read error ends the text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "dxf/byte_window.h"
 #include "platform/read_ahead.h"
 
 class LineSource {
 public:
-    static constexpr size_t BUFFER_SIZE = 1 << 18;
+    static constexpr size_t BUFFER_SIZE = ByteWindow::BUFFER_SIZE;
 
     struct Piece {
         const char* text;  // valid until the next take; the line feed not included
@@ -50,60 +52,31 @@ public:
     // The last take ended at a line feed or at the end of the text.
     bool lastReadWhole() const { return readWhole; }
 
-    int64_t offset() const { return bufferOffset + static_cast<int64_t>(bufferPos); }
+    int64_t offset() const { return window.offset(); }
     // Moves to a file offset; false when there is no memory for a second window.
-    bool seek(int64_t target);
+    bool seek(int64_t target) { return window.seek(target); }
 
     // The unread bytes in the buffer, [cursor(), end()), for readers that take the usual forms
     // of lines in one pass over them. READABLE_AROUND bytes before the buffer's first byte and
     // after its last are readable too (what they hold means nothing), so that such readers may
     // load whole vectors around a line.
-    static constexpr size_t READABLE_AROUND = 64;
-    const char* cursor() const { return buffer + bufferPos; }
-    const char* end() const { return buffer + bufferEnd; }
-    size_t available() const { return bufferEnd - bufferPos; }
+    static constexpr size_t READABLE_AROUND = ByteWindow::READABLE_AROUND;
+    const char* cursor() const { return window.cursor(); }
+    const char* end() const { return window.end(); }
+    size_t available() const { return window.available(); }
     // Makes at least `wanted` bytes available unless the text ends first; false when none is
     // left.
-    bool fill(size_t wanted);
+    bool fill(size_t wanted) { return window.fill(wanted); }
     // Takes the bytes up to `to` (within the available ones), which end a whole line.
     void takeLinesTo(const char* to) {
-        bufferPos = static_cast<size_t>(to - buffer);
+        window.takeTo(to);
         readWhole = true;
     }
-    int64_t offsetOf(const char* p) const { return bufferOffset + (p - buffer); }
+    int64_t offsetOf(const char* p) const { return window.offsetOf(p); }
 
 private:
-    // A buffer's memory: READABLE_AROUND, room for the unread bytes a fill carries over from
-    // the last buffer read ahead, BUFFER_SIZE, READABLE_AROUND.
-    static constexpr size_t CARRIED_ROOM = 1024;  // beyond any fill's wanted bytes
-    static char* newBlock();
-    static void freeBlock(char* block);
-
-    struct Window {
-        char* block = nullptr;
-        char* buffer = nullptr;
-        size_t pos = 0;
-        size_t end = 0;
-        int64_t offset = 0;
-        bool drained = false;
-    };
-
-    void swapWindows();
-    bool takeReadAhead(size_t available);
-    void readAhead();
-
     FILE* file = nullptr;
-    char* block = nullptr;
-    char* buffer = nullptr;    // within block
-    size_t bufferPos = 0;      // next unread byte
-    size_t bufferEnd = 0;      // end of the bytes read into the buffer
-    int64_t bufferOffset = 0;  // file offset of buffer[0]
-    bool fileDrained = false;  // the last fill reached the end of the file (or a read error)
-    Window spare;
-    int64_t filePosition = 0;  // where the next fread of `file` starts
-    bool readWhole = false;
     ReadAhead ahead;
-    char* aheadBlock = nullptr;  // what the thread reads into
-    int64_t aheadOffset = 0;     // where its read starts in the file
-    bool aheadFailed = false;    // no thread could be made: read in place
+    ByteWindow window;  // after ahead: it ends the read-ahead before ahead goes
+    bool readWhole = false;
 };
