@@ -1,7 +1,8 @@
 // The layer table of a model: its slots, each with its faces, and what fills and draws it.
 //
-// Contract: the scene's constructor fills the table with SceneReader (scene_reader.h), the opened
-// model's with GroupReader and EntityReader; after construction the table does not change.
+// Contract: the scene's constructor fills the table with SceneReader (src/dxf/scene/), the opened
+// model's with GroupReader and EntityReader (src/dxf/); the readers' part defines both
+// constructors. After construction the table does not change.
 // Ownership: the model owns its layers; each layer owns its face storage and, while `textured`
 // is set after construction, its GL texture.
 #pragma once
