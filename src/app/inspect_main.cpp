@@ -18,6 +18,7 @@
 #include "state/flags.h"
 #include "state/program_files.h"
 #include "state/settings.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
 bool modelRead(const DxfModel& model) {
     std::string error = openingError(model);
     if (error.empty()) return true;
-    std::fprintf(stderr, "plexara-inspect: %s\n", error.c_str());
+    std::fprintf(stderr, "plexara-inspect: %s\n", platform::terminalText(error).c_str());
     return false;
 }
 

@@ -30,7 +30,7 @@ bool isBinaryDxf(FILE* file) {
 // The system's reason, but in words for the two refusals of our own.
 std::string whyNotOpened(int error) {
     if (error == EINVAL) return "it is not a regular file (a device or a socket)";
-    if (error == ENODATA) return "nothing came through the pipe (no program is writing to it)";
+    if (const char* pipe = platform::streamFailure(error)) return pipe;
     return std::strerror(error);
 }
 
