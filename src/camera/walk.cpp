@@ -10,6 +10,7 @@ namespace {
 
 constexpr float SLOW_DIVISOR = 5.0f;  // Shift, as in fly
 constexpr float LEAST_MOVE = 1e-7f;   // of the model's diagonal: below this nothing is cast
+constexpr float LEAST_COSINE = 0.25f;  // walls met more glancingly keep the room of this slant
 
 Vec3 horizontal(const Vec3& v) {
     Vec3 flat = {v.x, 0, v.z};
@@ -34,8 +35,11 @@ float freeDistance(const NavigationScene& scene, const Vec3& eye, const Vec3& al
     for (const float above : {step + 0.01f * height, 0.9f * height}) {
         const Vec3 from = {eye.x, eye.y - height + above, eye.z};
         WorldHit hit;
-        if (!castWorld(scene, from, along, wanted + body, hit)) continue;
-        const float room = std::max(0.0f, hit.distance - body);
+        // Far enough for the body's room even to a wall met at a slant.
+        if (!castWorld(scene, from, along, wanted + body / LEAST_COSINE, hit)) continue;
+        // The body keeps its room square to the wall, which along a slanting ray is more.
+        const float cosine = std::max(std::fabs(dot(along, hit.normal)), LEAST_COSINE);
+        const float room = std::max(0.0f, hit.distance - body / cosine);
         if (room < allowed) {
             allowed = room;
             wallNormal = horizontal(hit.normal);
