@@ -23,7 +23,7 @@ const char* navigationModeName(NavigationMode mode) {
 Navigator::~Navigator() { showCursor(false); }
 
 bool Navigator::pointerFree() const {
-    return mode == NavigationMode::orbit || pointerLetGo || !focused;
+    return mode == NavigationMode::orbit || pointerLetGo || panelOpen || !focused;
 }
 
 // The display count is the OS's: shown once when the pointer is freed, hidden once when it is

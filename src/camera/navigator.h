@@ -47,6 +47,7 @@ public:
 
     NavigationMode mode = NavigationMode::fly;
     bool pointerLetGo = false;
+    bool panelOpen = false;  // a panel takes the pointer's clicks: the pointer is free
 
 private:
     void showCursor(bool shown);

@@ -79,6 +79,7 @@ void Viewer::drawFrame() {
     } else {
         font->print(0, 0, fpsText, 0);
     }
+    if (model->opened && layerPanelShown) drawLayerPanel();
     if (keys[KEY_H]) drawHelp();
     font->end2D();
     if (model->opened && keys[VK_F12]) {

@@ -49,6 +49,8 @@ NavigationScene Viewer::navigationScene() const {
     NavigationScene scene;
     scene.faces = &rayTree;
     scene.frame = modelFrame();
+    scene.shown = model->layerShown.data();
+    scene.shownCount = model->layerShown.size();
     scene.centre = {static_cast<float>(modelBox.centre[0]), static_cast<float>(modelBox.centre[1]),
                     static_cast<float>(modelBox.centre[2])};
     scene.diagonal = diagonalOf(modelBox);
@@ -107,6 +109,7 @@ void Viewer::switchUpAxis() {
 }
 
 void Viewer::navigate(int notches) {
+    takeLayerPanelKeys();
     if (pressed(KEY_M)) {
         navigator.setMode(nextMode(navigator.mode), *camera, navigationScene());
         messages.show(std::string("Mode: ") + navigationModeName(navigator.mode), KEY_NOTE_SECONDS, "mode");

@@ -52,6 +52,20 @@ public:
     // The faces' ray tree anew, for the model shown, in the local frame of origin.
     void buildRayTree();
 
+    // The layer panel (layer_panel.cpp).
+    static constexpr int LAYER_PANEL_ROWS = 10;
+    void takeLayerPanelKeys();
+    void drawLayerPanel();
+    void toggleLayer(int slot);
+    void showAllLayers();
+    void showOnlyLayer(int slot);
+    int layerRowAt(int x, int y) const;  // window pixels; the row of the page shown, or -1
+    int layerPageCount() const;
+    bool layerPanelShown = false;
+    int layerPage = 0;
+    int selectedLayer = -1;
+    bool layerClickHeld = false;
+
     // Reads the opened model's file again (F5, or the file changed on disk): the camera, the
     // switches and the wheel's steps stay, the depth range, speed and home follow the new box.
     // One that cannot be read (gone, not a file, empty, not DXF) leaves the model shown as it

@@ -20,6 +20,7 @@ using platform::VK_RETURN;
 using platform::VK_RIGHT;
 using platform::VK_SHIFT;
 using platform::VK_SPACE;
+constexpr int VK_TAB = 9;
 using platform::VK_UP;
 
 constexpr int KEY_H = 'H';
