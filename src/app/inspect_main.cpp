@@ -43,9 +43,14 @@ Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2
 
 // An opened model's layer also says its whole name and LAYER-table colour, and each face its
 // colour and the edges the wire-frame leaves out.
-void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
+void addOpenedLayer(const DxfModel& model, int slot, bool withFaces, Json& json) {
+    const Layer& layer = model.layers[static_cast<size_t>(slot)];
     json["fullName"] = layer.fullName;
     json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    // Shown at the start: a layer off or frozen in the file starts hidden.
+    json["visible"] = static_cast<size_t>(slot) >= model.layerShown.size() || model.layerShown[static_cast<size_t>(slot)] != 0;
+    json["off"] = layer.offInFile;
+    json["frozen"] = layer.frozenInFile;
     if (!withFaces) return;
     Json& faces = json["faces"];
     for (int i = 0; i < layer.faceCount; ++i) {
@@ -73,7 +78,7 @@ Json layersToJson(const DxfModel& model, bool withFaces) {
             for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
             json["faces"] = faces;
         }
-        if (model.opened) addOpenedLayer(layer, withFaces, json);
+        if (model.opened) addOpenedLayer(model, slot, withFaces, json);
         layers.push_back(json);
     }
     return layers;

@@ -52,6 +52,7 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     }
     std::fclose(source);
     if (!report.error.empty()) return;
+    showLayersAsFiled();
     if (!request.withTexturePass) return;
     assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
     if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
