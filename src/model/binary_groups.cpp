@@ -1,6 +1,7 @@
 // Binary DXF groups decoded from their bytes and written out in the text form.
 #include "model/binary_groups.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -155,14 +156,15 @@ void appendGroupText(const BinaryGroup& g, size_t limit, std::string& out) {
 }
 
 BinaryGroupText::BinaryGroupText(FILE* file, const char* head, size_t headLength, int64_t offset, size_t valueLimit)
-    : file(file), raw(static_cast<uint8_t*>(std::malloc(RAW_SIZE))), rawOffset(offset), valueLimit(valueLimit) {
+    : file(file), capacity(std::max(headLength, RAW_SIZE)), raw(static_cast<uint8_t*>(std::malloc(capacity))),
+      rawOffset(offset), valueLimit(valueLimit) {
     if (!raw) {
         failure = "out of memory";
+        drained = true;
         return;
     }
-    end = std::min(headLength, RAW_SIZE);
-    std::memcpy(raw, head, end);
-    if (headLength > RAW_SIZE) fail(offset, "internal: too much read ahead");
+    std::memcpy(raw, head, headLength);
+    end = headLength;
 }
 
 BinaryGroupText::~BinaryGroupText() { std::free(raw); }
@@ -181,9 +183,9 @@ bool BinaryGroupText::fill() {
     rawOffset += static_cast<int64_t>(pos);
     pos = 0;
     end = kept;
-    size_t got = std::fread(raw + end, 1, RAW_SIZE - end, file);
+    size_t got = std::fread(raw + end, 1, capacity - end, file);
     end += got;
-    if (end < RAW_SIZE) drained = true;
+    if (end < capacity) drained = true;
     if (drained && std::ferror(file)) {
         fail(rawOffset + static_cast<int64_t>(end), std::string("cannot read the file: ") + std::strerror(errno));
         return false;
@@ -209,7 +211,7 @@ bool BinaryGroupText::decodeNext(BinaryGroup& g, size_t& used) {
             fail(at, "group code " + std::to_string(g.code) + " has no known value form");
             return false;
         }
-        bool windowFull = pos == 0 && end == RAW_SIZE;
+        bool windowFull = pos == 0 && end == capacity;
         if (windowFull && g.kind == BinaryValue::string) {
             takeLongString();  // its text is left pending
             return false;

@@ -76,6 +76,7 @@ private:
     void fail(int64_t at, const std::string& why);
 
     FILE* file;
+    size_t capacity;  // of raw: RAW_SIZE, or more for a larger head
     uint8_t* raw;
     size_t pos = 0;
     size_t end = 0;

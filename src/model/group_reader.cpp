@@ -1,6 +1,8 @@
 // Group-code pairs over a buffered read of the file, each line found and read in place.
 #include "model/group_reader.h"
 
+#include "model/binary_groups.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -74,8 +76,13 @@ bool GroupReader::fill() {
     std::memmove(buffer, buffer + pos, kept);
     pos = 0;
     end = kept;
+    if (binary) return fillFromBinary();
     size_t got = std::fread(buffer + end, 1, BUFFER_SIZE - end, file);
     end += got;
+    if (!started) {
+        started = true;
+        if (startsBinaryDxf(buffer, end)) return startBinary();
+    }
     if (end < BUFFER_SIZE) drained = true;  // short read: the end of the file, or an error
     if (drained && std::ferror(file)) {
         fail(std::string("cannot read the file: ") + std::strerror(errno));
@@ -84,6 +91,27 @@ bool GroupReader::fill() {
     // A line at the end of the file is followed by a byte that ends every number.
     std::memset(buffer + end, 0, MARGIN);
     return got > 0;
+}
+
+// A binary file: what was read past the sentinel goes to its decoder, which gives the text form.
+bool GroupReader::startBinary() {
+    binary = std::make_unique<BinaryGroupText>(file, buffer + BINARY_DXF_SENTINEL_SIZE, end - BINARY_DXF_SENTINEL_SIZE,
+                                               static_cast<int64_t>(BINARY_DXF_SENTINEL_SIZE), VALUE_LIMIT);
+    end = 0;
+    return fillFromBinary();
+}
+
+bool GroupReader::fillFromBinary() {
+    size_t got = binary->read(buffer + end, BUFFER_SIZE - end);
+    end += got;
+    std::memset(buffer + end, 0, MARGIN);
+    if (got > 0) return true;
+    drained = true;
+    if (!binary->error().empty() && failure.empty()) {
+        failure = binary->error();  // it names its byte: the text form has no lines to count
+        pos = end;
+    }
+    return false;
 }
 
 // One line without its LF or CR LF, at most VALUE_LIMIT characters; false when the file has

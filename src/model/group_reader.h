@@ -1,5 +1,6 @@
-// The group codes of a DXF text file, read pair by pair: a code line and its value line, as
-// every writer means them. What an opened model is read with.
+// The group codes of a DXF file, read pair by pair: a code line and its value line, as every
+// writer means them. What an opened model is read with. A binary DXF (binary_groups.h) is read
+// as its text form, its faults named by their byte instead of their line.
 //
 // Contract: safe on any bytes. Code lines may be padded with blanks or tabs on either side;
 // lines end in LF or CR LF; 999 comment groups are skipped wherever they stand. A value line
@@ -13,11 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "text/simd.h"
 #include "text/usual_decimal.h"
+
+class BinaryGroupText;
 
 class GroupReader {
 public:
@@ -86,6 +90,8 @@ private:
     bool takeLine(const char*& text, size_t& length);
     bool takeOverlongLine(const char*& text, size_t& length);
     bool fill();
+    bool startBinary();
+    bool fillFromBinary();
     bool fail(const std::string& why);
 
     FILE* file;
@@ -97,6 +103,8 @@ private:
     size_t end = 0;    // end of the bytes read
     bool drained = false;
     bool atEnd = false;
+    bool started = false;  // the file's first bytes have been read
+    std::unique_ptr<BinaryGroupText> binary;  // a binary file's groups as text
     int64_t line = 0;
     int groupCode = 0;
     const char* valueText = "";

@@ -22,8 +22,6 @@ char32_t nextCharacter(std::string_view text, size_t& at) {
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
-double textHeight(double height) { return std::isfinite(height) && height > 0 ? height : DEFAULT_TEXT_HEIGHT; }
-
 // Font units (x along the line, y across it) to object coordinates: scaled, slanted, rotated,
 // moved to the point (its z the elevation), then the object axes of the extrusion.
 Transform planeTransform(const double point[3], double angle, double scaleX, double scaleY, double slant,
@@ -47,6 +45,8 @@ Transform planeTransform(const double point[3], double angle, double scaleX, dou
 }
 
 }  // namespace
+
+double textHeight(double height) { return std::isfinite(height) && height > 0 ? height : DEFAULT_TEXT_HEIGHT; }
 
 uint8_t glyphOf(char32_t c) { return static_cast<uint8_t>(c >= 32 && c < 127 ? c - 32 : '?' - 32); }
 
@@ -87,6 +87,19 @@ std::vector<PlacedGlyph> placeGlyphs(std::string_view text, AlignX alignX, Align
         }
     }
     return placed;
+}
+
+std::vector<GlyphQuad> glyphQuads(const std::vector<PlacedGlyph>& glyphs, const Transform& transform) {
+    static constexpr double CORNERS[4][2] = {{0, 0}, {FONT_CELL, 0}, {FONT_CELL, FONT_CELL}, {0, FONT_CELL}};
+    std::vector<GlyphQuad> quads(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        quads[i].glyph = glyphs[i].glyph;
+        for (int k = 0; k < 4; ++k) {
+            double at[3] = {glyphs[i].x + CORNERS[k][0], glyphs[i].y + CORNERS[k][1], 0};
+            applyTransform(transform, at, quads[i].corners[k]);
+        }
+    }
+    return quads;
 }
 
 std::string wrapLines(std::string_view text, double width) {

@@ -21,6 +21,9 @@ constexpr double FONT_BASELINE = 4;
 constexpr double FONT_DESCENT = 4;
 constexpr double DEFAULT_TEXT_HEIGHT = 2.5;  // a height of zero or less, as CAD programs default it
 
+// The height a text is drawn with: its own, or the default where it has none.
+double textHeight(double height);
+
 // The glyph of a character: the printable ASCII characters are glyphs 0 to 95 of the sheet;
 // others, which the sheet lacks, show as '?'.
 uint8_t glyphOf(char32_t c);
@@ -41,6 +44,14 @@ struct PlacedGlyph {
 // (bottom), half the capital height over it (middle), at the capitals' top (top); for MTEXT at
 // the first line's capitals (mtextTop), the middle of the block, or the last baseline.
 std::vector<PlacedGlyph> placeGlyphs(std::string_view text, AlignX alignX, AlignY alignY, double lineStep);
+
+// The glyphs' cells set in the world by a text's transform: corners lower left, lower right,
+// upper right, upper left.
+struct GlyphQuad {
+    uint8_t glyph;
+    double corners[4][3];
+};
+std::vector<GlyphQuad> glyphQuads(const std::vector<PlacedGlyph>& glyphs, const Transform& transform);
 
 // Words moved to a new line where a line would be wider than `width` font units (none where
 // width is 0 or less); a word wider than the width keeps a line of its own.
