@@ -14,6 +14,7 @@
 
 #include "model/face_arrays.h"
 #include "model/model_report.h"
+#include "model/model_texts.h"
 
 struct Face {
     float vertices[4][3];  // corners 1 to 4 (group codes 10.. to 13..)
@@ -130,4 +131,5 @@ public:
     bool opened = false;
     ModelReport report;        // an opened model's account of its reading
     FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
+    ModelTexts texts;          // an opened model's texts and their glyphs
 };

@@ -6,6 +6,7 @@
 #include "camera/view_framing.h"
 #include "render/fps_text.h"
 #include "render/frame_timer.h"
+#include "render/model_text_drawing.h"
 #include "render/model_watch.h"
 #include "render/overlay_messages.h"
 
@@ -37,6 +38,8 @@ public:
     // R goes, while the camera, the origin and the wheel's steps stay.
     void remeasureModel();
     void changeSpeed(int notches);
+    // The opened model's texts made ready to draw in the font's glyphs (a new model's too).
+    void showModelTexts();
 
     // Reads the opened model's file again (F5, or the file changed on disk): the camera, the
     // switches and the wheel's steps stay, the depth range, speed and home follow the new box.
@@ -85,6 +88,7 @@ public:
     bool framed = false;           // modelBox, the camera's home and its speed are the model's
     ModelWatch watch;              // of the file shown, on watchClock
     FrameTimer watchClock;         // never restarted: the frame timer is, every frame
+    ModelTextDrawing modelTexts;   // the model's texts as drawn
 
 private:
     void reframe();
