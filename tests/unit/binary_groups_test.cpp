@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/binary_groups.h"
+#include "dxf/binary_groups.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST(BinaryGroups, TheTextIsTheSameInWhateverPiecesItIsTaken) {
     for (int i = 0; i < 3000; ++i) w.string(0, "LINE").real(10, i * 0.25).integer(62, i % 256, 2).string(8, std::to_string(i));
     Translation whole = translate(w.bytes);
     for (size_t head : {0, 1, 7, 1000})
-        for (size_t room : {4200, 5000, 70000}) {
+        for (size_t room : {1, 7, 5000, 70000}) {
             Translation pieces = translate(w.bytes, head, room, 4096);
             EXPECT_EQ(pieces.text, whole.text) << head << " " << room;
             EXPECT_TRUE(pieces.ended);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/text_content.h"
-#include "model/text_layout.h"
+#include "dxf/text/text_content.h"
+#include "dxf/text/text_layout.h"
 
 namespace {
 
