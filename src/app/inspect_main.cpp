@@ -40,11 +40,20 @@ Json faceToJson(const Face& face) {
 
 Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2]}); }
 
-// An opened model's layer also says its whole name and LAYER-table colour, and each face its
-// colour and the edges the wire-frame leaves out.
-void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
+Json textToJson(const ModelText& text) {
+    Json json;
+    json["text"] = text.text;
+    json["insert"] = floats(text.insert, 3);
+    json["height"] = floatToJson(text.height);
+    return json;
+}
+
+// An opened model's layer also says its whole name, LAYER-table colour and texts, and each face
+// its colour and the edges the wire-frame leaves out.
+void addOpenedLayer(const Layer& layer, const Json& texts, bool withFaces, Json& json) {
     json["fullName"] = layer.fullName;
     json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    json["texts"] = texts;
     if (!withFaces) return;
     Json& faces = json["faces"];
     for (int i = 0; i < layer.faceCount; ++i) {
@@ -55,6 +64,8 @@ void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
 }
 
 Json layersToJson(const DxfModel& model, bool withFaces) {
+    std::vector<Json> textsOf(static_cast<size_t>(model.slotCount()), Json::array());
+    for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text));
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];
@@ -72,7 +83,7 @@ Json layersToJson(const DxfModel& model, bool withFaces) {
             for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
             json["faces"] = faces;
         }
-        if (model.opened) addOpenedLayer(layer, withFaces, json);
+        if (model.opened) addOpenedLayer(layer, textsOf[static_cast<size_t>(slot)], withFaces, json);
         layers.push_back(json);
     }
     return layers;

@@ -164,6 +164,7 @@ void expectSameAsReference(const DxfModel& model, const Reference& reference, co
     for (const auto& [layer, faces] : reference.layers) referenceCounts[layer] = static_cast<long>(faces.size());
     ASSERT_EQ(facesByLayer(model), referenceCounts) << name;
     for (const Layer& layer : model.layers) {
+        if (layer.faceCount == 0) continue;  // a layer of texts only
         std::vector<Shape> unmatched;
         for (const auto& corners : reference.layers.at(layer.fullName)) unmatched.push_back(shapeOf(corners, scale));
         for (int i = 0; i < layer.faceCount; ++i) {

@@ -53,6 +53,15 @@ struct GlyphQuad {
 };
 std::vector<GlyphQuad> glyphQuads(const std::vector<PlacedGlyph>& glyphs, const Transform& transform);
 
+// A text of an entity ready to be stored: what it says, its insertion point and height, and its
+// glyphs, in the coordinates of the space it was read in.
+struct PlacedText {
+    std::string text;
+    double insert[3] = {0, 0, 0};
+    double height = 0;
+    std::vector<GlyphQuad> quads;
+};
+
 // Words moved to a new line where a line would be wider than `width` font units (none where
 // width is 0 or less); a word wider than the width keeps a line of its own.
 std::string wrapLines(std::string_view text, double width);
