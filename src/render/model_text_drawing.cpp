@@ -13,8 +13,6 @@
 namespace {
 
 constexpr float CELL = 1.0f / 16;  // of the sheet, in texture coordinates
-// Coverage over this counts as ink: the glyphs' anti-aliased edges fall on both sides of it.
-constexpr GLfloat INK = 0.45f;
 
 uint32_t colourKey(const TextGlyph& g) { return uint32_t(g.rgb[0]) << 16 | uint32_t(g.rgb[1]) << 8 | g.rgb[2]; }
 
@@ -89,8 +87,11 @@ void ModelTextDrawing::draw() const {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, coverage);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, INK);
+    // Blended by coverage, after the faces: the depth test hides text behind a face, and text
+    // does not hide what lies behind its own blank texels.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions.data());
@@ -101,6 +102,7 @@ void ModelTextDrawing::draw() const {
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_ALPHA_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -1,8 +1,8 @@
 // An opened model's texts on screen: each glyph a quad textured from the overlay's glyph sheet,
 // in its text's colour, unlit, one client array drawn per colour. The sheet's grey levels are
-// the glyphs' coverage: a texture of their own holds them as alpha, and the alpha test keeps the
-// covered texels, so that text shows in its own colour over any background and hides behind
-// the faces in front of it, as any face does.
+// the glyphs' coverage: a texture of their own holds them as alpha, which blends the text's
+// colour over what is drawn, so that text shows in its own colour over any background, fades
+// when far rather than flickering, and hides behind the faces in front of it.
 //
 // Contract: build and draw need the GL context that made the font texture current; the
 // destructor deletes the coverage texture, and so needs it too.
@@ -27,7 +27,8 @@ public:
     // False when there are more glyphs than one draw call takes or the sheet cannot be read
     // back: then nothing is drawn.
     bool build(const ModelTexts& texts, GLuint glyphSheet);
-    // Leaves texturing on, the alpha test off, the colour white and no array enabled.
+    // Drawn after the faces. Leaves texturing on, blending off, depth writes on, the colour
+    // white and no array enabled.
     void draw() const;
     size_t glyphCount() const { return positions.size() / 12; }
     size_t groupCount() const { return groups.size(); }
