@@ -133,9 +133,11 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, 
             }
         }
     }
+    ModelTexts& texts = model.texts;
     stored.slot = slotOf(layer);
     stored.text = text.text;
-    ModelTexts& texts = model.texts;
+    stored.firstGlyph = texts.glyphs.size();
+    stored.glyphCount = glyphs.size();
     texts.texts.push_back(std::move(stored));
     texts.glyphs.insert(texts.glyphs.end(), glyphs.begin(), glyphs.end());
 }

@@ -3,6 +3,7 @@
 // with, one textured quad each in world coordinates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct ModelText {
     std::string text;    // plain UTF-8, lines split by line feeds
     float insert[3];     // its insertion point (MTEXT) or first alignment point, world coordinates
     float height;        // the height of its capitals, world units
+    size_t firstGlyph;   // its glyphs in ModelTexts::glyphs
+    size_t glyphCount;
 };
 
 struct ModelTexts {
