@@ -17,6 +17,12 @@ constexpr const char* PAPER_SPACE = " in paper space";
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
+// Whether entities of the type give faces (inserts and texts do not, of their own).
+bool holdsFaces(std::string_view type) {
+    const EntityKind* kind = findEntityKind(type);
+    return kind && kind->sources[0];
+}
+
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -100,7 +106,8 @@ void EntityReader::noteNoFaces() {
     auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;
     for (const auto& [what, count] : report.skipped)
-        if (endsWith(what, PAPER_SPACE) && !startsWith(what, "INSERT")) paperSpace += count;
+        if (endsWith(what, PAPER_SPACE) && holdsFaces(what.substr(0, what.size() - std::strlen(PAPER_SPACE))))
+            paperSpace += count;
     if (unplaced != report.skipped.end())
         note += " in model space; " + std::to_string(unplaced->second) + " sit in blocks that no insert places";
     else if (paperSpace > 0)

@@ -15,6 +15,7 @@
 
 #include "model/face_arrays.h"
 #include "model/model_report.h"
+#include "model/model_texts.h"
 
 class PageToucher;
 
@@ -146,4 +147,5 @@ public:
     // start hidden. Drawing, walking and picking leave the hidden ones out.
     std::vector<uint8_t> layerShown;
     void showLayersAsFiled();  // every layer as its LAYER-table entry says
+    ModelTexts texts;          // an opened model's texts and their glyphs
 };
