@@ -1,7 +1,8 @@
 // The layer table of a model: its slots, each with its faces, and what fills and draws it.
 //
-// Contract: the scene's constructor fills the table with SceneReader (scene_reader.h), the opened
-// model's with GroupReader and EntityReader; after construction the table does not change.
+// Contract: the scene's constructor fills the table with SceneReader (src/dxf/scene/), the opened
+// model's with GroupReader and EntityReader (src/dxf/); the readers' part defines both
+// constructors. After construction the table does not change.
 // Ownership: the model owns its layers; each layer owns its face storage and, while `textured`
 // is set after construction, its GL texture.
 #pragma once
@@ -14,6 +15,8 @@
 
 #include "model/face_arrays.h"
 #include "model/model_report.h"
+
+class PageToucher;
 
 struct Face {
     float vertices[4][3];  // corners 1 to 4 (group codes 10.. to 13..)
@@ -72,6 +75,11 @@ public:
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
     uint8_t tableColour[3] = {};
+
+    // While set, the pages ahead of the faces are made ready on the toucher's thread, and every
+    // growth and release of the storage waits for it first (the scene's reader sets it while
+    // it reads).
+    PageToucher* toucher = nullptr;
 
 private:
     bool growAndAddFace(const Face& face);
