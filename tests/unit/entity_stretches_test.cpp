@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/entity_stretches.h"
+#include "dxf/entity_stretches.h"
 
 namespace {
 

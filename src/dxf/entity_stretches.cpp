@@ -1,5 +1,5 @@
 // Cutting a model's entities into stretches for the threads that read them.
-#include "model/entity_stretches.h"
+#include "dxf/entity_stretches.h"
 
 #include <cstring>
 #include <string_view>
