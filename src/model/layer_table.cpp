@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "model/dxf_model.h"
-#include "model/page_toucher.h"
+#include "platform/page_toucher.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
 // after the one the faces enter, so that at most that much is resident ahead of them.
 constexpr size_t TOUCHED_FACES = MAPPED_BYTES / sizeof(Face);
 
-void releaseFaceStorage(void* storage, size_t bytes) {
-    if (faceToucher) faceToucher->wait();  // no touch of a mapping being removed
+void releaseFaceStorage(void* storage, size_t bytes, PageToucher* toucher) {
+    if (toucher) toucher->wait();  // no touch of a mapping being removed
 #ifdef PLEXARA_MAPPED_FACES
     if (bytes >= MAPPED_BYTES) {
         munmap(storage, mappingSize(bytes));
@@ -77,7 +77,7 @@ void releaseFaceStorage(void* storage, size_t bytes) {
 bool Layer::growAndAddFace(const Face& face) {
     if (faceCount == INT32_MAX) return false;
     if (facesEnd == capacityEnd) {
-        if (faceToucher) faceToucher->wait();  // no touch of a mapping being moved
+        if (toucher) toucher->wait();  // no touch of a mapping being moved
         size_t size = static_cast<size_t>(facesEnd - facesBegin);
         size_t grown = size == 0 ? 1 : size * 2;
         void* storage = growFaceStorage(facesBegin, size * sizeof(Face), grown * sizeof(Face));
@@ -99,14 +99,40 @@ bool Layer::growAndAddFace(const Face& face) {
 void Layer::touchAhead() {
     touchedEnd = capacityEnd;
     size_t capacityBytes = static_cast<size_t>(capacityEnd - facesBegin) * sizeof(Face);
-    if (!faceToucher || capacityBytes < MAPPED_BYTES) return;
+    if (!toucher || capacityBytes < MAPPED_BYTES) return;
     size_t left = static_cast<size_t>(capacityEnd - facesEnd);
     if (left <= TOUCHED_FACES) return;
     touchedEnd = facesEnd + TOUCHED_FACES;
     constexpr uintptr_t PAGE = 4096;
     uintptr_t from = reinterpret_cast<uintptr_t>(touchedEnd) & ~(PAGE - 1);
     uintptr_t to = reinterpret_cast<uintptr_t>(std::min(touchedEnd + TOUCHED_FACES, capacityEnd));
-    faceToucher->touch(reinterpret_cast<void*>(from), to - from);
+    toucher->touch(reinterpret_cast<void*>(from), to - from);
+}
+
+bool Layer::reserveFaces(int64_t count) {
+    if (count <= capacity()) return true;
+    if (count > INT32_MAX) return false;
+    if (toucher) toucher->wait();  // no touch of a mapping being moved
+    size_t size = static_cast<size_t>(facesEnd - facesBegin);
+    void* storage = growFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face),
+                                    static_cast<size_t>(count) * sizeof(Face));
+    if (!storage) return false;
+    facesBegin = static_cast<Face*>(storage);
+    facesEnd = facesBegin + size;
+    capacityEnd = facesBegin + count;
+    touchedEnd = capacityEnd;
+    looks.reserve(static_cast<size_t>(count));
+    return true;
+}
+
+bool Layer::appendFaces(const Layer& from) {
+    if (from.faceCount == 0) return true;
+    if (!reserveFaces(int64_t(faceCount) + from.faceCount)) return false;
+    looks.insert(looks.end(), from.looks.begin(), from.looks.end());
+    std::memcpy(facesEnd, from.facesBegin, static_cast<size_t>(from.faceCount) * sizeof(Face));
+    facesEnd += from.faceCount;
+    faceCount += from.faceCount;
+    return true;
 }
 
 bool Layer::addFace(const Face& face, const FaceLook& look) {
@@ -116,7 +142,7 @@ bool Layer::addFace(const Face& face, const FaceLook& look) {
     return false;
 }
 
-Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face)); }
+Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face), toucher); }
 
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
@@ -187,4 +213,10 @@ DxfModel::~DxfModel() {
     for (Layer& layer : layers)
         if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
     // Each Layer releases its face storage in its own destructor, after this body.
+}
+
+void DxfModel::showLayersAsFiled() {
+    layerShown.assign(layers.size(), 1);
+    for (size_t slot = 0; slot < layers.size(); ++slot)
+        if (layers[slot].offInFile || layers[slot].frozenInFile) layerShown[slot] = 0;
 }

@@ -9,7 +9,7 @@
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
-#include "model/shown_model.h"
+#include "dxf/shown_model.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
@@ -44,7 +44,8 @@ Viewer::~Viewer() {
 }
 
 void Viewer::initGL() {
-    if (fullscreen) {
+    // An opened model's full screen is the desktop's size, which its window tells.
+    if (fullscreen && !modelOpened()) {
         resize(Settings.width, Settings.height);
     } else {
         platform::Rect client = {0, 0, 0, 0};

@@ -1,0 +1,58 @@
+// An opened model: the file the user named, read by its group codes into a table with a slot per
+// layer (its extent measured as the faces are stored), and its layer images looked up beside it,
+// then in the data folder.
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "model/dxf_model.h"
+#include "dxf/entity_reader.h"
+#include "dxf/group_reader.h"
+#include "dxf/parallel_reading.h"
+#include "platform/files.h"
+#include "state/program_files.h"
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+    size_t slash = path.find_last_of("/\\");  // Windows takes either separator
+#else
+    size_t slash = path.find_last_of('/');
+#endif
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The system's reason, but in words for the two refusals of our own.
+std::string whyNotOpened(int error) {
+    if (error == EINVAL) return "it is not a regular file (a device or a socket)";
+    if (const char* pipe = platform::streamFailure(error)) return pipe;
+    return std::strerror(error);
+}
+
+}  // namespace
+
+DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
+    report.fileName = fileNameOf(request.path);
+    FILE* source = platform::openStreamedFile(request.path.c_str());
+    if (!source) {
+        report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
+        return;
+    }
+    {
+        bool readWell = false;
+        int threads = request.threads > 0 ? request.threads : readThreads();
+        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+            GroupReader groups(source);
+            EntityReader entities(groups, *this);
+            readWell = entities.read();
+        }
+        if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
+    }
+    std::fclose(source);
+    if (!report.error.empty()) return;
+    showLayersAsFiled();
+    if (!request.withTexturePass) return;
+    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
+    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
+}
