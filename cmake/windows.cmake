@@ -40,6 +40,8 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # as macros: the program's parts see GL alone. The Win32 backend includes <windows.h> itself,
 # after platform.h.
 add_compile_definitions(WINGDIAPI=__declspec\(dllimport\) APIENTRY=__stdcall CALLBACK=__stdcall)
+# Files past 2 GB: off_t, ftello and fseeko of 64 bits, as on Linux.
+add_compile_definitions(_FILE_OFFSET_BITS=64)
 
 # The generic layer's POSIX file calls, replaced by their Win32 form.
 function(plexara_windows_platform_sources variable)

@@ -4,10 +4,11 @@
 // Implements: paths in UTF-8 made wide for CreateFileW; a file is opened for reading only when
 // the system calls it a disk file and not a folder, so that a console (CON), a device or a
 // named pipe never blocks a reader; a named pipe given as a model is read to its end into a
-// temporary file (PeekNamedPipe, so that a writer that sends nothing gives up after
-// STREAM_PATIENCE_MS); a stamp of the volume and file index (new when an editor saves by
-// renaming a new file over the old), the size and the last write time; new files made with
-// CREATE_NEW, which never replaces a file.
+// temporary file (PeekNamedPipe, so that a writer that sends nothing gives up after the
+// patience asked for), within the limits asked for and the temporary disk's free space; a stamp
+// of the volume and file index (new when an editor saves by renaming a new file over the old),
+// the size and the last write time; new files made with CREATE_NEW and published with
+// MoveFileExW without replacing, neither of which ever replaces a file.
 // Does not: follow the POSIX error numbers beyond those files.h names (ENOENT, EACCES, EEXIST,
 // EISDIR, EINVAL, ENODATA, ENAMETOOLONG, EBUSY; others are EIO).
 #include "platform/files.h"
@@ -99,13 +100,31 @@ FILE* regularStream(HANDLE handle) {
     return streamOf(handle, _O_RDONLY, "rb");
 }
 
+// How much more the copy may grow, and the error that says why once it may not.
+struct Room {
+    uint64_t bytes;
+    int error;
+};
+
+Room roomFor(uint64_t written, const StreamLimits& limits) {
+    Room room = {limits.maxBytes > written ? limits.maxBytes - written : 0, EFBIG};
+    wchar_t folder[MAX_PATH + 1];
+    ULARGE_INTEGER available;
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr))
+        return room;
+    const uint64_t usable = available.QuadPart > limits.freeMargin ? available.QuadPart - limits.freeMargin : 0;
+    if (usable < room.bytes) room = {usable, ENOSPC};
+    return room;
+}
+
 // Copies what comes through the pipe into a temporary file until the writer closes it.
-FILE* spool(HANDLE pipe) {
+FILE* spool(HANDLE pipe, const StreamLimits& limits) {
     FILE* copy = std::tmpfile();
     if (!copy) return nullptr;
     char chunk[1 << 16];
-    size_t total = 0;
-    DWORD silentMs = 0;
+    uint64_t total = 0;
+    int silentMs = 0;
+    int why = ENODATA;
     for (;;) {
         DWORD waiting = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
@@ -114,7 +133,10 @@ FILE* spool(HANDLE pipe) {
             return copy;
         }
         if (waiting == 0) {
-            if (silentMs >= static_cast<DWORD>(STREAM_PATIENCE_MS)) break;  // a writer that sends nothing
+            if (silentMs >= limits.patienceMs) {  // a writer that sends nothing
+                why = ETIMEDOUT;
+                break;
+            }
             Sleep(POLL_MS);
             silentMs += POLL_MS;
             continue;
@@ -123,11 +145,19 @@ FILE* spool(HANDLE pipe) {
         DWORD got = 0;
         DWORD wanted = waiting < sizeof chunk ? waiting : static_cast<DWORD>(sizeof chunk);
         if (!ReadFile(pipe, chunk, wanted, &got, nullptr) || got == 0) continue;
-        if (std::fwrite(chunk, 1, got, copy) != got) break;
+        const Room room = roomFor(total, limits);
+        if (got > room.bytes) {
+            why = room.error;
+            break;
+        }
+        if (std::fwrite(chunk, 1, got, copy) != got || std::fflush(copy) != 0) {
+            why = errno;
+            break;
+        }
         total += got;
     }
     std::fclose(copy);
-    errno = ENODATA;
+    errno = why;
     return nullptr;
 }
 
@@ -153,7 +183,7 @@ FILE* openRegularFile(const char* path) {
     return regularStream(handle);
 }
 
-FILE* openStreamedFile(const char* path) {
+FILE* openStreamedFile(const char* path, const StreamLimits& limits) {
     if (!path) {
         errno = EINVAL;
         return nullptr;
@@ -164,11 +194,21 @@ FILE* openStreamedFile(const char* path) {
         return nullptr;
     }
     if (GetFileType(handle) != FILE_TYPE_PIPE) return regularStream(handle);
-    FILE* copy = spool(handle);
+    FILE* copy = spool(handle, limits);
     int why = errno;
     CloseHandle(handle);
     errno = why;
     return copy;
+}
+
+const char* streamFailure(int error) {
+    switch (error) {
+    case ENODATA: return "nothing came through the pipe (no program is writing to it)";
+    case ETIMEDOUT: return "the program writing to the pipe sent nothing for 30 s";
+    case EFBIG: return "more came through the pipe than the 8 GB kept of one";
+    case ENOSPC: return "the disk of the temporary folder is full (the pipe is copied there)";
+    default: return nullptr;
+    }
 }
 
 FileStamp fileStamp(const char* path) {
@@ -210,6 +250,17 @@ FILE* createNewFile(const char* path) {
         return nullptr;
     }
     return streamOf(handle, _O_WRONLY, "wb");
+}
+
+bool publishNewFile(const char* temporary, const char* path) {
+    if (!temporary || !path) {
+        errno = EINVAL;
+        return false;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (MoveFileExW(widePath(temporary).c_str(), widePath(path).c_str(), 0)) return true;
+    errno = errnoOf(GetLastError());
+    return false;
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 //
 // Implements: visibleDisplay: the process's window station must be visible (not that of a
 // service), and a top-level window must be possible at all (under wine without an X display
-// none is).
+// none is). readyForGraphics: always ready (Windows has no address-space limit to fit a driver
+// under).
 // Does not: start anything; Win32 needs no start.
 #include "platform/win32/backend.h"
 
@@ -39,5 +40,7 @@ bool visibleDisplay(const char*& why) {
     }
     return true;
 }
+
+bool readyForGraphics(const char*&) { return true; }
 
 }  // namespace platform
