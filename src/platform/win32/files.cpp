@@ -128,7 +128,10 @@ FILE* spool(HANDLE pipe, const StreamLimits& limits) {
     for (;;) {
         DWORD waiting = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
-            if (GetLastError() != ERROR_BROKEN_PIPE || total == 0) break;  // the writer has gone
+            // The writer has gone: closed its end, or disconnected the pipe.
+            DWORD error = GetLastError();
+            bool ended = error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+            if (!ended || total == 0) break;
             std::rewind(copy);
             return copy;
         }

@@ -236,6 +236,7 @@ void dropMessagesOf(const Window* window) {
                               [&](const Queued& queued) { return queued.message.window == window; }),
                held.end());
     if (lastHandedOut.message.window == window) lastHandedOut = {};
+    keysDown.reset();  // what was held for it is no next window's to release
 }
 
 LRESULT CALLBACK classProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
