@@ -59,7 +59,8 @@ function(plexara_windows_backend)
     gdi32 user32 shell32 winmm)
 endfunction()
 
-# The viewer's icon (made from the packaged PNG pictures) and manifest, as resources.
+# The viewer's icon (made from the packaged PNG pictures) and the programs' manifest, as
+# resources.
 function(plexara_windows_programs)
   set(icon ${PROJECT_BINARY_DIR}/plexara.ico)
   add_custom_command(OUTPUT ${icon}
@@ -75,4 +76,9 @@ function(plexara_windows_programs)
   target_sources(plexara PRIVATE ${resources})
   target_include_directories(plexara PRIVATE ${PROJECT_BINARY_DIR})
   set_target_properties(plexara PROPERTIES WIN32_EXECUTABLE ON)
+  set(tool_resources ${PROJECT_SOURCE_DIR}/src/platform/win32/plexara-tool.rc)
+  set_source_files_properties(${tool_resources} PROPERTIES OBJECT_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/platform/win32/plexara.manifest)
+  target_sources(plexara-inspect PRIVATE ${tool_resources})
+  target_sources(plexara-render PRIVATE ${tool_resources})
 endfunction()
