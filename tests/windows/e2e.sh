@@ -12,6 +12,8 @@
 #     Yes goes on in a window;
 #   - the same inside a wine desktop of 800 x 600: the change succeeds and the borderless
 #     window covers the desktop.
+# And plexara-render.exe draws the bundled scene as the Linux build's plexara-render does (when
+# that is built: build/plexara-render, or PLEXARA_RENDER).
 # Needs: build-windows/plexara-windows.zip, wine64, Xvfb, xdotool, ImageMagick, unzip.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,6 +124,22 @@ expect_exit 1 "a missing model"
 grep -q 'Cannot open nothere.dxf: No such file or directory' "$scene/inspect.out" ||
     fail "plexara-inspect.exe does not name the reason: $(head -c 300 "$scene/inspect.out")"
 
+echo "-- plexara-render.exe draws the picture Linux's plexara-render draws"
+linux_render=${PLEXARA_RENDER:-$root/build/plexara-render}
+if [ -x "$linux_render" ]; then
+    windows_scene
+    (cd "$scene" && "$here/wine-run" plexara-render.exe --frames 3 --out windows.png . >render.txt 2>&1) ||
+        fail "plexara-render.exe: $(tail -3 "$scene/render.txt")"
+    (cd "$scene" && "$linux_render" --frames 3 --out linux.png . >/dev/null 2>&1) || fail "plexara-render failed"
+    # The C libraries' sines differ in their last bits: a few edge pixels may fall otherwise.
+    differing=$(compare -metric AE "$scene/windows.png" "$scene/linux.png" null: 2>&1 || true)
+    holds "$differing <= 480" || fail "the pictures differ in $differing of 480000 pixels"
+    echo "   $differing of 480000 pixels differ"
+else
+    echo "   skipped: no Linux plexara-render built ($linux_render)"
+fi
+
+# The full-screen checks come last: the size a wine desktop was given may outlive its program.
 echo "-- full-screen on a display without the mode"
 windows_scene 'width = 800\nheight = 600\ncolorbit = 32\nfullscreen = y\n'
 start_viewer plexara.exe
@@ -144,4 +162,4 @@ holds "$lit > 0.2" || fail "the full-screen scene is dark ($lit bright)"
 xdotool windowfocus --sync "$desktop" key Escape 2>/dev/null || true
 expect_exit 0 "Escape in full-screen" 20
 
-echo "e2e under wine: 6 checks passed"
+echo "e2e under wine: every check passed"
