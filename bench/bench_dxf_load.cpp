@@ -1,7 +1,7 @@
 // Loading speed and memory of the DXF reader on generated files of N 3DFACE entities in the
 // usual group order, beside two floors on the same file: a plain read-copy (fread into a 256 KB
 // buffer) and a line-feed count over what was read, whose result is printed so that it cannot
-// be optimised away. The load is the construction of a DxfModel with the texture pass skipped,
+// be optimised away. The load is the construction of a DxfModel (the reading alone, no textures),
 // each in a fresh child process, as the viewer's first load; the reload is a second one in the
 // same process after the first model is deleted, as F1 and F5 do.
 //
@@ -244,7 +244,7 @@ Load loadHere(const std::string& path, bool opened) {
     request.withTexturePass = false;
     long faultsBefore = minorFaults();
     auto start = std::chrono::steady_clock::now();
-    auto* model = opened ? new DxfModel(request) : new DxfModel(path.c_str(), false);
+    auto* model = opened ? new DxfModel(request) : new DxfModel(path.c_str());
     result.time = seconds(start);
     result.faults = minorFaults() - faultsBefore;
     result.peakKb = peakResidentKb();

@@ -1,6 +1,5 @@
 // An opened model: the file the user named, read by its group codes into a table with a slot per
-// layer (its extent measured as the faces are stored), and its layer images looked up beside it,
-// then in the data folder.
+// layer (its extent measured as the faces are stored).
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -12,11 +11,6 @@
 #include "state/program_files.h"
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // A binary DXF starts with this sentinel; it has no text lines to read.
 bool isBinaryDxf(FILE* file) {
@@ -51,8 +45,4 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
     }
     std::fclose(source);
-    if (!report.error.empty()) return;
-    if (!request.withTexturePass) return;
-    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
-    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
 }

@@ -1,6 +1,5 @@
 // The layer table: the scene's 150 fixed slots (an opened model's slot per layer name), each with
 // its growing face array.
-#include <GL/gl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -104,6 +103,13 @@ bool Layer::addFace(const Face& face, const FaceLook& look) {
 
 Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face), toucher); }
 
+void normalLine(const Face& face, float centre[3], float tip[3]) {
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = (face.vertices[2][k] + face.vertices[0][k]) * 0.5f;
+        tip[k] = face.normal[k] * 0.3f + centre[k];
+    }
+}
+
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
     const float* v2 = face.vertices[1];
@@ -146,7 +152,7 @@ void computeFaceNormal(Face& face) {
 
 int DxfModel::findLayer(const char* name) const {
     for (int i = 0; i < slotCount(); ++i)
-        if (layers[i].textured && std::strncmp(layers[i].name, name, LAYER_NAME_LENGTH) == 0) return i;
+        if (layers[i].named && std::strncmp(layers[i].name, name, LAYER_NAME_LENGTH) == 0) return i;
     return NO_LAYER;
 }
 
@@ -155,7 +161,7 @@ int DxfModel::claimLayer(const char* name) {
         if (layers[i].faceCount != 0) continue;
         std::strncpy(layers[i].name, name, LAYER_NAME_LENGTH);
         layers[i].name[LAYER_NAME_LENGTH] = '\0';
-        layers[i].textured = true;
+        layers[i].named = true;
         return i;
     }
     return NO_LAYER;
@@ -163,14 +169,6 @@ int DxfModel::claimLayer(const char* name) {
 
 int DxfModel::unnamedLayer() const {
     for (int i = 0; i < slotCount(); ++i)
-        if (!layers[i].textured) return i;
+        if (!layers[i].named) return i;
     return NO_LAYER;
-}
-
-DxfModel::~DxfModel() {
-    // Texture name 0 is ignored by GL; skipping it keeps a model read without a context (the
-    // texture pass never ran) away from GL altogether.
-    for (Layer& layer : layers)
-        if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
-    // Each Layer releases its face storage in its own destructor, after this body.
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "camera/camera.h"
-#include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 
 namespace {
@@ -56,7 +56,7 @@ void Viewer::startOpenedModel() {
 }
 
 void Viewer::frameModel() {
-    const ModelReport& report = model->report;
+    const ModelReport& report = shown->model.report;
     modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
     // The model is drawn moved so that its centre lies at the world's origin: the camera's
     // single-precision position then moves in fine steps however far out the drawing lies
@@ -72,7 +72,7 @@ void Viewer::frameModel() {
 }
 
 void Viewer::remeasureModel() {
-    const ModelReport& report = model->report;
+    const ModelReport& report = shown->model.report;
     modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
     const double originInWorld[3] = {origin[0], origin[2], -origin[1]};
     for (int k = 0; k < 3; ++k) modelBox.centre[k] -= originInWorld[k];
@@ -105,13 +105,13 @@ void Viewer::lightModel() {
 }
 
 std::string Viewer::summary() const {
-    const ModelReport& report = model->report;
+    const ModelReport& report = shown->model.report;
     return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
-           counted(layersWithFaces(*model), "layer", "layers");
+           counted(layersWithFaces(shown->model), "layer", "layers");
 }
 
 void Viewer::announceModel() {
-    const ModelReport& report = model->report;
+    const ModelReport& report = shown->model.report;
     messages.clear();
     if (!report.error.empty()) {
         messages.show(report.error, NOTE_SECONDS);

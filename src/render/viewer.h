@@ -1,4 +1,5 @@
-// The scene: font, timer, camera and model on the current rendering context, and one frame.
+// The viewer: font, timer, camera and the model shown (the scene or an opened model) on the current
+// rendering context, and one frame.
 #pragma once
 
 #include <string>
@@ -8,10 +9,11 @@
 #include "render/frame_timer.h"
 #include "render/model_watch.h"
 #include "render/overlay_messages.h"
+#include "render/view_rules.h"
 
 class BitmapFont;
 class Camera;
-class DxfModel;
+class ShownModel;
 
 class Viewer {
 public:
@@ -59,7 +61,8 @@ public:
     BitmapFont* font = nullptr;
     FrameTimer timer;
     Camera* camera = nullptr;
-    DxfModel* model = nullptr;
+    ShownModel* shown = nullptr;
+    ViewRules rules = SCENE_RULES;  // the shown model's, from its making on
     float fps = 200.0f;
     float fpsWindowTime = 0;
     float fpsWindowFrames = 0;
@@ -91,6 +94,6 @@ private:
     void lightModel();
     void announceModel();
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
-    void watchFrom(const platform::FileStamp& shown);
+    void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();
 };
