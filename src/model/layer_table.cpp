@@ -110,6 +110,21 @@ void normalLine(const Face& face, float centre[3], float tip[3]) {
     }
 }
 
+namespace {
+
+// The cross product as the face's unit normal, or zero where its length is none to divide by.
+void setUnitNormal(Face& face, float nx, float ny, float nz, float length, bool usable) {
+    if (!usable) {
+        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
+        return;
+    }
+    face.normal[0] = nx / length;
+    face.normal[1] = ny / length;
+    face.normal[2] = nz / length;
+}
+
+}  // namespace
+
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
     const float* v2 = face.vertices[1];
@@ -120,15 +135,8 @@ void computeNormal(Face& face) {
     float ny = uz * wx - ux * wz;
     float nz = ux * wy - uy * wx;
     float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0f || std::isnan(length)) {
-        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
-        return;
-    }
-    face.normal[0] = nx / length;
-    face.normal[1] = ny / length;
-    face.normal[2] = nz / length;
+    setUnitNormal(face, nx, ny, nz, length, length != 0.0f && !std::isnan(length));
 }
-
 
 void computeFaceNormal(Face& face) {
     const float* v1 = face.vertices[0];
@@ -141,13 +149,7 @@ void computeFaceNormal(Face& face) {
     const float ny = az * bx - ax * bz;
     const float nz = ax * by - ay * bx;
     const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0f || !std::isfinite(length)) {
-        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
-        return;
-    }
-    face.normal[0] = nx / length;
-    face.normal[1] = ny / length;
-    face.normal[2] = nz / length;
+    setUnitNormal(face, nx, ny, nz, length, length != 0.0f && std::isfinite(length));
 }
 
 int DxfModel::findLayer(const char* name) const {

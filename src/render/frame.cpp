@@ -20,10 +20,8 @@ void Viewer::drawFrame() {
     glLoadIdentity();
 
     // Read before the camera re-centres the pointer; an unreadable pointer keeps the last one.
-    platform::Point pointer = {cursorPoint.x, cursorPoint.y};
+    platform::Point pointer = {cursorX, Settings.height - cursorY - 1};
     platform::getCursorPos(pointer);
-    cursorPoint.x = pointer.x;
-    cursorPoint.y = pointer.y;
     cursorX = pointer.x;
     cursorY = Settings.height - pointer.y - 1;
 

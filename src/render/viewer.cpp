@@ -17,7 +17,7 @@
 #include "state/program_files.h"
 #include "state/settings.h"
 
-Viewer::Viewer() {
+Viewer::Viewer() : cursorY(Settings.height - 1) {  // the pointer at (0, 0) until it is read
     // A part that cannot be allocated fails the scene like one that cannot be loaded; the
     // others are still made so that the destructor sees the usual, complete object.
     font = new (std::nothrow) BitmapFont(dataFile("font.bmp").c_str(), sceneError);

@@ -71,10 +71,7 @@ public:
     bool lighting = false;
     bool wireframe = false;
     bool showNormals = false;
-    struct {
-        int x;
-        int y;
-    } cursorPoint = {0, 0};
+    // The pointer in the window, y up (Settings.height flips it).
     int cursorX = 0;
     int cursorY = 0;
     int viewportWidth = 0;
