@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "camera/camera.h"
+#include "model/dxf_model.h"
 #include "render/shown_model.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
@@ -20,15 +21,19 @@ void Viewer::drawFrame() {
     glLoadIdentity();
 
     // Read before the camera re-centres the pointer; an unreadable pointer keeps the last one.
-    platform::Point pointer = {cursorX, Settings.height - cursorY - 1};
+    platform::Point pointer = {cursorPoint.x, cursorPoint.y};
     platform::getCursorPos(pointer);
+    cursorPoint.x = pointer.x;
+    cursorPoint.y = pointer.y;
     cursorX = pointer.x;
     cursorY = Settings.height - pointer.y - 1;
 
     // The scene has no use for the wheel; what it turned is dropped all the same.
     const int notches = takeWheelNotches();
-    if (rules.wheelSetsSpeed && notches != 0) changeSpeed(notches);
-    camera->control(fps);
+    if (rules.navigates)
+        navigate(notches);
+    else
+        camera->control(fps);
     // An opened model's depth range follows the eye, so it is taken where the eye now is.
     if (rules.depthFollowsEye) loadProjection();
 
@@ -49,9 +54,7 @@ void Viewer::drawFrame() {
         keys[KEY_N] = 0;
     }
 
-    // Given under the view matrix alone, so the light stays at the eye.
-    const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, eye);
+    placeLights();
 
     placeModel();
     if (wireframe)
@@ -59,6 +62,7 @@ void Viewer::drawFrame() {
     else
         shown->draw();
     glDisable(GL_LIGHTING);
+    if (rules.texts) modelTexts.draw();
     if (showNormals) shown->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -77,6 +81,7 @@ void Viewer::drawFrame() {
     } else {
         font->print(0, 0, fpsText, 0);
     }
+    if (rules.layerPanel && layerPanelShown) drawLayerPanel();
     if (keys[KEY_H]) drawHelp();
     font->end2D();
     if (rules.screenshots && keys[VK_F12]) {
@@ -86,6 +91,7 @@ void Viewer::drawFrame() {
 }
 
 void Viewer::placeModel() {
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    // The model's Z up becomes OpenGL's Y up; a model converted from a Y-up program is kept.
+    if (upAxis == UpAxis::z || !framed) glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
     if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
 }

@@ -13,8 +13,8 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-OpenedDrawing::OpenedDrawing(DxfModel& model, const OpenRequest& request) {
-    textures.assignOpened(model, folderOf(request.path), request.dataFolder);
-    if (!arrays.build(model.layers, textures))
-        model.report.notes.push_back(model.report.fileName + ": not enough memory to draw its faces");
+OpenedDrawing::OpenedDrawing(DxfModel& shown, const OpenRequest& request) : model(shown) {
+    textures.assignOpened(shown, folderOf(request.path), request.dataFolder);
+    if (!arrays.build(shown.layers, textures))
+        shown.report.notes.push_back(shown.report.fileName + ": not enough memory to draw its faces");
 }

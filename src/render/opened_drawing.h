@@ -5,11 +5,9 @@
 // it goes (its textures and buffers go with it). The model outlives it.
 #pragma once
 
+#include "model/dxf_model.h"
 #include "render/face_arrays.h"
 #include "render/layer_textures.h"
-
-class DxfModel;
-struct OpenRequest;
 
 class OpenedDrawing {
 public:
@@ -19,10 +17,14 @@ public:
     OpenedDrawing(const OpenedDrawing&) = delete;
     OpenedDrawing& operator=(const OpenedDrawing&) = delete;
 
-    void drawSolid() const { arrays.drawSolid(); }
-    void drawWire() const { arrays.drawWire(); }
-    void drawNormals() const { arrays.drawNormals(); }
+    // The layers the model shows (layerShown) alone.
+    void drawSolid() const { arrays.drawSolid(model.layerShown.data(), model.layerShown.size()); }
+    void drawWire() const { arrays.drawWire(model.layerShown.data(), model.layerShown.size()); }
+    void drawNormals() const { arrays.drawNormals(model.layerShown.data(), model.layerShown.size()); }
 
     LayerTextures textures;  // before the arrays, which draw with them
     FaceArrays arrays;
+
+private:
+    const DxfModel& model;
 };

@@ -17,7 +17,7 @@
 #include "state/program_files.h"
 #include "state/settings.h"
 
-Viewer::Viewer() : cursorY(Settings.height - 1) {  // the pointer at (0, 0) until it is read
+Viewer::Viewer() {
     // A part that cannot be allocated fails the scene like one that cannot be loaded; the
     // others are still made so that the destructor sees the usual, complete object.
     font = new (std::nothrow) BitmapFont(dataFile("font.bmp").c_str(), sceneError);
@@ -27,11 +27,10 @@ Viewer::Viewer() : cursorY(Settings.height - 1) {  // the pointer at (0, 0) unti
     // Taken before the reading, so that a change while the file is read is seen afterwards.
     const platform::FileStamp stamp =
         modelOpened() ? platform::fileStamp(Files.openedModel.c_str()) : platform::FileStamp();
-    shown = newShownModel();
+    show(newShownModel());
     if (!shown) sceneError = true;
-    if (shown) rules = viewRulesFor(shown->model);
     if (!sceneError) initGL();
-    if (!sceneError && shown->model.opened) {
+    if (!sceneError && model->opened) {
         startOpenedModel();
         watchFrom(stamp);
     }
@@ -44,8 +43,16 @@ Viewer::~Viewer() {
     platform::showCursor(true);
 }
 
+void Viewer::show(ShownModel* fresh) {
+    delete shown;
+    shown = fresh;
+    model = fresh ? &fresh->model : nullptr;
+    if (fresh) rules = viewRulesFor(fresh->model);
+}
+
 void Viewer::initGL() {
-    if (fullscreen) {
+    // An opened model's full screen is the desktop's size, which its window tells.
+    if (fullscreen && !modelOpened()) {
         resize(Settings.width, Settings.height);
     } else {
         platform::Rect client = {0, 0, 0, 0};

@@ -264,7 +264,8 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     addFace(roof, faces[3], look(255, 0, 0));
     addFace(tiles, faces[4], look(0, 0, 255));
     build();
-    EXPECT_EQ(arrays->groupCount(), 3u);
+    // Colours are grouped within a layer, never across: a layer can be left out alone.
+    EXPECT_EQ(arrays->groupCount(), 4u);
 
     glColor4f(0, 0, 1, 1);  // the textured layer is not drawn in the current colour either
     auto triangles = feedback([&] { arrays->drawSolid(); });
@@ -291,6 +292,17 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0) << "the texture under white";
+
+    // A hidden layer is left out of the solid, the wire-frame and the normals alike.
+    opened->layerShown = {1, 0, 1};
+    EXPECT_EQ(feedback([&] { arrays->drawSolid(opened->layerShown.data(), opened->layerShown.size()); }).size(), 8u) << "the roof's red face is not drawn";
+    for (const Primitive& p : feedback([&] { arrays->drawSolid(opened->layerShown.data(), opened->layerShown.size()); }))
+        EXPECT_FALSE(sameSpot(p.vertices[0], faces[3].vertices[1]));
+    const size_t wire = feedback([&] { arrays->drawWire(opened->layerShown.data(), opened->layerShown.size()); }).size();
+    const size_t normals = feedback([&] { arrays->drawNormals(opened->layerShown.data(), opened->layerShown.size()); }).size();
+    opened->layerShown = {1, 1, 1};
+    EXPECT_EQ(feedback([&] { arrays->drawWire(opened->layerShown.data(), opened->layerShown.size()); }).size(), wire + 4) << "the roof's four edges";
+    EXPECT_EQ(feedback([&] { arrays->drawNormals(opened->layerShown.data(), opened->layerShown.size()); }).size(), normals + 1) << "the roof's normal";
 }
 
 // Texturing on after each drawing, the solid drawing white and bound to its last texture, the
@@ -302,7 +314,7 @@ TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {
     build();
     struct Case {
         const char* name;
-        void (FaceArrays::*draw)() const;
+        void (FaceArrays::*draw)(const uint8_t*, size_t) const;
         float colour[4];  // after the drawing, from green before it
     };
     const Case cases[] = {
@@ -315,7 +327,7 @@ TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {
         glColor4f(0, 1, 0, 1);
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
-        (arrays.get()->*c.draw)();
+        (arrays.get()->*c.draw)(nullptr, 0);
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
         GLfloat colour[4] = {};
         glGetFloatv(GL_CURRENT_COLOR, colour);

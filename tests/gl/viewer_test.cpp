@@ -238,6 +238,8 @@ TEST_F(ViewerTest, CursorFieldsAreReadBeforeTheCameraRecentresAndFlippedBySettin
     makeViewer();
     platform::setCursorPos(123, 45);
     viewer->drawFrame();
+    EXPECT_EQ(viewer->cursorPoint.x, 123);
+    EXPECT_EQ(viewer->cursorPoint.y, 45);
     EXPECT_EQ(viewer->cursorX, 123);
     EXPECT_EQ(viewer->cursorY, 500 - 45 - 1);
     platform::Point now = {};
