@@ -13,7 +13,7 @@
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
 #include "model/dxf_model.h"
-#include "model/shown_model.h"
+#include "dxf/shown_model.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
 #include "state/program_files.h"

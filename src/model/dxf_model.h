@@ -15,6 +15,8 @@
 #include "model/face_arrays.h"
 #include "model/model_report.h"
 
+class PageToucher;
+
 struct Face {
     float vertices[4][3];  // corners 1 to 4 (group codes 10.. to 13..)
     float normal[3];       // unit normal of corners 1 to 3, or zero for a degenerate face
@@ -72,6 +74,11 @@ public:
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
     uint8_t tableColour[3] = {};
+
+    // While set, the pages ahead of the faces are made ready on the toucher's thread, and every
+    // growth and release of the storage waits for it first (the scene's reader sets it while
+    // it reads).
+    PageToucher* toucher = nullptr;
 
 private:
     bool growAndAddFace(const Face& face);

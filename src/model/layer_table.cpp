@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "model/dxf_model.h"
-#include "model/page_toucher.h"
+#include "platform/page_toucher.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
 // after the one the faces enter, so that at most that much is resident ahead of them.
 constexpr size_t TOUCHED_FACES = MAPPED_BYTES / sizeof(Face);
 
-void releaseFaceStorage(void* storage, size_t bytes) {
-    if (faceToucher) faceToucher->wait();  // no touch of a mapping being removed
+void releaseFaceStorage(void* storage, size_t bytes, PageToucher* toucher) {
+    if (toucher) toucher->wait();  // no touch of a mapping being removed
     if (bytes >= MAPPED_BYTES)
         munmap(storage, mappingSize(bytes));
     else
@@ -63,7 +63,7 @@ void releaseFaceStorage(void* storage, size_t bytes) {
 bool Layer::growAndAddFace(const Face& face) {
     if (faceCount == INT32_MAX) return false;
     if (facesEnd == capacityEnd) {
-        if (faceToucher) faceToucher->wait();  // no touch of a mapping being moved
+        if (toucher) toucher->wait();  // no touch of a mapping being moved
         size_t size = static_cast<size_t>(facesEnd - facesBegin);
         size_t grown = size == 0 ? 1 : size * 2;
         void* storage = growFaceStorage(facesBegin, size * sizeof(Face), grown * sizeof(Face));
@@ -85,14 +85,14 @@ bool Layer::growAndAddFace(const Face& face) {
 void Layer::touchAhead() {
     touchedEnd = capacityEnd;
     size_t capacityBytes = static_cast<size_t>(capacityEnd - facesBegin) * sizeof(Face);
-    if (!faceToucher || capacityBytes < MAPPED_BYTES) return;
+    if (!toucher || capacityBytes < MAPPED_BYTES) return;
     size_t left = static_cast<size_t>(capacityEnd - facesEnd);
     if (left <= TOUCHED_FACES) return;
     touchedEnd = facesEnd + TOUCHED_FACES;
     constexpr uintptr_t PAGE = 4096;
     uintptr_t from = reinterpret_cast<uintptr_t>(touchedEnd) & ~(PAGE - 1);
     uintptr_t to = reinterpret_cast<uintptr_t>(std::min(touchedEnd + TOUCHED_FACES, capacityEnd));
-    faceToucher->touch(reinterpret_cast<void*>(from), to - from);
+    toucher->touch(reinterpret_cast<void*>(from), to - from);
 }
 
 bool Layer::addFace(const Face& face, const FaceLook& look) {
@@ -102,7 +102,7 @@ bool Layer::addFace(const Face& face, const FaceLook& look) {
     return false;
 }
 
-Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face)); }
+Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face), toucher); }
 
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/dxf_model.h"
-#include "model/shown_model.h"
+#include "dxf/shown_model.h"
 #include "platform/files.h"
 #include "render/viewer.h"
 #include "state/keys.h"

@@ -9,7 +9,7 @@
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
-#include "model/shown_model.h"
+#include "dxf/shown_model.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"

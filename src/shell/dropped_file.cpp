@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/dxf_model.h"
-#include "model/shown_model.h"
+#include "dxf/shown_model.h"
 #include "platform/platform.h"
 #include "render/viewer.h"
 #include "shell/gl_window.h"

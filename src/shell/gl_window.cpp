@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "model/shown_model.h"
+#include "dxf/shown_model.h"
 #include "render/viewer.h"
 #include "shell/dropped_file.h"
 #include "state/flags.h"

@@ -13,8 +13,8 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
-#include "model/line_source.h"
-#include "model/scene_reader.h"
+#include "dxf/scene/line_source.h"
+#include "dxf/scene/scene_reader.h"
 #include "state/flags.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/group_reader.h"
+#include "dxf/group_reader.h"
 #include "test_temp_file.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
-#include "model/page_toucher.h"
+#include "platform/page_toucher.h"
 #include "state/flags.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
@@ -42,17 +42,16 @@ TEST(Layer, CapacityDoublesAndNeverShrinks) {
         PageToucher toucher;
         if (touching) {
             ASSERT_TRUE(toucher.start());
-            faceToucher = &toucher;
         }
         for (const Case& c : cases) {
             Layer layer;
+            if (touching) layer.toucher = &toucher;
             for (int i = 0; i < c.faces; ++i) ASSERT_TRUE(layer.addFace(faceAt(static_cast<float>(i))));
             EXPECT_EQ(layer.faceCount, c.faces);
             EXPECT_EQ(layer.facesEnd - layer.facesBegin, c.faces);
             EXPECT_EQ(layer.capacity(), c.capacity) << c.faces << " faces, touching " << touching;
             for (int i = 0; i < c.faces; ++i) ASSERT_EQ(layer.facesBegin[i].vertices[0][0], i) << touching;
         }
-        faceToucher = nullptr;
     }
 }
 

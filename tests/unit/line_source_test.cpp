@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/line_source.h"
+#include "dxf/scene/line_source.h"
 #include "test_temp_file.h"
 
 namespace {

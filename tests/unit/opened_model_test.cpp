@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/aci_palette.h"
-#include "model/block_placement.h"
+#include "dxf/aci_palette.h"
+#include "dxf/blocks/block_placement.h"
 #include "model/dxf_model.h"
 #include "test_dxf_text.h"
 

@@ -1,0 +1,133 @@
+#include "dxf/entity_context.h"
+
+namespace {
+
+// A file may name any number of entity types; past a few dozen they are counted together, so
+// that the report and its notes stay short.
+constexpr size_t SKIPPED_KINDS = 64;
+constexpr const char* OTHER_KINDS = "entities of other types";
+constexpr const char* NOT_READ = "not read";
+
+std::string lossName(std::string_view subject, Loss loss) {
+    std::string name(subject);
+    switch (loss) {
+    case Loss::kind: break;
+    case Loss::paperSpace: name += " in paper space"; break;
+    case Loss::missingVertex: name += " faces with a missing vertex"; break;
+    case Loss::edgeRecords: name += " edge records"; break;
+    case Loss::tooFewCorners: name += " faces of fewer than 3 corners"; break;
+    case Loss::notFinite: name = "faces with a coordinate out of range"; break;
+    }
+    return name;
+}
+
+const char* lossReason(Loss loss, const EntityKind* kind) {
+    switch (loss) {
+    case Loss::kind: return kind && kind->reason ? kind->reason : NOT_READ;
+    case Loss::paperSpace: return "only model space is drawn";
+    case Loss::missingVertex: return "they name a vertex the mesh does not have";
+    case Loss::edgeRecords: return "edges are not faces";
+    case Loss::tooFewCorners: return "not faces";
+    case Loss::notFinite: return "not finite numbers";
+    }
+    return NOT_READ;
+}
+
+}  // namespace
+
+EntityContext::EntityContext(GroupReader& groups, DxfModel& model) : groups(groups), store(model), model(model) {}
+
+Entity& EntityContext::startEntity() {
+    entity.layerGiven = false;
+    entity.colour = EntityColour();
+    entity.trueColour = false;
+    entity.paperSpace = space == Space::paper;
+    return entity;
+}
+
+// Within a block, the block's space is the entity's.
+void EntityContext::takeCommonGroup(Entity& e) {
+    switch (groups.code()) {
+    case 8:
+        e.layer.assign(groups.value());
+        e.layerGiven = true;
+        break;
+    case 62:
+        if (!e.trueColour) e.colour = colourFromIndex(groups.integer());
+        break;
+    case 420:
+        e.colour = colourFromTrueColour(groups.integer());
+        e.trueColour = true;
+        break;
+    case 67:
+        if (space != Space::block) e.paperSpace = space == Space::paper || groups.integer() == 1;
+        break;
+    default: break;
+    }
+}
+
+// Entities of paper space are counted, once each, and not drawn.
+bool EntityContext::drawable(const Entity& e, std::string_view subject) {
+    if (!e.paperSpace) return true;
+    countSkipped(subject.empty() ? std::string_view(current->type) : subject, Loss::paperSpace);
+    return false;
+}
+
+void EntityContext::countSkipped(std::string_view subject, Loss loss, int64_t count) {
+    std::string name = lossName(subject, loss);
+    auto found = skipped.find(name);
+    if (found == skipped.end() && skipped.size() >= SKIPPED_KINDS) found = skipped.find(OTHER_KINDS);
+    if (found != skipped.end()) {
+        found->second.count += count;
+    } else if (skipped.size() >= SKIPPED_KINDS) {
+        skipped.emplace(OTHER_KINDS, Skipped{count, NOT_READ});
+    } else {
+        skipped.emplace(std::move(name), Skipped{count, lossReason(loss, current)});
+    }
+}
+
+bool EntityContext::toNextEntity() {
+    while (groups.next())
+        if (groups.code() == 0) return true;
+    return false;
+}
+
+// The block being defined; entities of the BLOCKS section outside any block go to a nameless
+// one, which no insert can name.
+Block& EntityContext::currentBlock() {
+    if (block) return *block;
+    static const double ORIGIN[3] = {0, 0, 0};
+    if (!looseEntities) looseEntities = &blocks.define("", ORIGIN);
+    return *looseEntities;
+}
+
+void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
+    if (space == Space::block) {
+        Block& target = currentBlock();
+        BlockFace kept;
+        for (int k = 0; k < 4; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+                kept.corners[k][axis] = static_cast<float>(face.corners[k][axis] - target.base[axis]);
+        kept.layer = store.lastLayerId(e.layerName());
+        kept.colour = colour;
+        kept.hiddenEdges = face.hiddenEdges;
+        kept.source = source;
+        target.faces.push_back(kept);
+        return;
+    }
+    uint32_t layer = store.lastLayerId(e.layerName());
+    Face stored;
+    for (int k = 0; k < 4; ++k)
+        for (int axis = 0; axis < 3; ++axis) stored.vertices[k][axis] = static_cast<float>(face.corners[k][axis]);
+    Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
+    store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false);
+}
+
+void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {
+    insert.layer = store.layerId(e.layerName());
+    insert.colour = e.colour;
+    if (space == Space::block)
+        currentBlock().inserts.push_back(std::move(insert));
+    else
+        modelInserts.push_back(std::move(insert));
+}

@@ -1,0 +1,99 @@
+// What an entity kind's reader works with: the groups, the entity's common groups (layer,
+// colour, space), where its faces go (the model, or the block being defined), the inserts to
+// place, and the counts of what is not drawn. One per reading, kept by EntityReader, which reads
+// the sections around the entities.
+//
+// Contract: a reader takes its groups with groups.nextOfEntity() up to the code 0 that starts
+// the next entity and returns groups.atEntityStart() (false when the file ran out or failed, or
+// storage did: failed()). Faces go through emit, whatever the space: model-space faces into the
+// table, block faces into the block being defined, paper-space ones nowhere (drawable() counts
+// them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dxf/blocks/block_table.h"
+#include "dxf/entity_colour.h"
+#include "dxf/entity_table.h"
+#include "dxf/face_store.h"
+#include "dxf/group_reader.h"
+#include "dxf/mesh_face.h"
+#include "model/dxf_model.h"
+
+// What any entity may say about itself.
+struct Entity {
+    std::string layer;        // when given (group 8); "0" otherwise
+    bool layerGiven = false;
+    EntityColour colour;
+    bool trueColour = false;  // group 420 given: it outranks group 62
+    bool paperSpace = false;
+    std::string_view layerName() const { return layerGiven ? std::string_view(layer) : "0"; }
+};
+
+// What of an entity is not drawn, each kind with its words in the report and its reason.
+enum class Loss : uint8_t {
+    kind,           // a whole entity whose kind (or form) is not drawn: "LINE", the row's reason
+    paperSpace,     // "3DFACE in paper space"
+    missingVertex,  // "MESH faces with a missing vertex"
+    edgeRecords,    // "POLYFACE edge records"
+    tooFewCorners,  // "MESH faces of fewer than 3 corners"
+    notFinite,      // "faces with a coordinate out of range" (the subject is not named)
+};
+
+class EntityContext {
+public:
+    EntityContext(GroupReader& groups, DxfModel& model);
+
+    GroupReader& groups;
+    FaceStore store;
+
+    // The row of the entity being read, and the ids its faces are counted under.
+    const EntityKind& kind() const { return *current; }
+    FaceSource source(int which = 0) const { return faceSource(*current, which); }
+
+    // The entity's common groups start over (its storage is kept between entities).
+    Entity& startEntity();
+    // The groups any entity may have: layer, colour, space.
+    void takeCommonGroup(Entity& entity);
+    // False, counting the entity (as `subject`, the kind's type when empty), when it is in
+    // paper space.
+    bool drawable(const Entity& entity, std::string_view subject = {});
+    // A face of the entity in the colour it asks for, in its own coordinates.
+    void emit(const Entity& entity, const EntityColour& colour, const MeshFace& face, FaceSource source);
+    // An insert of the entity, placed once every block is known.
+    void addInsert(const Entity& entity, InsertEntity&& insert);
+    // What is not drawn: `count` of the loss of `subject` (an entity type or a face source name).
+    void countSkipped(std::string_view subject, Loss loss, int64_t count = 1);
+
+    bool toNextEntity();
+    bool failed() const { return store.failed(); }
+
+private:
+    friend class EntityReader;
+    // Where the entities being read belong.
+    enum class Space { model, paper, block };
+    struct Skipped {
+        int64_t count;
+        const char* reason;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
+    Block& currentBlock();
+
+    DxfModel& model;
+    const EntityKind* current = nullptr;  // null while reading a type the table does not list
+    BlockTable blocks;
+    std::vector<InsertEntity> modelInserts;
+    Space space = Space::model;
+    Block* block = nullptr;          // the block being defined, in the BLOCKS section
+    Block* looseEntities = nullptr;  // entities of the BLOCKS section outside any block
+    Entity entity;
+    std::unordered_map<std::string, Skipped, NameHash, std::equal_to<>> skipped;
+};

@@ -1,0 +1,241 @@
+// Sections and entities of an opened model, by group codes in any order: the LAYER table's
+// colours, the blocks, and the entities of model space; the report of what was left out.
+#include "dxf/entity_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include "dxf/blocks/block_placement.h"
+
+namespace {
+
+constexpr const char* PAPER_SPACE = " in paper space";
+
+bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+EntityReader::EntityReader(GroupReader& groups, DxfModel& model)
+    : groups(groups), model(model), context(groups, model) {}
+
+bool EntityReader::read() {
+    bool whole = readFile();
+    return finish(whole);
+}
+
+// What was read is placed and reported; a fault of the file is the model's error.
+bool EntityReader::finish(bool whole) {
+    ModelReport& report = model.report;
+    if (!groups.error().empty()) report.error = groups.error();
+    if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
+    if (report.error.empty()) noteNotNumbers();
+    FaceStore& store = context.store;
+    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report);
+    if (store.failed()) report.error = "out of memory";
+    if (!report.error.empty()) return false;
+    for (int s = 0; s < faceSourceCount(); ++s) {
+        auto source = static_cast<FaceSource>(s);
+        for (bool placedByInsert : {false, true}) {
+            int64_t count = store.stored(source, placedByInsert);
+            if (count == 0) continue;
+            report.facesBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
+            report.faces += count;
+        }
+    }
+    if (store.notFinite() > 0) context.countSkipped({}, Loss::notFinite, store.notFinite());
+    store.reportBounds(report);
+    noteSkipped();
+    noteNoFaces();
+    return true;
+}
+
+// The notes most worth a look first, as the overlay shows only a few: faces left out, then 3D
+// bodies that are not read, then the other entity types, the most frequent first.
+void EntityReader::noteSkipped() {
+    struct Line {
+        std::string what;
+        int64_t count;
+        const char* reason;
+        int rank;
+    };
+    std::vector<Line> sorted;
+    for (const auto& [what, skipped] : context.skipped) {
+        int rank = what.find(' ') != std::string::npos ? 0 : isBodyReason(skipped.reason) ? 1 : 2;
+        sorted.push_back({what, skipped.count, skipped.reason, rank});
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.count != b.count) return a.count > b.count;
+        return a.what < b.what;
+    });
+    for (const Line& line : sorted) {
+        model.report.skipped[line.what] += line.count;
+        model.report.notes.push_back(std::to_string(line.count) + " " + line.what + " not shown (" + line.reason + ")");
+    }
+}
+
+// Values that should be numbers and are not: the file is damaged or not what it says.
+void EntityReader::noteNotNumbers() {
+    int64_t count = groups.notNumbers();
+    if (count == 0) return;
+    std::string quoted = "\"" + groups.firstNotNumber() + "\"";
+    std::string line = std::to_string(groups.firstNotNumberLine());
+    model.report.notes.push_back(count == 1 ? "line " + line + ": " + quoted + " is not a number (read as 0 or as far as it is one)"
+                                            : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
+}
+
+// A file without a face in model space says where its faces are, if anywhere.
+void EntityReader::noteNoFaces() {
+    ModelReport& report = model.report;
+    if (report.faces > 0) return;
+    std::string note = report.fileName + ": no 3D faces found";
+    auto unplaced = report.skipped.find(UNPLACED_FACES);
+    int64_t paperSpace = 0;
+    for (const auto& [what, count] : report.skipped)
+        if (endsWith(what, PAPER_SPACE) && !startsWith(what, "INSERT")) paperSpace += count;
+    if (unplaced != report.skipped.end())
+        note += " in model space; " + std::to_string(unplaced->second) + " sit in blocks that no insert places";
+    else if (paperSpace > 0)
+        note += " in model space; " + std::to_string(paperSpace) + " face entities are in paper space";
+    report.notes.insert(report.notes.begin(), note);
+}
+
+// True at the file's EOF; false when the file ran out first or failed.
+bool EntityReader::readFile() {
+    for (;;) {
+        if (!held && !groups.next()) return false;
+        held = false;
+        if (groups.code() != 0) continue;
+        if (groups.valueIs("EOF")) return true;
+        if (groups.valueIs("SECTION") && !readSection()) return false;
+    }
+}
+
+// After "0 SECTION": its name, then its content up to ENDSEC. False when the file ran out.
+bool EntityReader::readSection() {
+    if (!groups.next()) return false;
+    if (groups.code() != 2) {
+        held = true;
+        return true;
+    }
+    if (groups.valueIs("TABLES")) return readEntries(Section::tables);
+    if (groups.valueIs("BLOCKS")) {
+        context.space = EntityContext::Space::block;
+        bool more = readEntries(Section::blocks);
+        context.space = EntityContext::Space::model;
+        context.block = nullptr;
+        return more;
+    }
+    if (groups.valueIs("ENTITIES")) return readEntries(Section::entities);
+    return skipSection();
+}
+
+bool EntityReader::skipSection() {
+    while (groups.next()) {
+        if (groups.code() != 0) continue;
+        if (groups.valueIs("ENDSEC")) return true;
+        if (groups.valueIs("EOF") || groups.valueIs("SECTION")) {
+            held = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each entry reader leaves groups at the code 0 that starts the next entry; false when the
+// file ran out first (or storage did).
+bool EntityReader::readEntries(Section section) {
+    if (!context.toNextEntity()) return false;
+    for (;;) {
+        if (groups.valueIs("ENDSEC")) return true;
+        if (groups.valueIs("EOF") || groups.valueIs("SECTION")) {
+            held = true;
+            return true;
+        }
+        entityType.assign(groups.value());
+        if (!readEntry(section) || context.failed()) return false;
+    }
+}
+
+bool EntityReader::readEntry(Section section) {
+    switch (section) {
+    case Section::tables: return entityType == "LAYER" ? readLayerEntry() : context.toNextEntity();
+    case Section::blocks:
+        if (entityType == "BLOCK") return readBlockStart();
+        if (entityType == "ENDBLK") {
+            context.space = EntityContext::Space::block;
+            context.block = nullptr;
+            return context.toNextEntity();
+        }
+        return readEntity();
+    case Section::entities: return readEntity();
+    }
+    return context.toNextEntity();
+}
+
+// By its kind's row: read, or counted by type and passed over.
+bool EntityReader::readEntity() {
+    context.current = findEntityKind(entityType);
+    if (context.current && context.current->read) return context.current->read(context);
+    context.countSkipped(entityType, Loss::kind);
+    return context.toNextEntity();
+}
+
+// A LAYER-table entry: its name and colour (negative when the layer is switched off, which
+// does not change the colour).
+bool EntityReader::readLayerEntry() {
+    std::string name;
+    EntityColour colour;
+    bool trueColour = false;
+    while (groups.nextOfEntity()) {
+        int code = groups.code();
+        if (code == 2) {
+            name.assign(groups.value());
+        } else if (code == 62 && !trueColour) {
+            int32_t index = groups.integer();
+            colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
+        } else if (code == 420) {
+            colour = colourFromTrueColour(groups.integer());
+            trueColour = true;
+        }
+    }
+    if (colour.kind == EntityColour::Kind::given) context.store.setLayerColour(name, colour.rgb);
+    return groups.atEntityStart();
+}
+
+// "0 BLOCK": its name and base point; the entities up to ENDBLK belong to it. The blocks of
+// model space and paper space hold those spaces' own entities.
+bool EntityReader::readBlockStart() {
+    std::string name;
+    bool named = false;
+    double base[3] = {0, 0, 0};
+    while (groups.nextOfEntity()) {
+        int code = groups.code();
+        if (code == 2 || (code == 3 && !named)) {
+            name.assign(groups.value());
+            named = code == 2;
+        } else if (code == 10 || code == 20 || code == 30) {
+            base[code / 10 - 1] = groups.real();
+        }
+    }
+    std::string folded = foldCase(name);
+    using Space = EntityContext::Space;
+    context.block = nullptr;
+    if (folded == "*MODEL_SPACE" || folded == "$MODEL_SPACE") {
+        context.space = Space::model;
+    } else if (startsWith(folded, "*PAPER_SPACE") || startsWith(folded, "$PAPER_SPACE")) {
+        context.space = Space::paper;
+    } else {
+        context.space = Space::block;
+        context.block = &context.blocks.define(name, base);
+    }
+    return groups.atEntityStart();
+}

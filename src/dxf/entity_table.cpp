@@ -1,0 +1,112 @@
+// The table of entity kinds. Adding a kind: its reader in a file of its own in entities/,
+// declared below, and its row.
+#include "dxf/entity_table.h"
+
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
+#include "dxf/entity_context.h"
+
+namespace {
+
+// Why a kind is not shown.
+constexpr const char* BODIES = "ACIS bodies are not read";
+constexpr const char* LINES = "lines and curves have no faces";
+constexpr const char* POINTS = "points have no faces";
+constexpr const char* ANNOTATIONS = "text and annotations are not drawn";
+constexpr const char* FILLS = "2D fills are not drawn";
+constexpr const char* IMAGES = "images and underlays are not read";
+constexpr const char* VIEWS = "paper-space views are not drawn";
+
+// The end of the attributes after an INSERT: nothing to read or to count.
+bool passOver(EntityContext& context) { return context.toNextEntity(); }
+
+}  // namespace
+
+// The readers, one file each in entities/.
+bool read3dFace(EntityContext& context);    // face_3d.cpp
+bool readInsert(EntityContext& context);    // insert.cpp
+bool readMesh(EntityContext& context);      // mesh.cpp
+bool readPolyline(EntityContext& context);  // polyline.cpp
+
+namespace {
+
+constexpr EntityKind ENTITY_KINDS[] = {
+    // Read.
+    {"3DFACE", read3dFace, {"3DFACE"}, nullptr},
+    {"INSERT", readInsert, {}, nullptr},
+    {"MESH", readMesh, {"MESH"}, nullptr},
+    {"POLYLINE", readPolyline, {"POLYFACE", "POLYGON MESH"}, LINES},
+    {"SEQEND", passOver, {}, nullptr},
+    // Not drawn, counted with their reason.
+    {"3DSOLID", nullptr, {}, BODIES},
+    {"BODY", nullptr, {}, BODIES},
+    {"REGION", nullptr, {}, BODIES},
+    {"SURFACE", nullptr, {}, BODIES},
+    {"EXTRUDEDSURFACE", nullptr, {}, BODIES},
+    {"LOFTEDSURFACE", nullptr, {}, BODIES},
+    {"NURBSURFACE", nullptr, {}, BODIES},
+    {"PLANESURFACE", nullptr, {}, BODIES},
+    {"REVOLVEDSURFACE", nullptr, {}, BODIES},
+    {"SWEPTSURFACE", nullptr, {}, BODIES},
+    {"ARC", nullptr, {}, LINES},
+    {"CIRCLE", nullptr, {}, LINES},
+    {"ELLIPSE", nullptr, {}, LINES},
+    {"HELIX", nullptr, {}, LINES},
+    {"LEADER", nullptr, {}, LINES},
+    {"LINE", nullptr, {}, LINES},
+    {"LWPOLYLINE", nullptr, {}, LINES},
+    {"MLEADER", nullptr, {}, LINES},
+    {"MLINE", nullptr, {}, LINES},
+    {"MULTILEADER", nullptr, {}, LINES},
+    {"RAY", nullptr, {}, LINES},
+    {"SPLINE", nullptr, {}, LINES},
+    {"XLINE", nullptr, {}, LINES},
+    {"POINT", nullptr, {}, POINTS},
+    {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
+    {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
+    {"ATTDEF", nullptr, {}, ANNOTATIONS},
+    {"ATTRIB", nullptr, {}, ANNOTATIONS},
+    {"DIMENSION", nullptr, {}, ANNOTATIONS},
+    {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},
+    {"MTEXT", nullptr, {}, ANNOTATIONS},
+    {"SHAPE", nullptr, {}, ANNOTATIONS},
+    {"TEXT", nullptr, {}, ANNOTATIONS},
+    {"TOLERANCE", nullptr, {}, ANNOTATIONS},
+    {"HATCH", nullptr, {}, FILLS},
+    {"SOLID", nullptr, {}, FILLS},
+    {"TRACE", nullptr, {}, FILLS},
+    {"WIPEOUT", nullptr, {}, FILLS},
+    {"DGNUNDERLAY", nullptr, {}, IMAGES},
+    {"DWFUNDERLAY", nullptr, {}, IMAGES},
+    {"IMAGE", nullptr, {}, IMAGES},
+    {"OLE2FRAME", nullptr, {}, IMAGES},
+    {"OLEFRAME", nullptr, {}, IMAGES},
+    {"PDFUNDERLAY", nullptr, {}, IMAGES},
+    {"VIEWPORT", nullptr, {}, VIEWS},
+};
+constexpr int KIND_COUNT = static_cast<int>(std::size(ENTITY_KINDS));
+static_assert(2 * KIND_COUNT <= 256, "face sources are numbered in a byte");
+
+}  // namespace
+
+const EntityKind* findEntityKind(std::string_view type) {
+    static const auto byType = [] {
+        std::unordered_map<std::string_view, const EntityKind*> rows;
+        for (const EntityKind& kind : ENTITY_KINDS) rows.emplace(kind.type, &kind);
+        return rows;
+    }();
+    auto found = byType.find(type);
+    return found == byType.end() ? nullptr : found->second;
+}
+
+FaceSource faceSource(const EntityKind& kind, int which) {
+    return static_cast<FaceSource>(2 * (&kind - ENTITY_KINDS) + which);
+}
+
+int faceSourceCount() { return 2 * KIND_COUNT; }
+
+const char* faceSourceName(FaceSource source) { return ENTITY_KINDS[source / 2].sources[source % 2]; }
+
+bool isBodyReason(const char* reason) { return reason == BODIES; }

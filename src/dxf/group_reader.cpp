@@ -1,0 +1,244 @@
+// Group-code pairs over a buffered read of the file, each line found and read in place.
+#include "dxf/group_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/decimal_number.h"
+#include "text/simd.h"
+#include "text/usual_decimal.h"
+
+// Most lines are short, so one 16-byte probe usually finds the end (the margin makes the probe
+// safe at the end of the data).
+const char* GroupReader::findFeed(const char* p, const char* limit) {
+#if PLEXARA_SSE2
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    if (mask) {
+        const char* feed = p + __builtin_ctz(mask);
+        return feed < limit ? feed : nullptr;
+    }
+    if (limit - p <= 16) return nullptr;
+    p += 16;
+#endif
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(limit - p)));
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A group code: blanks on either side, an optional sign and digits, nothing else.
+bool parseCode(const char* text, size_t length, int& code) {
+    size_t begin = 0, end = length;
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    if (begin == end) return false;
+    bool negative = text[begin] == '-';
+    if (text[begin] == '-' || text[begin] == '+') ++begin;
+    if (begin == end || end - begin > 9) return false;
+    int value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    code = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
+GroupReader::GroupReader(FILE* file)
+    : longLineStorage(static_cast<char*>(std::calloc(FRONT + VALUE_LIMIT + MARGIN, 1))) {
+    if (!window.open(file) || !longLineStorage) {
+        failure = "out of memory";
+        return;
+    }
+    longLine = longLineStorage + FRONT;
+}
+
+GroupReader::~GroupReader() { std::free(longLineStorage); }
+
+// More bytes after the unread ones; false when nothing was added.
+bool GroupReader::fill() {
+    if (window.drained() || !failure.empty()) return false;
+    size_t before = window.available();
+    window.fill(before + 1);
+    if (window.readError() != 0) {
+        fail(std::string("cannot read the file: ") + std::strerror(window.readError()));
+        return false;
+    }
+    return window.available() > before;
+}
+
+// One line without its LF or CR LF, at most VALUE_LIMIT characters; false when the file has
+// no character left.
+bool GroupReader::takeLine(const char*& text, size_t& length) {
+    for (;;) {
+        const char* start = window.cursor();
+        const char* feed = window.available() > 0 ? findFeed(start, window.end()) : nullptr;
+        if (feed) {
+            text = start;
+            length = static_cast<size_t>(feed - start);
+            window.takeTo(feed + 1);
+            break;
+        }
+        if (window.drained()) {
+            if (window.available() == 0) return false;
+            text = start;
+            length = window.available();
+            window.takeTo(window.end());
+            break;
+        }
+        if (window.full()) return takeOverlongLine(text, length);
+        if (!fill() && !failure.empty()) return false;
+    }
+    ++line;
+    if (length > 0 && text[length - 1] == '\r') --length;
+    if (length > VALUE_LIMIT) length = VALUE_LIMIT;
+    return true;
+}
+
+// A line that fills the whole buffer: its start is kept aside, the rest skipped.
+bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
+    std::memcpy(longLine, window.cursor(), VALUE_LIMIT);
+    window.takeTo(window.end());
+    for (;;) {
+        if (!fill()) {
+            if (!failure.empty()) return false;
+            break;
+        }
+        const char* feed = findFeed(window.cursor(), window.end());
+        if (feed) {
+            window.takeTo(feed + 1);
+            break;
+        }
+        window.takeTo(window.end());
+    }
+    ++line;
+    text = longLine;
+    length = VALUE_LIMIT;
+    return true;
+}
+
+// Reading stops here: the fast path finds nothing left to take.
+bool GroupReader::fail(const std::string& why) {
+    if (failure.empty()) failure = "line " + std::to_string(line) + ": " + why;
+    window.takeTo(window.end());
+    return false;
+}
+
+bool GroupReader::nextInFull() {
+    if (!failure.empty() || atEnd) return false;
+    for (;;) {
+        if (takeUsualPair()) {
+            if (groupCode != COMMENT_CODE) return true;
+            continue;
+        }
+        const char* text;
+        size_t length;
+        if (!takeLine(text, length)) {
+            atEnd = failure.empty();
+            window.takeTo(window.end());
+            return false;
+        }
+        if (!parseCode(text, length, groupCode)) return fail("not a group code");
+        if (!takeLine(valueText, valueLength)) {
+            if (!failure.empty()) return false;
+            return fail("the file ends after a group code");
+        }
+        if (groupCode != COMMENT_CODE) return true;
+    }
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks, a sign, digits with at most one point (at least one digit), an optional exponent with
+// its digits, blanks: a number and nothing else.
+bool isWholeNumber(const char* p, const char* end) {
+    while (p < end && isBlank(*p)) ++p;
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* digits = p;
+    while (p < end && isDigit(*p)) ++p;
+    bool any = p > digits;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        while (p < end && isDigit(*p)) ++p;
+        any = any || p > fraction;
+    }
+    if (!any) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        const char* exponent = p;
+        while (p < end && isDigit(*p)) ++p;
+        if (p == exponent) return false;
+    }
+    while (p < end && isBlank(*p)) ++p;
+    return p == end;
+}
+
+}  // namespace
+
+double GroupReader::realInFull() const {
+    const char* end = valueText + valueLength;
+    if (!isWholeNumber(valueText, end) && line != lastNotNumberAt) {
+        lastNotNumberAt = line;
+        if (notNumberCount++ == 0) {
+            firstNotNumberAt = line;
+            firstNotNumberText.assign(valueText, std::min<size_t>(valueLength, 40));
+        }
+    }
+    return parseDecimalDouble(valueText, end);
+}
+
+namespace {
+
+// A code line "  10", "10" or "10\r" at p equal to `code`: the length with its line end, or 0.
+size_t matchCodeLine(const char* p, int code) {
+    size_t at = 0;
+    while (p[at] == ' ' && at < 3) ++at;
+    int value = 0;
+    size_t digits = at;
+    while (static_cast<unsigned>(p[at] - '0') < 10 && at - digits < 4) value = value * 10 + (p[at++] - '0');
+    if (at == digits || value != code) return 0;
+    if (p[at] == '\r') ++at;
+    return p[at] == '\n' ? at + 1 : 0;
+}
+
+}  // namespace
+
+bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
+    const char* p = window.cursor();
+    const char* limit = window.end();
+    const char* value = nullptr;
+    size_t valueLine = 0;
+    // Every pair taken starts at least this far before the end of the data, so that its code
+    // line is read within the data and the margin; the value line's end is found, not assumed.
+    constexpr ptrdiff_t PAIR_ROOM = 16;
+    for (int i = 0; i < count; ++i) {
+        if (limit - p < PAIR_ROOM) return false;
+        size_t codeLine = matchCodeLine(p, codes[i]);
+        if (!codeLine) return false;
+        value = p + codeLine;
+        const char* feed = findFeed(value, limit);
+        if (!feed) return false;
+        const char* number = feed - (feed > value && feed[-1] == '\r');
+        if (!parseUsualDecimal(value, number, values[i])) return false;
+        valueLine = static_cast<size_t>(feed + 1 - value);
+        p = feed + 1;
+        if (p > limit) return false;
+    }
+    groupCode = codes[count - 1];
+    valueText = value;
+    valueLength = valueLine - (value[valueLine - 2] == '\r' ? 2 : 1);
+    window.takeTo(p);
+    line += 2 * count;
+    return true;
+}
+
+int32_t GroupReader::integer() const { return parseDecimalInteger(valueText, valueText + valueLength); }
