@@ -45,7 +45,16 @@ Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2
 void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
     json["fullName"] = layer.fullName;
     json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    json["segmentCount"] = layer.segments.size();
     if (!withFaces) return;
+    Json segments = Json::array();
+    for (const Segment& segment : layer.segments) {
+        Json one;
+        one["vertices"] = Json::array({floats(segment.ends[0], 3), floats(segment.ends[1], 3)});
+        one["colour"] = rgbToJson(segment.rgb);
+        segments.push_back(one);
+    }
+    json["segments"] = segments;
     Json& faces = json["faces"];
     for (int i = 0; i < layer.faceCount; ++i) {
         const FaceLook& look = layer.looks[static_cast<size_t>(i)];
@@ -58,7 +67,7 @@ Json layersToJson(const DxfModel& model, bool withFaces) {
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];
-        if (layer.faceCount == 0 && !layer.textured && layer.name[0] == '\0') continue;  // free
+        if (layer.faceCount == 0 && layer.segments.empty() && !layer.textured && layer.name[0] == '\0') continue;  // free
         Json json;
         json["slot"] = slot;
         json["name"] = layer.name;
@@ -85,9 +94,12 @@ Json modelReportToJson(const ModelReport& report) {
     json["fileName"] = report.fileName;
     json["error"] = report.error;
     json["faces"] = report.faces;
+    json["segments"] = report.segments;
     json["bounds"] = report.hasBounds ? Json::array({floats(report.boundsMin, 3), floats(report.boundsMax, 3)}) : Json();
     json["facesBySource"] = Json::object();
     for (const auto& [source, count] : report.facesBySource) json["facesBySource"][source] = count;
+    json["segmentsBySource"] = Json::object();
+    for (const auto& [source, count] : report.segmentsBySource) json["segmentsBySource"][source] = count;
     json["notes"] = report.notes;
     return json;
 }

@@ -42,6 +42,7 @@ enum class Loss : uint8_t {
     edgeRecords,    // "POLYFACE edge records"
     tooFewCorners,  // "MESH faces of fewer than 3 corners"
     notFinite,      // "faces with a coordinate out of range" (the subject is not named)
+    notFiniteLines, // "lines with a coordinate out of range" (likewise)
 };
 
 class EntityContext {
@@ -64,6 +65,9 @@ public:
     bool drawable(const Entity& entity, std::string_view subject = {});
     // A face of the entity in the colour it asks for, in its own coordinates.
     void emit(const Entity& entity, const EntityColour& colour, const MeshFace& face, FaceSource source);
+    // A segment of the entity in the colour it asks for, in world coordinates (or the block's).
+    void emitSegment(const Entity& entity, const EntityColour& colour, const double a[3], const double b[3],
+                     FaceSource source);
     // An insert of the entity, placed once every block is known.
     void addInsert(const Entity& entity, InsertEntity&& insert);
     // What is not drawn: `count` of the loss of `subject` (an entity type or a face source name).

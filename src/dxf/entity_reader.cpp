@@ -49,8 +49,15 @@ bool EntityReader::finish(bool whole) {
             report.facesBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
             report.faces += count;
         }
+        for (bool placedByInsert : {false, true}) {
+            int64_t count = store.storedSegments(source, placedByInsert);
+            if (count == 0) continue;
+            report.segmentsBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
+            report.segments += count;
+        }
     }
     if (store.notFinite() > 0) context.countSkipped({}, Loss::notFinite, store.notFinite());
+    if (store.notFiniteSegments() > 0) context.countSkipped({}, Loss::notFiniteLines, store.notFiniteSegments());
     store.reportBounds(report);
     noteSkipped();
     noteNoFaces();
@@ -92,10 +99,10 @@ void EntityReader::noteNotNumbers() {
                                             : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
 }
 
-// A file without a face in model space says where its faces are, if anywhere.
+// A file with nothing drawn in model space says where its faces are, if anywhere.
 void EntityReader::noteNoFaces() {
     ModelReport& report = model.report;
-    if (report.faces > 0) return;
+    if (report.faces > 0 || report.segments > 0) return;
     std::string note = report.fileName + ": no 3D faces found";
     auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;

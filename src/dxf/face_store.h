@@ -45,6 +45,8 @@ public:
 
     // Stores the face (its normal computed here) in the slot.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert);
+    // Stores the segment in the slot, the same way: one not finite is left out and counted.
+    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert);
     bool failed() const { return outOfMemory; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.
@@ -52,6 +54,10 @@ public:
         return counts[source][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
+    int64_t storedSegments(FaceSource source, bool placedByInsert) const {
+        return segmentCounts[source][placedByInsert];
+    }
+    int64_t notFiniteSegments() const { return nonFiniteSegments; }
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;
 
@@ -72,6 +78,8 @@ private:
     uint32_t lastId = LAYER_ZERO;
     std::vector<std::array<int64_t, 2>> counts;  // by source
     int64_t nonFiniteFaces = 0;
+    std::vector<std::array<int64_t, 2>> segmentCounts;  // by source
+    int64_t nonFiniteSegments = 0;
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;

@@ -55,4 +55,5 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     if (!request.withTexturePass) return;
     assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
     if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
+    if (!lines.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its lines");
 }

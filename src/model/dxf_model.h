@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/face_arrays.h"
+#include "model/line_arrays.h"
 #include "model/model_report.h"
 
 class PageToucher;
@@ -36,6 +37,13 @@ void normalLine(const Face& face, float centre[3], float tip[3]);
 struct FaceLook {
     uint8_t rgb[3];
     uint8_t hiddenEdges;  // bit i set: the edge from corner i + 1 to the next corner is not drawn
+};
+
+// An opened model's line segment (lines, curves, outlines): its two ends and its colour. A
+// segment whose ends are the same point is a dot (a POINT).
+struct Segment {
+    float ends[2][3];
+    uint8_t rgb[3];
 };
 
 class Layer {
@@ -70,6 +78,7 @@ public:
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
+    std::vector<Segment> segments;
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
@@ -128,7 +137,8 @@ public:
     void assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder);
 
     // Drawing (needs a current GL context): the scene in immediate mode, an opened model from its
-    // arrays.
+    // arrays; an opened model's segments are drawn as lines with the solid and the wire-frame
+    // alike.
     void draw() const;
     void drawWire() const;
     void drawNormals() const;
@@ -137,4 +147,5 @@ public:
     bool opened = false;
     ModelReport report;        // an opened model's account of its reading
     FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
+    LineArrays lines;          // and its segments, made with them
 };

@@ -52,6 +52,7 @@ void normalLine(const Face& face, float centre[3], float tip[3]) {
 void DxfModel::draw() const {
     if (opened) {
         arrays.drawSolid();
+        lines.draw();
         return;
     }
     for (const Layer& layer : layers) {
@@ -65,6 +66,7 @@ void DxfModel::draw() const {
 void DxfModel::drawWire() const {
     if (opened) {
         arrays.drawWire();
+        lines.draw();
         return;
     }
     glDisable(GL_TEXTURE_2D);

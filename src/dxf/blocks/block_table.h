@@ -22,6 +22,13 @@ struct BlockFace {
     FaceSource source;
 };
 
+struct BlockSegment {
+    float ends[2][3];  // relative to the block's base point
+    uint32_t layer;    // as a face's
+    EntityColour colour;
+    FaceSource source;
+};
+
 constexpr int NO_BLOCK = -1;
 
 struct InsertEntity {
@@ -37,6 +44,7 @@ struct Block {
     std::string name;
     double base[3] = {0, 0, 0};
     std::vector<BlockFace> faces;
+    std::vector<BlockSegment> segments;
     std::vector<InsertEntity> inserts;
 };
 
