@@ -12,6 +12,11 @@ bool Planar::take(const GroupReader& groups) {
 }
 
 ObjectFrame::ObjectFrame(const double extrusion[3]) {
+    // Most entities lie in the world's own plane: its axes without a square root.
+    if (extrusion[0] == 0 && extrusion[1] == 0 && extrusion[2] == 1) {
+        x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+        return;
+    }
     double ax[3], ay[3], az[3];
     objectAxes(extrusion, ax, ay, az);
     x = {ax[0], ax[1], ax[2]};
