@@ -51,6 +51,9 @@ public:
 
     GroupReader& groups;
     FaceStore store;
+    // The drawing's size from its header (the diagonal of its extent), for how finely curves
+    // are cut; 0 where the file gives none.
+    double modelSize = 0;
 
     // The row of the entity being read, and the ids its faces are counted under.
     const EntityKind& kind() const { return *current; }

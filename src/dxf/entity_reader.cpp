@@ -3,6 +3,7 @@
 #include "dxf/entity_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -142,7 +143,45 @@ bool EntityReader::readSection() {
         return more;
     }
     if (groups.valueIs("ENTITIES")) return readEntries(Section::entities);
+    if (groups.valueIs("HEADER")) return readHeader();
     return skipSection();
+}
+
+// The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
+// curves are cut; an empty drawing's (min above max) or one out of range counts as none.
+bool EntityReader::readHeader() {
+    double extent[2][3] = {};
+    bool given[2] = {false, false};
+    int which = -1;
+    while (groups.next()) {
+        const int code = groups.code();
+        if (code == 0) {
+            const bool ended = groups.valueIs("ENDSEC");
+            if (!ended && !groups.valueIs("EOF") && !groups.valueIs("SECTION")) continue;
+            held = !ended;
+            takeModelSize(extent, given[0] && given[1]);
+            return true;
+        }
+        if (code == 9) {
+            which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
+        } else if (which >= 0 && (code == 10 || code == 20 || code == 30)) {
+            extent[which][code / 10 - 1] = groups.real();
+            given[which] = true;
+        }
+    }
+    return false;
+}
+
+void EntityReader::takeModelSize(const double extent[2][3], bool given) {
+    double size = 0;
+    bool valid = given;
+    for (int k = 0; k < 3; ++k) {
+        const double span = extent[1][k] - extent[0][k];
+        valid = valid && span >= 0;
+        size += span * span;
+    }
+    size = std::sqrt(size);
+    if (valid && std::isfinite(size) && size < 1e18) context.modelSize = size;
 }
 
 bool EntityReader::skipSection() {

@@ -231,3 +231,41 @@ TEST(OpenedDrawing, BrokenGeometryIsLeftOutAndSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A big arc's sliver in a small drawing: cut by the drawing's size where its header gives one,
+// so that it strays no more than a thousandth of that size from the arc.
+TEST(OpenedDrawing, CurvesAreCutFinerInASmallDrawing) {
+    const std::string arc = entity("ARC", point(10, 0, -10000, 0) + Groups{{40, "10000"}, {50, "89.5"}, {51, "90.5"}});
+    auto header = [](double low, double high) {
+        return section("HEADER", text(Groups{{9, "$EXTMIN"}} + point(10, low, low, 0) + Groups{{9, "$EXTMAX"}} +
+                                      point(10, high, high, 0) + Groups{{9, "$LUPREC"}, {70, "4"}}));
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        double largestSagitta;
+        bool oneChord;
+    } cases[] = {
+        // A thousandth of the radius is 10: the one chord's 0.38 is within it.
+        {"no header: a thousandth of the radius", entities(arc), 10, true},
+        {"an empty drawing's header counts as none", file(header(1e20, -1e20) + section("ENTITIES", arc)), 10, true},
+        {"a 200-unit drawing", file(header(-100, 100) + section("ENTITIES", arc)), 0.2 * std::sqrt(2.0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened opened = open(c.file);
+        ASSERT_GE(opened.report().segments, 1);
+        double largest = 0;
+        for (const Layer& layer : opened.model->layers)
+            for (const Segment& s : layer.segments) {
+                const double mx = (s.ends[0][0] + s.ends[1][0]) / 2, my = (s.ends[0][1] + s.ends[1][1]) / 2;
+                largest = std::fmax(largest, 10000 - std::hypot(mx, my + 10000));
+            }
+        EXPECT_LE(largest, c.largestSagitta * 1.01);
+        EXPECT_EQ(opened.report().segments == 1, c.oneChord);
+    }
+}
+
+}  // namespace

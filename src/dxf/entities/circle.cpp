@@ -37,7 +37,7 @@ bool readRound(EntityContext& c, bool arc) {
         curve.sweep = counterclockwiseSweep(start * DEGREES, end * DEGREES);
     }
     std::vector<Point3> path;
-    if (radius > 0 && appendArc(path, curve, curveTolerance(radius, 0), true)) {
+    if (radius > 0 && appendArc(path, curve, curveTolerance(radius, c.modelSize), true)) {
         const ObjectFrame frame(planar.extrusion);
         toWorld(frame, path);
         emitSweptPath(c, e, path, frame.sweep(planar.thickness), c.source());

@@ -34,7 +34,7 @@ bool readEllipse(EntityContext& c) {
     const Point3 minor = cross(frame.normal(), major) * ratio;
     const EllipticArc curve = {centre, major, minor, start, counterclockwiseSweep(start, end)};
     std::vector<Point3> path;
-    if (length(major) > 0 && appendArc(path, curve, curveTolerance(length(major), 0), true))
+    if (length(major) > 0 && appendArc(path, curve, curveTolerance(length(major), c.modelSize), true))
         emitPath(c, e, path, c.source());
     return groups.atEntityStart();
 }

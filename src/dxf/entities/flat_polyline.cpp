@@ -16,7 +16,7 @@ void emitThinSegments(EntityContext& c, const Entity& e, const std::vector<Polyl
         const PolylineVertex& from = vertices[i];
         if (hasWidth(from)) continue;
         path = {from.at};
-        if (!appendBulge(path, from.at, vertices[(i + 1) % n].at, from.bulge, 0)) continue;
+        if (!appendBulge(path, from.at, vertices[(i + 1) % n].at, from.bulge, c.modelSize)) continue;
         toWorld(frame, path);
         emitSweptPath(c, e, path, sweep, source);
     }
@@ -30,8 +30,8 @@ void emitFlatPolyline(EntityContext& c, const Entity& e, const std::vector<Polyl
     const ObjectFrame frame(planar.extrusion);
     const Point3 sweep = frame.sweep(planar.thickness);
     std::vector<Quad> band;
-    if (!appendWidthBand(band, vertices, closed, 0)) {
-        std::vector<Point3> path = polylinePoints(vertices, closed, 0);
+    if (!appendWidthBand(band, vertices, closed, c.modelSize)) {
+        std::vector<Point3> path = polylinePoints(vertices, closed, c.modelSize);
         if (path.size() == 1) path.push_back(path[0]);  // a polyline of one vertex is a dot
         toWorld(frame, path);
         emitSweptPath(c, e, path, sweep, source);

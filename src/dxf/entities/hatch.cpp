@@ -55,7 +55,7 @@ private:
     size_t next = 0;
 };
 
-std::vector<Point3> polylinePath(Groups& g, double elevation) {
+std::vector<Point3> polylinePath(Groups& g, double elevation, double modelSize) {
     const bool bulges = g.integer(72) != 0;
     const bool closed = g.integer(73) != 0;
     const size_t count = g.count(93);
@@ -68,7 +68,7 @@ std::vector<Point3> polylinePath(Groups& g, double elevation) {
     }
     // A hatch's polyline path is closed whatever its flag says: it bounds an area.
     (void)closed;
-    return polylinePoints(vertices, true, 0);
+    return polylinePoints(vertices, true, modelSize);
 }
 
 BoundaryEdge splineEdge(Groups& g) {
@@ -126,22 +126,22 @@ BoundaryEdge nextEdge(Groups& g) {
     return edge;
 }
 
-std::vector<Point3> edgePath(Groups& g, double elevation) {
+std::vector<Point3> edgePath(Groups& g, double elevation, double modelSize) {
     const size_t count = g.count(93);
     std::vector<BoundaryEdge> edges;
     for (size_t i = 0; i < count && g.atCode(72); ++i) edges.push_back(nextEdge(g));
-    return edgeOutline(edges, elevation, 0);
+    return edgeOutline(edges, elevation, modelSize);
 }
 
 // Every boundary path, each an outline that ends where it starts.
-std::vector<std::vector<Point3>> boundaryPaths(const std::vector<Group>& groups, double elevation) {
+std::vector<std::vector<Point3>> boundaryPaths(const std::vector<Group>& groups, double elevation, double modelSize) {
     Groups g(groups);
     std::vector<std::vector<Point3>> paths;
     if (!g.seek(91, 91)) return paths;
     const size_t count = g.count(91);
     for (size_t i = 0; i < count && g.seek(92, 75); ++i) {
         const int32_t type = g.integer(92);
-        std::vector<Point3> path = type & POLYLINE_PATH ? polylinePath(g, elevation) : edgePath(g, elevation);
+        std::vector<Point3> path = type & POLYLINE_PATH ? polylinePath(g, elevation, modelSize) : edgePath(g, elevation, modelSize);
         if (path.size() > 1) paths.push_back(std::move(path));
     }
     return paths;
@@ -175,7 +175,7 @@ bool readHatch(EntityContext& c) {
     }
     if (!groups.error().empty()) return false;
     if (!c.drawable(e)) return groups.atEntityStart();
-    std::vector<std::vector<Point3>> paths = boundaryPaths(kept, elevation);
+    std::vector<std::vector<Point3>> paths = boundaryPaths(kept, elevation, c.modelSize);
     const ObjectFrame frame(planar.extrusion);
     if (solid) {
         std::vector<Quad> triangles;

@@ -42,7 +42,7 @@ void emitPolylineLines(EntityContext& c, const Entity& e, const std::vector<Poly
         emitFlatPolyline(c, e, vertices, closed, planar, source);
         return;
     }
-    std::vector<Point3> path = polylinePoints(vertices, closed, 0);
+    std::vector<Point3> path = polylinePoints(vertices, closed, c.modelSize);
     if (path.size() == 1) path.push_back(path[0]);
     emitPath(c, e, path, source);
 }

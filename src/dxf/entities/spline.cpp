@@ -38,7 +38,7 @@ double sizeOf(const std::vector<Point3>& points) {
     return points.empty() ? 0 : length(hi - lo);
 }
 
-bool splinePath(SplineGroups& s, std::vector<Point3>& path) {
+bool splinePath(SplineGroups& s, double modelSize, std::vector<Point3>& path) {
     NurbsCurve& curve = s.curve;
     if (curve.controls.empty()) {
         if (!interpolateSpline(s.fitPoints, s.tangentGiven[0] ? &s.tangents[0] : nullptr,
@@ -49,7 +49,7 @@ bool splinePath(SplineGroups& s, std::vector<Point3>& path) {
         if (curve.knots.size() != curve.controls.size() + curve.degree + 1)
             curve.knots = clampedUniformKnots(curve.degree, curve.controls.size());
     }
-    return appendSpline(path, curve, curveTolerance(sizeOf(curve.controls), 0));
+    return appendSpline(path, curve, curveTolerance(sizeOf(curve.controls), modelSize));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ bool readSpline(EntityContext& c) {
     if (!groups.error().empty()) return false;
     if (!c.drawable(e)) return groups.atEntityStart();
     std::vector<Point3> path;
-    if (splinePath(s, path)) {
+    if (splinePath(s, c.modelSize, path)) {
         emitPath(c, e, path, c.source());
     } else {
         c.countSkipped("SPLINE", Loss::kind);
