@@ -151,6 +151,23 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
     store.addSegment(store.slotOf(layer), stored, source, false);
 }
 
+void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {
+    uint32_t layer = store.lastLayerId(e.layerName());
+    if (space == Space::block) {
+        Block& target = currentBlock();
+        for (int axis = 0; axis < 3; ++axis) {
+            text.insert[axis] -= target.base[axis];
+            for (GlyphQuad& quad : text.quads)
+                for (auto& corner : quad.corners) corner[axis] -= target.base[axis];
+        }
+        target.glyphCount += static_cast<int64_t>(text.quads.size());
+        target.texts.push_back({std::move(text), layer, colour});
+        return;
+    }
+    Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
+    store.addText(layer, rgb, text, identityTransform());
+}
+
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {
     insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;

@@ -71,6 +71,10 @@ public:
     // A segment of the entity in the colour it asks for, in world coordinates (or the block's).
     void emitSegment(const Entity& entity, const EntityColour& colour, const double a[3], const double b[3],
                      FaceSource source);
+    // A text of the entity in the colour it asks for, in its own coordinates.
+    void emitText(const Entity& entity, const EntityColour& colour, PlacedText&& text);
+    // Whether the entity being read belongs to a block (not to model or paper space).
+    bool inBlock() const { return space == Space::block; }
     // An insert of the entity, placed once every block is known.
     void addInsert(const Entity& entity, InsertEntity&& insert);
     // What is not drawn: `count` of the loss of `subject` (an entity type or a face source name).

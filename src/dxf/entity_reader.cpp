@@ -18,6 +18,12 @@ constexpr const char* PAPER_SPACE = " in paper space";
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
+// Whether entities of the type give faces (inserts and texts do not, of their own).
+bool holdsFaces(std::string_view type) {
+    const EntityKind* kind = findEntityKind(type);
+    return kind && kind->sources[0];
+}
+
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -108,7 +114,8 @@ void EntityReader::noteNoFaces() {
     auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;
     for (const auto& [what, count] : report.skipped)
-        if (endsWith(what, PAPER_SPACE) && !startsWith(what, "INSERT")) paperSpace += count;
+        if (endsWith(what, PAPER_SPACE) && holdsFaces(what.substr(0, what.size() - std::strlen(PAPER_SPACE))))
+            paperSpace += count;
     if (unplaced != report.skipped.end())
         note += " in model space; " + std::to_string(unplaced->second) + " sit in blocks that no insert places";
     else if (paperSpace > 0)
@@ -235,25 +242,32 @@ bool EntityReader::readEntity() {
     return context.toNextEntity();
 }
 
-// A LAYER-table entry: its name and colour (negative when the layer is switched off, which
-// does not change the colour).
+// A LAYER-table entry: its name, its colour (negative when the layer is switched off, which
+// does not change the colour) and its flags (1: frozen).
 bool EntityReader::readLayerEntry() {
     std::string name;
     EntityColour colour;
     bool trueColour = false;
+    bool off = false;
+    bool frozen = false;
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
             name.assign(groups.value());
-        } else if (code == 62 && !trueColour) {
+        } else if (code == 70) {
+            frozen = (groups.integer() & 1) != 0;
+        } else if (code == 62) {
             int32_t index = groups.integer();
-            colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
+            off = index < 0;
+            if (!trueColour)
+                colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
         } else if (code == 420) {
             colour = colourFromTrueColour(groups.integer());
             trueColour = true;
         }
     }
     if (colour.kind == EntityColour::Kind::given) context.store.setLayerColour(name, colour.rgb);
+    if (off || frozen) context.store.setLayerHidden(name, off, frozen);
     return groups.atEntityStart();
 }
 

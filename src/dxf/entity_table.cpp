@@ -39,6 +39,11 @@ bool readLwPolyline(EntityContext& context);  // lwpolyline.cpp
 bool readSpline(EntityContext& context);    // spline.cpp
 bool readSolid(EntityContext& context);     // solid.cpp (SOLID and TRACE)
 bool readHatch(EntityContext& context);     // hatch.cpp
+bool readText(EntityContext& context);      // text.cpp
+bool readAttrib(EntityContext& context);    // text.cpp
+bool readAttdef(EntityContext& context);    // text.cpp
+bool readMtext(EntityContext& context);     // mtext.cpp
+bool readDimension(EntityContext& context); // dimension.cpp
 
 namespace {
 
@@ -59,6 +64,11 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"TRACE", readSolid, {"TRACE"}, nullptr},
     {"HATCH", readHatch, {"HATCH"}, UNFILLABLE},
     {"SEQEND", passOver, {}, nullptr},
+    {"TEXT", readText, {}, nullptr},
+    {"ATTRIB", readAttrib, {}, nullptr},
+    {"ATTDEF", readAttdef, {}, nullptr},
+    {"MTEXT", readMtext, {}, nullptr},
+    {"DIMENSION", readDimension, {}, "it names no block"},
     // Not drawn, counted with their reason.
     {"3DSOLID", nullptr, {}, BODIES},
     {"BODY", nullptr, {}, BODIES},
@@ -79,13 +89,8 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"XLINE", nullptr, {}, LINES},
     {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
     {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"ATTDEF", nullptr, {}, ANNOTATIONS},
-    {"ATTRIB", nullptr, {}, ANNOTATIONS},
-    {"DIMENSION", nullptr, {}, ANNOTATIONS},
     {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"MTEXT", nullptr, {}, ANNOTATIONS},
     {"SHAPE", nullptr, {}, ANNOTATIONS},
-    {"TEXT", nullptr, {}, ANNOTATIONS},
     {"TOLERANCE", nullptr, {}, ANNOTATIONS},
     {"WIPEOUT", nullptr, {}, FILLS},
     {"DGNUNDERLAY", nullptr, {}, IMAGES},

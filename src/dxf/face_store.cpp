@@ -23,6 +23,10 @@ void FaceStore::setLayerColour(std::string_view name, const Rgb& colour) {
     ++tableGeneration;
 }
 
+void FaceStore::setLayerHidden(std::string_view name, bool off, bool frozen) {
+    hiddenLayers[foldCase(name)] = {off, frozen};
+}
+
 uint32_t FaceStore::layerId(std::string_view name) {
     auto found = ids.find(std::string(name));
     if (found != ids.end()) return found->second;
@@ -62,6 +66,13 @@ int FaceStore::slotOf(uint32_t id) {
     if (const Rgb* colour = layerColour(id)) {
         layer.hasTableColour = true;
         std::memcpy(layer.tableColour, colour->value, sizeof layer.tableColour);
+    }
+    if (!hiddenLayers.empty()) {
+        auto hidden = hiddenLayers.find(foldCase(name));
+        if (hidden != hiddenLayers.end()) {
+            layer.offInFile = hidden->second.off;
+            layer.frozenInFile = hidden->second.frozen;
+        }
     }
     layers[id].slot = model.slotCount() - 1;
     return layers[id].slot;
@@ -111,6 +122,57 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
     }
     ++segmentCounts[source][placedByInsert];
     return true;
+}
+
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+    if (outOfMemory) return;
+    ModelText stored;
+    std::vector<TextGlyph> glyphs(text.quads.size());
+    double insert[3];
+    applyTransform(transform, text.insert, insert);
+    bool finite = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        stored.insert[axis] = static_cast<float>(insert[axis]);
+        finite = finite && std::isfinite(stored.insert[axis]);
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        TextGlyph& glyph = glyphs[i];
+        glyph.glyph = text.quads[i].glyph;
+        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        for (int k = 0; k < 4; ++k) {
+            double corner[3];
+            applyTransform(transform, text.quads[i].corners[k], corner);
+            for (int axis = 0; axis < 3; ++axis) {
+                glyph.corners[k][axis] = static_cast<float>(corner[axis]);
+                finite = finite && std::isfinite(glyph.corners[k][axis]);
+            }
+        }
+    }
+    // A placement's scale changes the height as it changes areas and lengths.
+    const auto& m = transform.m;
+    double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    stored.height = static_cast<float>(text.height * std::cbrt(std::fabs(determinant)));
+    if (!finite || !std::isfinite(stored.height)) {
+        ++nonFiniteFaces;
+        return;
+    }
+    for (const TextGlyph& glyph : glyphs) {
+        for (const auto& corner : glyph.corners) {
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], corner[axis]);
+                high[axis] = std::max(high[axis], corner[axis]);
+            }
+        }
+    }
+    ModelTexts& texts = model.texts;
+    stored.slot = slotOf(layer);
+    stored.text = text.text;
+    stored.firstGlyph = texts.glyphs.size();
+    stored.glyphCount = glyphs.size();
+    texts.texts.push_back(std::move(stored));
+    texts.glyphs.insert(texts.glyphs.end(), glyphs.begin(), glyphs.end());
 }
 
 void FaceStore::reportBounds(ModelReport& report) const {

@@ -1,7 +1,8 @@
 // The layer table of a model: its slots, each with its faces, and what fills and draws it.
 //
-// Contract: the scene's constructor fills the table with SceneReader (scene_reader.h), the opened
-// model's with GroupReader and EntityReader; after construction the table does not change.
+// Contract: the scene's constructor fills the table with SceneReader (src/dxf/scene/), the opened
+// model's with GroupReader and EntityReader (src/dxf/); the readers' part defines both
+// constructors. After construction the table does not change.
 // Ownership: the model owns its layers; each layer owns its face storage and, while `textured`
 // is set after construction, its GL texture.
 #pragma once
@@ -15,6 +16,7 @@
 #include "model/face_arrays.h"
 #include "model/line_arrays.h"
 #include "model/model_report.h"
+#include "model/model_texts.h"
 
 class PageToucher;
 
@@ -83,6 +85,10 @@ public:
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
     uint8_t tableColour[3] = {};
+    // The LAYER-table entry's state: off (a negative colour) or frozen (flag 1); either starts
+    // the layer hidden, as CAD programs show it.
+    bool offInFile = false;
+    bool frozenInFile = false;
 
     // While set, the pages ahead of the faces are made ready on the toucher's thread, and every
     // growth and release of the storage waits for it first (the scene's reader sets it while
@@ -148,4 +154,9 @@ public:
     ModelReport report;        // an opened model's account of its reading
     FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
     LineArrays lines;          // and its segments, made with them
+    // An opened model's layers shown (1) or hidden (0), by slot: those off or frozen in the file
+    // start hidden. Drawing, walking and picking leave the hidden ones out.
+    std::vector<uint8_t> layerShown;
+    void showLayersAsFiled();  // every layer as its LAYER-table entry says
+    ModelTexts texts;          // an opened model's texts and their glyphs
 };

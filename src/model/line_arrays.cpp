@@ -38,16 +38,18 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
     if (total == 0) return true;
     if (total > MAX_SEGMENTS) return false;
 
-    // Runs by colour, in the order of their keys so that a model always draws the same way; a
-    // file's segments mostly come in long stretches of one colour, so the last key is tried first.
-    std::unordered_map<uint32_t, size_t> runOfKey;
-    std::vector<uint32_t> keys;
-    uint32_t lastKey = UINT32_MAX;
+    // Runs by layer and colour, in the order of their keys so that a model always draws the same
+    // way; a file's segments mostly come in long stretches of one colour, so the last key is
+    // tried first.
+    std::unordered_map<uint64_t, size_t> runOfKey;
+    std::vector<uint64_t> keys;
+    uint64_t lastKey = UINT64_MAX;
     size_t lastRun = 0;
     std::vector<size_t> counts;
+    uint64_t slot = 0;
     for (const Layer& layer : layers) {
         for (const Segment& s : layer.segments) {
-            const uint32_t key = keyOf(s);
+            const uint64_t key = slot << 32 | keyOf(s);
             if (key != lastKey) {
                 auto [found, added] = runOfKey.emplace(key, keys.size());
                 if (added) {
@@ -59,6 +61,7 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
             }
             ++counts[lastRun];
         }
+        ++slot;
     }
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -66,8 +69,9 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
     std::vector<size_t> next(keys.size());
     size_t first = 0;
     for (size_t i : order) {
-        const uint32_t key = keys[i];
-        drawn.push_back({{uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16)}, key >> 24 ? GLenum(GL_POINTS) : GLenum(GL_LINES),
+        const uint64_t key = keys[i];
+        drawn.push_back({static_cast<uint32_t>(key >> 32), {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16)},
+                         (key >> 24) & 1 ? GLenum(GL_POINTS) : GLenum(GL_LINES),
                          static_cast<uint32_t>(2 * first), static_cast<uint32_t>(2 * counts[i])});
         next[i] = first;
         first += counts[i];
@@ -78,16 +82,18 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
         release();
         return false;
     }
-    lastKey = UINT32_MAX;
+    lastKey = UINT64_MAX;
+    slot = 0;
     for (const Layer& layer : layers) {
         for (const Segment& s : layer.segments) {
-            const uint32_t key = keyOf(s);
+            const uint64_t key = slot << 32 | keyOf(s);
             if (key != lastKey) {
                 lastKey = key;
                 lastRun = runOfKey.find(key)->second;
             }
             std::memcpy(vertices + 6 * next[lastRun]++, s.ends, sizeof s.ends);
         }
+        ++slot;
     }
     vertexTotal = 2 * total;
     const size_t bytes = total * 6 * sizeof(float);
@@ -111,7 +117,7 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
     return true;
 }
 
-void LineArrays::draw() const {
+void LineArrays::draw(const uint8_t* shown, size_t shownCount) const {
     if (drawn.empty()) return;
     const GLboolean lit = glIsEnabled(GL_LIGHTING), textured = glIsEnabled(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -121,6 +127,7 @@ void LineArrays::draw() const {
     glVertexPointer(3, GL_FLOAT, 0, buffer != 0 ? nullptr : host);
     glPointSize(DOT_SIZE);
     for (const Run& run : drawn) {
+        if (shown && run.slot < shownCount && shown[run.slot] == 0) continue;
         glColor3ub(run.rgb[0], run.rgb[1], run.rgb[2]);
         glDrawArrays(run.mode, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertexCount));
     }

@@ -1,6 +1,7 @@
 // An opened model's segments as one vertex array, made once when the model is read and drawn
-// unlit with one call per colour: from a vertex buffer object where the context has one, else
-// from a GL 1.1 client array. Segments whose two ends are one point are dots, drawn as points.
+// unlit with one call per layer and colour (so that a hidden layer's are left out): from a vertex
+// buffer object where the context has one, else from a GL 1.1 client array. Segments whose two
+// ends are one point are dots, drawn as points.
 //
 // Cost per segment: its two ends, 24 bytes, in the buffer (or on the host without buffers);
 // while the array is made, the same again on the host.
@@ -28,10 +29,13 @@ public:
     // segments than one draw call takes (MAX_SEGMENTS): then nothing is kept or drawn.
     bool build(const std::deque<Layer>& layers);
 
-    // Leaves GL as it found it, but for the current colour; no array enabled, no buffer bound.
-    void draw() const;
+    // The segments of the layers shown (shown[slot] not 0; all where shown is null, and slots
+    // beyond shownCount). Leaves GL as it found it, but for the current colour; no array enabled,
+    // no buffer bound.
+    void draw(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
 
     struct Run {
+        uint32_t slot;
         uint8_t rgb[3];
         GLenum mode;         // GL_LINES, or GL_POINTS for dots
         uint32_t firstVertex;

@@ -51,8 +51,8 @@ void normalLine(const Face& face, float centre[3], float tip[3]) {
 
 void DxfModel::draw() const {
     if (opened) {
-        arrays.drawSolid();
-        lines.draw();
+        arrays.drawSolid(layerShown.data(), layerShown.size());
+        lines.draw(layerShown.data(), layerShown.size());
         return;
     }
     for (const Layer& layer : layers) {
@@ -65,8 +65,8 @@ void DxfModel::draw() const {
 
 void DxfModel::drawWire() const {
     if (opened) {
-        arrays.drawWire();
-        lines.draw();
+        arrays.drawWire(layerShown.data(), layerShown.size());
+        lines.draw(layerShown.data(), layerShown.size());
         return;
     }
     glDisable(GL_TEXTURE_2D);
@@ -82,7 +82,7 @@ void DxfModel::drawWire() const {
 
 void DxfModel::drawNormals() const {
     if (opened) {
-        arrays.drawNormals();
+        arrays.drawNormals(layerShown.data(), layerShown.size());
         return;
     }
     glDisable(GL_TEXTURE_2D);

@@ -67,9 +67,9 @@ TEST_P(LineArraysTest, EverySegmentInItsColourUnlit) {
     model->layers.emplace_back().segments = {red[0], segment(300, 300, 400, 350, 0, 0, 255), red[1]};
     model->layers.emplace_back().segments = {segment(500, 500, 600, 500, 255, 0, 0)};
     build();
-    // Colours in runs: red's three segments in one call, blue's in another.
-    ASSERT_EQ(model->lines.runs().size(), 2u);
-    EXPECT_EQ(model->lines.runs()[1].vertexCount + model->lines.runs()[0].vertexCount, 8u);
+    // One call per layer and colour: the first layer's two reds together, its blue, the second's red.
+    ASSERT_EQ(model->lines.runs().size(), 3u);
+    EXPECT_EQ(model->lines.runs()[0].vertexCount, 4u);
 
     // A light that would darken anything lit: lines ignore it.
     glEnable(GL_LIGHTING);
@@ -118,6 +118,18 @@ TEST_P(LineArraysTest, DotsArePointsAndStateIsKept) {
     EXPECT_EQ(size, 1.0f);
     glDisable(GL_LIGHTING);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(LineArraysTest, HiddenLayersLeaveTheirLinesOut) {
+    model->layers.emplace_back().segments = {segment(10, 10, 100, 10, 255, 0, 0)};
+    model->layers.emplace_back().segments = {segment(10, 50, 100, 50, 0, 255, 0), segment(10, 60, 100, 60, 0, 0, 255)};
+    build();
+    const uint8_t shown[] = {1, 0};
+    const std::vector<Primitive> drawn = feedback([&] { model->lines.draw(shown, 2); });
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].vertices[0].r, 1.0f);
+    const uint8_t firstHidden[] = {0};  // slots beyond the list are shown
+    EXPECT_EQ(feedback([&] { model->lines.draw(firstHidden, 1); }).size(), 2u);
 }
 
 // The wire-frame turns faces into outlines; lines stay the lines they are.

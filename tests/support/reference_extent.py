@@ -6,8 +6,8 @@ opened-model reader with an independent reading:
 
   {"min": [x, y, z], "max": [x, y, z], "kinds": {"LINE": n, ...}, "thickness": true}
 
-Only the kinds the viewer draws as lines, curves and fills count (with faces and meshes);
-text and dimensions are left out (also inside blocks). Thickness is not swept by these
+Only the kinds the viewer draws as lines, curves and fills count (with faces and meshes), also
+inside the blocks of inserts and dimensions; text is left out. Thickness is not swept by these
 primitives: "thickness" says whether any entity has one. Exit status 2 when ezdxf cannot be
 imported, 1 when it cannot read the file, 3 when nothing of those kinds is there.
 
@@ -29,7 +29,7 @@ DRAWN = {"LINE", "POINT", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", 
 def drawn(entities):
     for entity in entities:
         kind = entity.dxftype()
-        if kind == "INSERT":
+        if kind in ("INSERT", "DIMENSION"):
             yield from drawn(entity.virtual_entities())
         elif kind in DRAWN:
             yield entity

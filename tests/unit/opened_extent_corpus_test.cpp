@@ -43,6 +43,21 @@ Extent referenceExtent(const fs::path& file) {
     return extent;
 }
 
+// The extent of the faces and segments alone (the report's covers texts too).
+bool facesAndSegmentsExtent(const DxfModel& model, Extent& extent) {
+    for (int k = 0; k < 3; ++k) extent.min[k] = INFINITY, extent.max[k] = -INFINITY;
+    auto take = [&](const float* p) {
+        for (int k = 0; k < 3; ++k) extent.min[k] = std::fmin(extent.min[k], p[k]), extent.max[k] = std::fmax(extent.max[k], p[k]);
+    };
+    for (const Layer& layer : model.layers) {
+        for (int i = 0; i < layer.faceCount; ++i)
+            for (const auto& corner : layer.facesBegin[i].vertices) take(corner);
+        for (const Segment& s : layer.segments)
+            for (const auto& end : s.ends) take(end);
+    }
+    return extent.min[0] <= extent.max[0];
+}
+
 bool referenceAvailable() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
 
 TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
@@ -50,9 +65,8 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
     if (!fs::is_directory(corpus / "dxf-2d")) GTEST_SKIP() << "no corpus at " << corpus;
     if (!referenceAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
     // Where the two readings differ by design, ours lies within the reference's on x and y:
-    // ezdxf mitres the joints of wide polylines (and does not sweep thickness); dimensions
-    // inside blocks are drawn through their own blocks, not here.
-    const std::set<std::string> within = {"ezdxf__POLI-ALL210_12.DXF", "ezdxf__dimension_in_block.dxf"};
+    // ezdxf mitres the joints of wide polylines (and does not sweep thickness).
+    const std::set<std::string> within = {"ezdxf__POLI-ALL210_12.DXF"};
     int compared = 0;
     for (const char* folder : {"dxf", "dxf-2d"}) {
         for (const auto& entry : fs::directory_iterator(corpus / folder)) {
@@ -63,12 +77,14 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
             DxfModel model(request);
             if (!model.report.error.empty()) continue;  // binary DXF: a text reader's business only
             const Extent reference = referenceExtent(entry.path());
+            Extent ours;
+            const bool drawn = facesAndSegmentsExtent(model, ours);
             if (reference.status == 3) {
-                EXPECT_FALSE(model.report.hasBounds) << name;
+                EXPECT_FALSE(drawn) << name;
                 continue;
             }
             ASSERT_EQ(reference.status, 0) << name;
-            ASSERT_TRUE(model.report.hasBounds) << name;
+            ASSERT_TRUE(drawn) << name;
             double size = 0;
             for (int k = 0; k < 3; ++k) size += std::pow(reference.max[k] - reference.min[k], 2);
             // Chords stray up to the deviation allowed inside a curve's extreme.
@@ -76,11 +92,11 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
             for (int k = 0; k < (within.count(name) ? 2 : 3); ++k) {
                 SCOPED_TRACE(name + " axis " + std::to_string(k));
                 if (within.count(name)) {
-                    EXPECT_GE(model.report.boundsMin[k], reference.min[k] - tolerance);
-                    EXPECT_LE(model.report.boundsMax[k], reference.max[k] + tolerance);
+                    EXPECT_GE(ours.min[k], reference.min[k] - tolerance);
+                    EXPECT_LE(ours.max[k], reference.max[k] + tolerance);
                 } else {
-                    EXPECT_NEAR(model.report.boundsMin[k], reference.min[k], tolerance);
-                    EXPECT_NEAR(model.report.boundsMax[k], reference.max[k], tolerance);
+                    EXPECT_NEAR(ours.min[k], reference.min[k], tolerance);
+                    EXPECT_NEAR(ours.max[k], reference.max[k], tolerance);
                 }
             }
             ++compared;

@@ -120,8 +120,8 @@ void Placer::measure(int root) {
             }
             continue;
         }
-        // Segments count with the faces against the limit of what inserts may place.
-        int64_t faces = std::min(static_cast<int64_t>(block.faces.size() + block.segments.size()), SATURATED);
+        // Segments and glyphs count with the faces against the limit of what inserts may place.
+        int64_t faces = std::min(static_cast<int64_t>(block.faces.size() + block.segments.size()) + block.glyphCount, SATURATED);
         for (const InsertEntity& insert : block.inserts)
             if (insert.block != NO_BLOCK && !insert.refused)
                 faces = saturatingAdd(faces, saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]));
@@ -189,7 +189,12 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
         std::copy(rgb.value, rgb.value + 3, segment.rgb);
         if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
     }
-    return true;
+    for (const BlockText& source : block.texts) {
+        uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
+        Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
+        store.addText(layer, rgb, source.text, context.transform);
+    }
+    return !store.failed();
 }
 
 // One model-space insert, every copy of its array and everything nested in it.
