@@ -77,7 +77,7 @@ bool usable(const NurbsCurve& curve) {
 
 std::vector<double> clampedUniformKnots(int degree, size_t controls) {
     std::vector<double> knots;
-    if (degree < 1 || controls <= static_cast<size_t>(degree)) return knots;
+    if (degree < 1 || degree > MAX_SPLINE_DEGREE || controls <= static_cast<size_t>(degree)) return knots;
     const size_t inner = controls - degree;  // spans
     for (int i = 0; i <= degree; ++i) knots.push_back(0);
     for (size_t i = 1; i < inner; ++i) knots.push_back(static_cast<double>(i) / inner);

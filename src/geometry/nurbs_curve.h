@@ -25,7 +25,8 @@ constexpr int MAX_SPLINE_DEGREE = 16;
 constexpr int MAX_SPLINE_POINTS = 1 << 16;
 
 bool usable(const NurbsCurve& curve);
-// Clamped uniform knots for the curve's degree and control points.
+// Clamped uniform knots for the curve's degree and control points; none for a degree the curves
+// cannot have (below 1, above MAX_SPLINE_DEGREE) or too few points for it.
 std::vector<double> clampedUniformKnots(int degree, size_t controls);
 
 // The point at parameter t, which must lie in [knots[degree], knots[controls]].

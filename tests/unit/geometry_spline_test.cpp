@@ -101,6 +101,7 @@ TEST(NurbsCurve, ClampedUniformKnotsMakeAUsableCurve) {
     EXPECT_EQ(curve.knots, (std::vector<double>{0, 0, 0, 0, 1 / 3.0, 2 / 3.0, 1, 1, 1, 1}));
     expectNear(evaluate(curve, 1), {5, 1, 0});
     EXPECT_TRUE(clampedUniformKnots(3, 3).empty());
+    EXPECT_TRUE(clampedUniformKnots(2000000000, 2000000001).empty());  // no knots made for a degree out of range
 }
 
 TEST(FitSpline, PassesThroughEveryPointWithTheTangentsGiven) {
