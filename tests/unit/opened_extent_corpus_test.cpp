@@ -1,14 +1,18 @@
 // Real drawings' lines, curves, fills and faces against an independent reading: the extent of
 // what python3-ezdxf makes of the same entities (tests/support/reference_extent.py), file by
-// file over both corpus folders.
+// file over both corpus folders; and the area solid hatches fill, point by point, against
+// ezdxf's boundary paths by the odd rule (tests/support/reference_hatches.py).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,16 +28,22 @@ struct Extent {
     double min[3] = {}, max[3] = {};
 };
 
-Extent referenceExtent(const fs::path& file) {
-    fs::path script = fs::path(std::getenv("PLEXARA_SOURCE_DIR")) / "tests/support/reference_extent.py";
+// The standard output of a reference script run on the file, and its exit status.
+std::string runReference(const char* scriptName, const fs::path& file, int& exitStatus) {
+    fs::path script = fs::path(std::getenv("PLEXARA_SOURCE_DIR")) / "tests/support" / scriptName;
     std::string command = "/usr/bin/python3 '" + script.string() + "' '" + file.string() + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char chunk[4096];
     for (size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
     const int status = pipe ? pclose(pipe) : -1;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+Extent referenceExtent(const fs::path& file) {
     Extent extent;
-    extent.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string output = runReference("reference_extent.py", file, extent.status);
     if (extent.status != 0) return extent;
     auto json = nlohmann::json::parse(output);
     for (int k = 0; k < 3; ++k) {
@@ -101,6 +111,80 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
             }
             ++compared;
         }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+using Outline = std::vector<std::array<double, 2>>;
+
+bool insideByTheOddRule(const std::vector<Outline>& paths, double x, double y) {
+    bool inside = false;
+    for (const Outline& path : paths)
+        for (size_t i = 0, j = path.size() - 1; i < path.size(); j = i++) {
+            const auto &a = path[i], &b = path[j];
+            if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+        }
+    return inside;
+}
+
+bool insideAFace(const DxfModel& model, double x, double y) {
+    for (const Layer& layer : model.layers)
+        for (int f = 0; f < layer.faceCount; ++f) {
+            const auto& v = layer.facesBegin[f].vertices;
+            double d[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto &a = v[k], &b = v[(k + 1) % 3];
+                d[k] = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+            }
+            if ((d[0] >= 0 && d[1] >= 0 && d[2] >= 0) || (d[0] <= 0 && d[1] <= 0 && d[2] <= 0)) return true;
+        }
+    return false;
+}
+
+// Drawings whose faces are all solid hatches in the ground plane: a point is filled in ours
+// where it is inside by the odd rule of some hatch's paths in ezdxf's. Points within the
+// curves' deviation of a boundary may differ: at most one in two hundred.
+TEST(OpenedExtentCorpus, SolidHatchesFillWhatTheirPathsBound) {
+    const fs::path corpus = std::getenv("PLEXARA_CORPUS_DIR");
+    if (!fs::is_directory(corpus / "dxf-2d")) GTEST_SKIP() << "no corpus at " << corpus;
+    if (!referenceAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(corpus / "dxf-2d")) {
+        const std::string name = entry.path().filename().string();
+        OpenRequest request;
+        request.path = entry.path().string();
+        request.withTexturePass = false;
+        DxfModel model(request);
+        if (model.report.facesBySource.size() != 1 || !model.report.facesBySource.count("HATCH")) continue;
+        int status = -1;
+        const auto json = nlohmann::json::parse(runReference("reference_hatches.py", entry.path(), status));
+        ASSERT_EQ(status, 0) << name;
+        std::vector<std::vector<Outline>> hatches;
+        double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+        for (const auto& hatch : json["hatches"]) {
+            std::vector<Outline>& paths = hatches.emplace_back();
+            for (const auto& path : hatch) {
+                Outline& outline = paths.emplace_back();
+                for (const auto& p : path) {
+                    outline.push_back({p[0].get<double>(), p[1].get<double>()});
+                    for (int k = 0; k < 2; ++k) low[k] = std::fmin(low[k], p[k].get<double>()), high[k] = std::fmax(high[k], p[k].get<double>());
+                }
+            }
+        }
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> across(0, 1);
+        int differ = 0, filled = 0;
+        const int samples = 2000;
+        for (int i = 0; i < samples; ++i) {
+            const double x = low[0] + (high[0] - low[0]) * across(random), y = low[1] + (high[1] - low[1]) * across(random);
+            bool reference = false;
+            for (const auto& paths : hatches) reference = reference || insideByTheOddRule(paths, x, y);
+            filled += reference;
+            differ += reference != insideAFace(model, x, y);
+        }
+        EXPECT_LE(differ, samples / 200) << name;
+        EXPECT_GT(filled, samples / 20) << name;  // the sampling reaches the fill
+        ++compared;
     }
     EXPECT_GT(compared, 0);
 }
