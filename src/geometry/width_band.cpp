@@ -1,6 +1,7 @@
 #include "geometry/width_band.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/arc_points.h"
 #include "geometry/curve_steps.h"
@@ -41,6 +42,34 @@ void arcBand(std::vector<Quad>& faces, const EllipticArc& arc, double z, double 
     }
 }
 
+// Where the lines through a0-a1 and b0-b1 cross; false for lines (nearly) parallel.
+bool crossing(const Point3& a0, const Point3& a1, const Point3& b0, const Point3& b1, Point3& at) {
+    const double ax = a1.x - a0.x, ay = a1.y - a0.y, bx = b1.x - b0.x, by = b1.y - b0.y;
+    const double denominator = ax * by - ay * bx;
+    const double scale = std::hypot(ax, ay) * std::hypot(bx, by);
+    if (!(std::fabs(denominator) > 1e-9 * scale)) return false;
+    const double t = ((b0.x - a0.x) * by - (b0.y - a0.y) * bx) / denominator;
+    at = {a0.x + ax * t, a0.y + ay * t, a0.z};
+    return std::isfinite(at.x) && std::isfinite(at.y);
+}
+
+// Two straight bands meeting at a vertex are joined as CAD programs join them: each edge runs
+// on to where it meets the next band's, unless that lies more than MITER_LIMIT widths from the
+// vertex (a sharp turn), where the bands stay cut square. A quad's corners are start right,
+// end right, end left, start left.
+constexpr double MITER_LIMIT = 4;
+
+void mitre(Quad& before, Quad& after, const Point3& vertex) {
+    Point3 right, left;
+    if (!crossing(before.corners[0], before.corners[1], after.corners[0], after.corners[1], right) ||
+        !crossing(before.corners[3], before.corners[2], after.corners[3], after.corners[2], left))
+        return;
+    const double width = std::fmax(length(before.corners[2] - before.corners[1]), length(after.corners[3] - after.corners[0]));
+    if (length(right - vertex) > MITER_LIMIT * width || length(left - vertex) > MITER_LIMIT * width) return;
+    before.corners[1] = after.corners[0] = right;
+    before.corners[2] = after.corners[3] = left;
+}
+
 }  // namespace
 
 bool hasWidth(const PolylineVertex& vertex) { return vertex.startWidth != 0 || vertex.endWidth != 0; }
@@ -50,6 +79,8 @@ bool appendWidthBand(std::vector<Quad>& faces, const std::vector<PolylineVertex>
     bool any = false;
     const size_t n = vertices.size();
     const size_t segments = n < 2 ? 0 : closed ? n : n - 1;
+    constexpr size_t NONE = SIZE_MAX;
+    std::vector<size_t> straight(segments, NONE);  // the face of each straight band
     for (size_t i = 0; i < segments; ++i) {
         const PolylineVertex& from = vertices[i];
         const PolylineVertex& to = vertices[(i + 1) % n];
@@ -63,8 +94,16 @@ bool appendWidthBand(std::vector<Quad>& faces, const std::vector<PolylineVertex>
         if (bulgeArc(from.at, to.at, from.bulge, arc)) {
             arcBand(faces, arc, from.at.z, w0, w1, modelSize);
         } else {
+            const size_t before = faces.size();
             straightBand(faces, from, to.at, w0, w1);
+            if (faces.size() > before) straight[i] = before;
         }
+    }
+    for (size_t i = 0; i < segments; ++i) {
+        const size_t next = i + 1 < segments ? i + 1 : closed ? 0 : NONE;
+        if (next == NONE || next == i || straight[i] == NONE || straight[next] == NONE) continue;
+        const Point3& vertex = vertices[(i + 1) % n].at;
+        mitre(faces[straight[i]], faces[straight[next]], vertex);
     }
     return any;
 }

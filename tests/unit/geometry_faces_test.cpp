@@ -68,6 +68,31 @@ TEST(WidthBand, StraightBandCorners) {
     EXPECT_DOUBLE_EQ(xs[3], 3);
 }
 
+// An L of width 2 turning at (4, 0): the outer corner at (5, -1), the inner at (3, 1); a hairpin
+// turn is too sharp and stays cut square.
+TEST(WidthBand, StraightBandsAreMitred) {
+    std::vector<Quad> faces;
+    appendWidthBand(faces, {{{0, 0, 0}, 0, 2, 2}, {{4, 0, 0}, 0, 2, 2}, {{4, 4, 0}, 0, 0, 0}}, false, 0);
+    ASSERT_EQ(faces.size(), 2u);
+    auto has = [](const Quad& q, double x, double y) {
+        for (const Point3& p : q.corners)
+            if (std::fabs(p.x - x) < 1e-12 && std::fabs(p.y - y) < 1e-12) return true;
+        return false;
+    };
+    for (const Quad& q : faces) {
+        EXPECT_TRUE(has(q, 5, -1));
+        EXPECT_TRUE(has(q, 3, 1));
+    }
+    EXPECT_NEAR(area(faces), 4 * 2 + 4 * 2, 1e-9);  // the two 2 x 5 legs less their shared square
+
+    faces.clear();
+    appendWidthBand(faces, {{{0, 0, 0}, 0, 2, 2}, {{4, 0, 0}, 0, 2, 2}, {{0, 0.1, 0}, 0, 0, 0}}, false, 0);
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_FALSE(has(faces[0], 5, -1));
+    for (const Quad& q : faces)
+        for (const Point3& p : q.corners) EXPECT_LT(p.x, 4.5);
+}
+
 TEST(Extrusion, WallsAndPrisms) {
     std::vector<Quad> faces;
     appendWall(faces, {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 3, 0}}, {0, 0, 5});

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ namespace fs = std::filesystem;
 struct Extent {
     int status = -1;  // the script's exit status: 0 read, 3 nothing of the kinds drawn
     double min[3] = {}, max[3] = {};
+    bool thickness = false;  // some entity has one, which the reference does not sweep
 };
 
 // The standard output of a reference script run on the file, and its exit status.
@@ -50,6 +50,7 @@ Extent referenceExtent(const fs::path& file) {
         extent.min[k] = json["min"][k].get<double>();
         extent.max[k] = json["max"][k].get<double>();
     }
+    extent.thickness = json["thickness"].get<bool>();
     return extent;
 }
 
@@ -74,9 +75,6 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
     const fs::path corpus = std::getenv("PLEXARA_CORPUS_DIR");
     if (!fs::is_directory(corpus / "dxf-2d")) GTEST_SKIP() << "no corpus at " << corpus;
     if (!referenceAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
-    // Where the two readings differ by design, ours lies within the reference's on x and y:
-    // ezdxf mitres the joints of wide polylines (and does not sweep thickness).
-    const std::set<std::string> within = {"ezdxf__POLI-ALL210_12.DXF"};
     int compared = 0;
     for (const char* folder : {"dxf", "dxf-2d"}) {
         for (const auto& entry : fs::directory_iterator(corpus / folder)) {
@@ -99,11 +97,12 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
             for (int k = 0; k < 3; ++k) size += std::pow(reference.max[k] - reference.min[k], 2);
             // Chords stray up to the deviation allowed inside a curve's extreme.
             const double tolerance = 2 * CURVE_DEVIATION * std::sqrt(size) + 1e-4;
-            for (int k = 0; k < (within.count(name) ? 2 : 3); ++k) {
+            for (int k = 0; k < 3; ++k) {
                 SCOPED_TRACE(name + " axis " + std::to_string(k));
-                if (within.count(name)) {
-                    EXPECT_GE(ours.min[k], reference.min[k] - tolerance);
-                    EXPECT_LE(ours.max[k], reference.max[k] + tolerance);
+                // A thickness swept only adds to the extent.
+                if (reference.thickness) {
+                    EXPECT_LE(ours.min[k], reference.min[k] + tolerance);
+                    EXPECT_GE(ours.max[k], reference.max[k] - tolerance);
                 } else {
                     EXPECT_NEAR(ours.min[k], reference.min[k], tolerance);
                     EXPECT_NEAR(ours.max[k], reference.max[k], tolerance);
