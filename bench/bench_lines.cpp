@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "app/tool_gl_context.h"
-#include "model/buffer_objects.h"
 #include "model/dxf_model.h"
+#include "render/buffer_objects.h"
+#include "render/line_arrays.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> loads, arrays, wcs;
     std::unique_ptr<DxfModel> model;
+    LineArrays lines;
     for (int run = 0; run < runs; ++run) {
         wcs.push_back(wcSeconds(path));
         model.reset();
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
         model = std::make_unique<DxfModel>(request);
         loads.push_back(seconds(start));
         start = Clock::now();
-        model->lines.build(model->layers);
+        lines.build(model->layers);
         arrays.push_back(seconds(start));
     }
     if (model->report.segments != count) {
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
         glDisableClientState(GL_VERTEX_ARRAY);
         if (floorBuffer) gl.bindBuffer(GL_ARRAY_BUFFER, 0);
     };
-    auto modelDraw = [&] { model->lines.draw(); };
+    auto modelDraw = [&] { lines.draw(); };
     setView();
     frameSeconds(modelDraw, 2);
     frameSeconds(floorDraw, 2);
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
         floor.push_back(frameSeconds(floorDraw, 5));
     }
     std::printf("frame: %.1f ms (%zu colour runs, %s), floor %.1f ms, ratio %.2f\n", median(drawn) * 1e3,
-                model->lines.runs().size(), model->lines.inBufferObject() ? "buffer object" : "client array",
+                lines.runs().size(), lines.inBufferObject() ? "buffer object" : "client array",
                 median(floor) * 1e3, median(drawn) / median(floor));
     if (floorBuffer) gl.deleteBuffers(1, &floorBuffer);
     model.reset();

@@ -66,6 +66,14 @@ public:
         return segmentCounts[source][placedByInsert];
     }
     int64_t notFiniteSegments() const { return nonFiniteSegments; }
+    // For a store that reads a stretch of the same file on another thread: the LAYER table's
+    // colours as this one has them.
+    void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
+    // Takes over what a stretch's store holds, as if its faces had been stored here after this
+    // one's: its slots' faces and segments in their order (slots made here as they first come),
+    // its counts, what it left out and its extent. False when storage runs out (failed() then).
+    bool absorb(FaceStore& part);
+
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;
 

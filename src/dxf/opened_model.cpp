@@ -1,6 +1,5 @@
 // An opened model: the file the user named, read by its group codes into a table with a slot per
-// layer (its extent measured as the faces are stored), and its layer images looked up beside it,
-// then in the data folder.
+// layer (its extent measured as the faces are stored).
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -8,15 +7,11 @@
 #include "model/dxf_model.h"
 #include "dxf/entity_reader.h"
 #include "dxf/group_reader.h"
+#include "dxf/parallel_reading.h"
 #include "platform/files.h"
 #include "state/program_files.h"
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The system's reason, but in words for the two refusals of our own.
 std::string whyNotOpened(int error) {
@@ -35,15 +30,16 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         return;
     }
     {
-        GroupReader groups(source);
-        EntityReader entities(groups, *this);
-        if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
+        bool readWell = false;
+        int threads = request.threads > 0 ? request.threads : readThreads();
+        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+            GroupReader groups(source);
+            EntityReader entities(groups, *this);
+            readWell = entities.read();
+        }
+        if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
     }
     std::fclose(source);
     if (!report.error.empty()) return;
     showLayersAsFiled();
-    if (!request.withTexturePass) return;
-    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
-    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
-    if (!lines.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its lines");
 }

@@ -12,8 +12,10 @@
 
 #include "gl_context.h"
 #include "gl_feedback.h"
-#include "model/buffer_objects.h"
 #include "model/dxf_model.h"
+#include "render/buffer_objects.h"
+#include "render/line_arrays.h"
+#include "render/opened_drawing.h"
 #include "platform/tool_controls.h"
 
 namespace {
@@ -45,21 +47,26 @@ protected:
         if (GetParam() == Path::bufferObjects && !findBufferProcedures().buffersAvailable())
             GTEST_SKIP() << "the context has no buffer objects";
         model = std::make_unique<DxfModel>(OpenRequest{"no-such-model.dxf"});
+        lines = std::make_unique<LineArrays>();
         drawInPixels(800, 600);
     }
     void TearDown() override {
         platform::setGlProceduresHidden(false);
+        drawing.reset();
+        lines.reset();  // its buffer goes while the context is current
         model.reset();
         GlContextTest::TearDown();
     }
     void build() {
         platform::setGlProceduresHidden(GetParam() == Path::clientArrays);
-        const bool built = model->lines.build(model->layers);
+        const bool built = lines->build(model->layers);
         platform::setGlProceduresHidden(false);
         ASSERT_TRUE(built);
-        EXPECT_EQ(model->lines.inBufferObject(), GetParam() == Path::bufferObjects);
+        EXPECT_EQ(lines->inBufferObject(), GetParam() == Path::bufferObjects);
     }
     std::unique_ptr<DxfModel> model;
+    std::unique_ptr<LineArrays> lines;
+    std::unique_ptr<OpenedDrawing> drawing;
 };
 
 TEST_P(LineArraysTest, EverySegmentInItsColourUnlit) {
@@ -68,14 +75,14 @@ TEST_P(LineArraysTest, EverySegmentInItsColourUnlit) {
     model->layers.emplace_back().segments = {segment(500, 500, 600, 500, 255, 0, 0)};
     build();
     // One call per layer and colour: the first layer's two reds together, its blue, the second's red.
-    ASSERT_EQ(model->lines.runs().size(), 3u);
-    EXPECT_EQ(model->lines.runs()[0].vertexCount, 4u);
+    ASSERT_EQ(lines->runs().size(), 3u);
+    EXPECT_EQ(lines->runs()[0].vertexCount, 4u);
 
     // A light that would darken anything lit: lines ignore it.
     glEnable(GL_LIGHTING);
     const GLfloat dark[] = {0, 0, 0, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dark);
-    const std::vector<Primitive> drawn = feedback([&] { model->lines.draw(); });
+    const std::vector<Primitive> drawn = feedback([&] { lines->draw(); });
     glDisable(GL_LIGHTING);
     ASSERT_EQ(drawn.size(), 4u);
     struct Wanted {
@@ -95,13 +102,13 @@ TEST_P(LineArraysTest, EverySegmentInItsColourUnlit) {
 TEST_P(LineArraysTest, DotsArePointsAndStateIsKept) {
     model->layers.emplace_back().segments = {{{{50.5f, 60.5f, 0}, {50.5f, 60.5f, 0}}, {0, 255, 0}}};
     build();
-    ASSERT_EQ(model->lines.runs().size(), 1u);
-    EXPECT_EQ(model->lines.runs()[0].mode, static_cast<GLenum>(GL_POINTS));
+    ASSERT_EQ(lines->runs().size(), 1u);
+    EXPECT_EQ(lines->runs()[0].mode, static_cast<GLenum>(GL_POINTS));
     glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    model->lines.draw();
+    lines->draw();
     unsigned char pixel[3] = {};
     glReadPixels(50, 60, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 0);
@@ -125,20 +132,22 @@ TEST_P(LineArraysTest, HiddenLayersLeaveTheirLinesOut) {
     model->layers.emplace_back().segments = {segment(10, 50, 100, 50, 0, 255, 0), segment(10, 60, 100, 60, 0, 0, 255)};
     build();
     const uint8_t shown[] = {1, 0};
-    const std::vector<Primitive> drawn = feedback([&] { model->lines.draw(shown, 2); });
+    const std::vector<Primitive> drawn = feedback([&] { lines->draw(shown, 2); });
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].vertices[0].r, 1.0f);
     const uint8_t firstHidden[] = {0};  // slots beyond the list are shown
-    EXPECT_EQ(feedback([&] { model->lines.draw(firstHidden, 1); }).size(), 2u);
+    EXPECT_EQ(feedback([&] { lines->draw(firstHidden, 1); }).size(), 2u);
 }
 
 // The wire-frame turns faces into outlines; lines stay the lines they are.
 TEST_P(LineArraysTest, SolidAndWireFrameBothDrawTheLines) {
     model->layers.emplace_back().segments = {segment(10, 10, 100, 10, 255, 0, 0)};
-    build();
-    ASSERT_TRUE(model->arrays.build(model->layers));
+    platform::setGlProceduresHidden(GetParam() == Path::clientArrays);
+    drawing = std::make_unique<OpenedDrawing>(*model, OpenRequest{"no-such-model.dxf"});
+    platform::setGlProceduresHidden(false);
+    EXPECT_EQ(drawing->lines.inBufferObject(), GetParam() == Path::bufferObjects);
     for (bool wire : {false, true}) {
-        const std::vector<Primitive> drawn = feedback([&] { wire ? model->drawWire() : model->draw(); });
+        const std::vector<Primitive> drawn = feedback([&] { wire ? drawing->drawWire() : drawing->drawSolid(); });
         ASSERT_EQ(drawn.size(), 1u) << wire;
         EXPECT_FALSE(drawn[0].polygon);
     }
@@ -147,10 +156,10 @@ TEST_P(LineArraysTest, SolidAndWireFrameBothDrawTheLines) {
 TEST_P(LineArraysTest, NoSegmentsDrawNothing) {
     model->layers.emplace_back();
     platform::setGlProceduresHidden(GetParam() == Path::clientArrays);
-    ASSERT_TRUE(model->lines.build(model->layers));
+    ASSERT_TRUE(lines->build(model->layers));
     platform::setGlProceduresHidden(false);
-    EXPECT_TRUE(model->lines.runs().empty());
-    EXPECT_TRUE(feedback([&] { model->lines.draw(); }).empty());
+    EXPECT_TRUE(lines->runs().empty());
+    EXPECT_TRUE(feedback([&] { lines->draw(); }).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, LineArraysTest, ::testing::Values(Path::bufferObjects, Path::clientArrays), pathName);

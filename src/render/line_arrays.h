@@ -14,7 +14,7 @@
 #include <deque>
 #include <vector>
 
-#include "model/buffer_objects.h"
+#include "render/buffer_objects.h"
 
 class Layer;
 

@@ -1,4 +1,4 @@
-#include "model/line_arrays.h"
+#include "render/line_arrays.h"
 
 #include <algorithm>
 #include <cstdlib>
