@@ -57,7 +57,7 @@ private:
 
 std::vector<Point3> polylinePath(Groups& g, double elevation, double modelSize) {
     const bool bulges = g.integer(72) != 0;
-    const bool closed = g.integer(73) != 0;
+    g.integer(73);  // closed or not, a hatch's path bounds an area: it is closed
     const size_t count = g.count(93);
     std::vector<PolylineVertex> vertices;
     for (size_t i = 0; i < count && g.atCode(10); ++i) {
@@ -66,8 +66,6 @@ std::vector<Point3> polylinePath(Groups& g, double elevation, double modelSize) 
         if (bulges) v.bulge = g.real(42);
         vertices.push_back(v);
     }
-    // A hatch's polyline path is closed whatever its flag says: it bounds an area.
-    (void)closed;
     return polylinePoints(vertices, true, modelSize);
 }
 
@@ -121,7 +119,9 @@ BoundaryEdge nextEdge(Groups& g) {
         edge.counterclockwise = g.integer(73, 1) != 0;
         break;
     case 4: return splineEdge(g);
-    default: edge.kind = BoundaryEdge::Kind::line, edge.start = edge.end = {NAN, NAN, NAN};
+    default:  // an edge of no known type: left out of the outline
+        edge.kind = BoundaryEdge::Kind::line;
+        edge.start = edge.end = {NAN, NAN, NAN};
     }
     return edge;
 }

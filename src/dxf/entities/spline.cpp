@@ -29,6 +29,11 @@ void takeCoordinate(std::vector<Point3>& points, int axis, double value) {
     (&points.back().x)[axis] = value;
 }
 
+void takeTangent(SplineGroups& s, int end, int axis, double value) {
+    (&s.tangents[end].x)[axis] = value;
+    s.tangentGiven[end] = true;
+}
+
 double sizeOf(const std::vector<Point3>& points) {
     Point3 lo = {INFINITY, INFINITY, INFINITY}, hi = {-INFINITY, -INFINITY, -INFINITY};
     for (const Point3& p : points) {
@@ -67,8 +72,8 @@ bool readSpline(EntityContext& c) {
         case 41: s.curve.weights.push_back(groups.real()); break;
         case 10: case 20: case 30: takeCoordinate(s.curve.controls, code / 10 - 1, groups.real()); break;
         case 11: case 21: case 31: takeCoordinate(s.fitPoints, code / 10 - 1, groups.real()); break;
-        case 12: case 22: case 32: (&s.tangents[0].x)[code / 10 - 1] = groups.real(), s.tangentGiven[0] = true; break;
-        case 13: case 23: case 33: (&s.tangents[1].x)[code / 10 - 1] = groups.real(), s.tangentGiven[1] = true; break;
+        case 12: case 22: case 32: takeTangent(s, 0, code / 10 - 1, groups.real()); break;
+        case 13: case 23: case 33: takeTangent(s, 1, code / 10 - 1, groups.real()); break;
         default: c.takeCommonGroup(e);
         }
     }
