@@ -57,6 +57,8 @@ function(plexara_windows_backend)
   add_library(plexara_platform_win32 STATIC ${sources})
   target_link_libraries(plexara_platform_win32 PUBLIC plexara_platform_interface OpenGL::GL
     gdi32 user32 shell32 winmm)
+  # What every backend shares comes after the backend too.
+  target_link_libraries(plexara_platform_win32 INTERFACE plexara_platform)
 endfunction()
 
 # The viewer's icon (made from the packaged PNG pictures) and the programs' manifest, as
