@@ -5,7 +5,9 @@
 #   - --version answers on standard output;
 #   - the bundled scene draws in an 800 x 600 window titled "Plexara" (the picture is kept as
 #     SHOT, default build-windows/scene-wine.png), Escape ends it with 0;
-#   - an opened model's window is titled "Plexara - house.dxf" and shows the model;
+#   - an opened model's window is titled "Plexara - house.dxf" and shows the model, also when
+#     the file is dropped on the scene's window (X's drag and drop, which wine turns into
+#     WM_DROPFILES);
 #   - a model that is not there gives one box with the reason, then exit 1;
 #   - the scene asked to run full-screen on bare Xvfb (which has one mode, its own size): the
 #     display change fails into the system's reason and the "continue in a window?" question,
@@ -111,6 +113,17 @@ lit=$(bright_fraction "$scene/model.png" "$(geometry "$id")")
 holds "$lit > 0.02" || fail "the opened model's window shows nothing ($lit bright)"
 press_escape "$id"
 expect_exit 0 "Escape with an opened model"
+
+echo "-- a model dropped on the scene's window"
+windows_scene
+mkdir -p "$scene/models"
+cp "$root/data/1.dxf" "$scene/models/house.dxf"
+start_viewer plexara.exe
+id=$(wine_window Plexara) || fail "no scene window"
+send_drop "$id" "$scene/models/house.dxf"
+wine_window "Plexara - house.dxf" >/dev/null || fail "the dropped model's title did not come"
+press_escape "$(wine_window "Plexara - house.dxf")"
+expect_exit 0 "Escape after a drop"
 
 echo "-- a model that is not there"
 windows_scene
