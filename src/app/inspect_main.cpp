@@ -29,9 +29,22 @@ Json floats(const float* values, int count) {
     return array;
 }
 
-Json faceToJson(const Face& face) {
+// An opened model's corners are kept relative to its origin; they are printed as the file has
+// them, in double precision.
+Json cornerToJson(const float (&corner)[3], const double (&origin)[3]) {
+    Json array = Json::array();
+    for (int k = 0; k < 3; ++k) {
+        if (origin[k] == 0)
+            array.push_back(floatToJson(corner[k]));
+        else
+            array.push_back(origin[k] + static_cast<double>(corner[k]));
+    }
+    return array;
+}
+
+Json faceToJson(const Face& face, const double (&origin)[3]) {
     Json vertices = Json::array();
-    for (const auto& corner : face.vertices) vertices.push_back(floats(corner, 3));
+    for (const auto& corner : face.vertices) vertices.push_back(cornerToJson(corner, origin));
     Json json;
     json["vertices"] = vertices;
     json["normal"] = floats(face.normal, 3);
@@ -74,7 +87,7 @@ Json layersToJson(const DxfModel& model, bool withFaces) {
         json["colour"] = floats(layer.colour, 4);
         if (withFaces) {
             Json faces = Json::array();
-            for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
+            for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i], model.report.origin));
             json["faces"] = faces;
         }
         if (model.opened) addOpenedLayer(model, slot, withFaces, json);
@@ -90,7 +103,10 @@ Json modelReportToJson(const ModelReport& report) {
     json["fileName"] = report.fileName;
     json["error"] = report.error;
     json["faces"] = report.faces;
-    json["bounds"] = report.hasBounds ? Json::array({floats(report.boundsMin, 3), floats(report.boundsMax, 3)}) : Json();
+    json["bounds"] = report.hasBounds ? Json::array({cornerToJson(report.boundsMin, report.origin),
+                                                     cornerToJson(report.boundsMax, report.origin)})
+                                      : Json();
+    json["origin"] = Json::array({report.origin[0], report.origin[1], report.origin[2]});
     json["facesBySource"] = Json::object();
     for (const auto& [source, count] : report.facesBySource) json["facesBySource"][source] = count;
     json["notes"] = report.notes;

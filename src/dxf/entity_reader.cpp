@@ -127,6 +127,7 @@ bool EntityReader::readSection() {
         return true;
     }
     if (groups.valueIs("TABLES")) return readEntries(Section::tables);
+    if (groups.valueIs("HEADER")) return readHeader();
     if (groups.valueIs("BLOCKS")) {
         context.space = EntityContext::Space::block;
         bool more = readEntries(Section::blocks);
@@ -136,6 +137,26 @@ bool EntityReader::readSection() {
     }
     if (groups.valueIs("ENTITIES")) return readEntries(Section::entities);
     return skipSection();
+}
+
+// The header's variables: of them only $INSUNITS, the drawing's unit, is kept.
+bool EntityReader::readHeader() {
+    bool units = false;
+    while (groups.next()) {
+        if (groups.code() == 9) {
+            units = groups.valueIs("$INSUNITS");
+        } else if (groups.code() == 70 && units) {
+            model.report.insUnits = groups.integer();
+            units = false;
+        } else if (groups.code() == 0) {
+            if (groups.valueIs("ENDSEC")) return true;
+            if (groups.valueIs("EOF") || groups.valueIs("SECTION")) {
+                held = true;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool EntityReader::skipSection() {

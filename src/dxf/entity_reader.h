@@ -28,6 +28,7 @@ private:
     bool finish(bool whole);
     bool readSection();
     bool skipSection();
+    bool readHeader();
     bool readEntries(Section section);
     bool readEntry(Section section);
     bool readEntity();

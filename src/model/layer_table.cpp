@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,10 +96,12 @@ void Layer::touchAhead() {
     toucher->touch(reinterpret_cast<void*>(from), to - from);
 }
 
-bool Layer::addFace(const Face& face, const FaceLook& look) {
+bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {
     looks.push_back(look);
+    records.push_back(record);
     if (addFace(face)) return true;
     looks.pop_back();
+    records.pop_back();
     return false;
 }
 
@@ -173,6 +176,27 @@ DxfModel::~DxfModel() {
     for (Layer& layer : layers)
         if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
     // Each Layer releases its face storage in its own destructor, after this body.
+}
+
+std::string DxfModel::insertPathText(uint32_t step) const {
+    constexpr size_t ENDS = 3;  // steps kept at each end of a longer chain
+    std::vector<uint32_t> chain;  // innermost first
+    for (uint32_t at = step; at != 0 && at < insertSteps.size() && chain.size() < insertSteps.size();
+         at = insertSteps[at].outer)
+        chain.push_back(at);
+    std::string text;
+    for (size_t i = chain.size(); i-- > 0;) {
+        const size_t fromOutside = chain.size() - 1 - i;
+        if (chain.size() > 2 * ENDS && fromOutside >= ENDS && i >= ENDS) {
+            if (fromOutside == ENDS) text += "... > ";
+            continue;
+        }
+        const InsertStep& s = insertSteps[chain[i]];
+        char handle[24] = "";
+        if (s.hasHandle) std::snprintf(handle, sizeof handle, " %llX", static_cast<unsigned long long>(s.handle));
+        text += std::string("INSERT") + handle + " of \"" + s.block + "\"" + (i ? " > " : "");
+    }
+    return text;
 }
 
 void DxfModel::showLayersAsFiled() {

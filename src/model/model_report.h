@@ -10,7 +10,12 @@ struct ModelReport {
     std::string fileName;  // the file's own name, as the title and the overlay show it
     std::string error;     // not empty: the file could not be read ("Cannot open house.dxf: ...")
     long faces = 0;
-    // Extent of every face's corners, model coordinates; empty while no face was read.
+    int insUnits = -1;  // the header's $INSUNITS (4 millimetres, 6 metres, ...); -1 when not given
+    // The point an opened model's faces are kept relative to, in the file's coordinates: near
+    // the model, so that single precision keeps every corner's digits to well under a
+    // millimetre however far out a survey grid puts it. Zero on an axis the model lies near.
+    double origin[3] = {0, 0, 0};
+    // Extent of every face's corners, relative to origin; empty while no face was read.
     bool hasBounds = false;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};

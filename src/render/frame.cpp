@@ -35,6 +35,8 @@ void Viewer::drawFrame() {
         camera->control(fps);
     // An opened model's depth range follows the eye, so it is taken where the eye now is.
     if (model->opened) loadProjection();
+    // Picked where the eye now is, as the frame shows it.
+    if (model->opened) takePickKeys();
 
     if (keys[KEY_L]) {
         if (keys[VK_CONTROL])
@@ -91,5 +93,10 @@ void Viewer::drawFrame() {
 void Viewer::placeModel() {
     // The model's Z up becomes OpenGL's Y up; a model converted from a Y-up program is kept.
     if (upAxis == UpAxis::z || !framed) glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
+    if (!framed) return;
+    // The faces are kept relative to the report's origin: only the small step from there to the
+    // model's centre is left to the matrix, whose single precision keeps it exact.
+    double shift[3];
+    storedOrigin(shift);
+    glTranslated(-shift[0], -shift[1], -shift[2]);
 }

@@ -60,8 +60,14 @@ NavigationScene Viewer::navigationScene() const {
     return scene;
 }
 
+void Viewer::storedOrigin(double (&shift)[3]) const {
+    for (int k = 0; k < 3; ++k) shift[k] = origin[k] - model->report.origin[k];
+}
+
 void Viewer::buildRayTree() {
     rayTree.clear();
+    double shift[3];
+    storedOrigin(shift);
     bool complete = true;
     for (size_t slot = 0; slot < model->layers.size() && complete; ++slot) {
         const Layer& layer = model->layers[slot];
@@ -69,7 +75,7 @@ void Viewer::buildRayTree() {
             float local[4][3];
             for (int c = 0; c < 4; ++c)
                 for (int k = 0; k < 3; ++k)
-                    local[c][k] = static_cast<float>(layer.facesBegin[i].vertices[c][k] - origin[k]);
+                    local[c][k] = static_cast<float>(layer.facesBegin[i].vertices[c][k] - shift[k]);
             complete = rayTree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
         }
     }
@@ -120,6 +126,7 @@ void Viewer::navigate(int notches) {
                       KEY_NOTE_SECONDS, "pointer");
     }
     if (pressed(KEY_Y)) switchUpAxis();
+    if (pressed(KEY_V)) announceModel();  // the notes again
     for (const ViewKey& view : VIEW_KEYS)
         if (pressed(view.key)) showView(view.view);
     if (pressed(KEY_Z)) frameWhole();

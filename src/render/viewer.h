@@ -34,6 +34,7 @@ public:
     // An opened model: the camera framed on it, its pace, the light, and what it holds told in
     // the overlay. Run again after a new model is put in `model`.
     void startOpenedModel();
+    void announceModel();  // the opening line and the notes, in the overlay (again: V)
     // Under the view matrix: the light that keeps its place by the eye (model_lights.cpp).
     void placeLights();
     void frameModel();
@@ -51,6 +52,24 @@ public:
     void switchUpAxis();
     // The faces' ray tree anew, for the model shown, in the local frame of origin.
     void buildRayTree();
+    // origin as the faces are kept: less the report's origin (a small offset).
+    void storedOrigin(double (&shift)[3]) const;
+
+    // Picking and measuring (picking.cpp).
+    struct Picked {
+        std::string entity;      // "3DFACE"; "" where the file's record is not known
+        std::string layer;
+        std::string handle;      // hexadecimal, as the file writes it; "" when it gives none
+        std::string insertPath;  // "INSERT 2F of \"Chair\""; "" in model space
+        int rgb[3] = {0, 0, 0};
+        double point[3] = {0, 0, 0};  // in the file's coordinates
+    };
+    bool pickAt(Picked& picked) const;
+    void takePickKeys();
+    Picked lastPick;
+    bool pickedThisFrame = false;
+    bool measureStarted = false;
+    double measureFrom[3] = {0, 0, 0};
 
     // The layer panel (layer_panel.cpp).
     static constexpr int LAYER_PANEL_ROWS = 10;
@@ -121,7 +140,6 @@ public:
 private:
     void reframe();
     void lightModel();
-    void announceModel();
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
     void watchFrom(const platform::FileStamp& shown);
     void drawCursorOutline();

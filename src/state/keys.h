@@ -34,12 +34,14 @@ constexpr int KEY_D = 'D';
 constexpr int KEY_E = 'E';
 constexpr int KEY_F = 'F';
 constexpr int KEY_G = 'G';
+constexpr int KEY_I = 'I';
 constexpr int KEY_M = 'M';
 constexpr int KEY_O = 'O';
 constexpr int KEY_Q = 'Q';
 constexpr int KEY_S = 'S';
 constexpr int KEY_W = 'W';
 constexpr int KEY_T = 'T';
+constexpr int KEY_V = 'V';
 constexpr int KEY_Y = 'Y';
 constexpr int KEY_Z = 'Z';
 
