@@ -62,6 +62,10 @@ void Viewer::drawFrame() {
         model->drawWire();
     else
         model->draw();
+    if (model->opened && creaseEdges) {
+        if (!creases.built()) creases.build(model->layers);
+        creases.draw(model->layerShown.data(), model->layerShown.size());
+    }
     glDisable(GL_LIGHTING);
     if (showNormals) model->drawNormals();
 
@@ -82,7 +86,12 @@ void Viewer::drawFrame() {
         font->print(0, 0, fpsText, 0);
     }
     if (model->opened && layerPanelShown) drawLayerPanel();
-    if (keys[KEY_H]) drawHelp();
+    if (keys[KEY_H]) {
+        if (model->opened)
+            drawOpenedHelp();
+        else
+            drawHelp();
+    }
     font->end2D();
     if (model->opened && keys[VK_F12]) {
         keys[VK_F12] = 0;

@@ -130,6 +130,10 @@ void Viewer::navigate(int notches) {
     for (const ViewKey& view : VIEW_KEYS)
         if (pressed(view.key)) showView(view.view);
     if (pressed(KEY_Z)) frameWhole();
+    if (pressed(KEY_X)) {
+        creaseEdges = !creaseEdges;
+        messages.show(creaseEdges ? "Crease edges: on" : "Crease edges: off", KEY_NOTE_SECONDS, "edges");
+    }
     // The wheel zooms in orbit mode and sets the flying speed otherwise; walking keeps its pace.
     if (notches != 0 && navigator.mode == NavigationMode::fly) changeSpeed(notches);
     navigator.control(*camera, fps, navigationScene(), navigator.mode == NavigationMode::orbit ? notches : 0);

@@ -47,6 +47,7 @@ void Viewer::startOpenedModel() {
     speedSteps = 0;
     frameModel();
     buildRayTree();
+    creases.clear();
     navigator.setMode(navigator.mode, *camera, navigationScene());
     lighting = true;
     lightModel();
@@ -85,6 +86,7 @@ void Viewer::remeasureModel() {
     camera->speed = wheelSpeed(modelBox, speedSteps);
     metre = unitsPerMetre(report.insUnits, diagonalOf(modelBox));
     buildRayTree();
+    creases.clear();
 }
 
 // A size change frames the model for the new shape; a camera the user moved stays where it is.

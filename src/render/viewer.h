@@ -7,6 +7,7 @@
 #include "camera/navigator.h"
 #include "camera/view_framing.h"
 #include "render/fps_text.h"
+#include "render/crease_edges.h"
 #include "render/frame_timer.h"
 #include "render/model_watch.h"
 #include "render/overlay_messages.h"
@@ -30,6 +31,7 @@ public:
     void initGL();
     void drawCursor();
     void drawHelp();
+    void drawOpenedHelp();  // an opened model's: every key and the state of its switch
 
     // An opened model: the camera framed on it, its pace, the light, and what it holds told in
     // the overlay. Run again after a new model is put in `model`.
@@ -115,6 +117,8 @@ public:
     bool lighting = false;
     bool wireframe = false;
     bool showNormals = false;
+    bool creaseEdges = false;  // an opened model: lines where faces meet at a crease
+    CreaseEdges creases;       // made when first shown, anew for each model read
     struct {
         int x;
         int y;

@@ -40,6 +40,7 @@ constexpr int KEY_O = 'O';
 constexpr int KEY_Q = 'Q';
 constexpr int KEY_S = 'S';
 constexpr int KEY_W = 'W';
+constexpr int KEY_X = 'X';
 constexpr int KEY_T = 'T';
 constexpr int KEY_V = 'V';
 constexpr int KEY_Y = 'Y';
