@@ -45,16 +45,16 @@ std::string hexHandle(uint64_t handle) {
 }  // namespace
 
 bool Viewer::pickAt(Picked& picked) const {
-    // Under the cross: the window's centre while the pointer is held there, else the pointer.
-    int x = viewportWidth / 2, y = viewportHeight / 2;
+    // Under the cross: along the view while the pointer is held at the centre, else through
+    // the pointer.
+    const NavigationScene scene = navigationScene();
+    Vec3 ray = camera->direction;
+    normalize(ray);
     if (navigator.pointerFree()) {
         platform::Point pointer = {cursorPoint.x, cursorPoint.y};
         platform::getCursorPos(pointer);
-        x = pointer.x;
-        y = pointer.y;
+        ray = pointerRay(*camera, scene, pointer.x, pointer.y);
     }
-    const NavigationScene scene = navigationScene();
-    const Vec3 ray = pointerRay(*camera, scene, x, y);
     WorldHit hit;
     if (!castWorld(scene, camera->position, ray, INFINITY, hit)) return false;
     if (hit.slot >= model->layers.size()) return false;
