@@ -79,7 +79,10 @@ int FaceStore::slotOf(uint32_t id) {
 namespace {
 
 // Below this, single precision keeps about a tenth of a millimetre of a metre-unit drawing; the
-// origin stays zero there, so that a model near the file's origin keeps its own numbers.
+// origin stays zero there, so that a model near the file's origin keeps its own numbers. Beyond
+// it the origin is a whole multiple of it: the stretches a file is read in on several threads
+// then choose the same origin, and their corners come out as one reading makes them, unless the
+// model straddles a multiple.
 constexpr double NEAR_ENOUGH = 1024;
 
 }  // namespace
@@ -87,23 +90,25 @@ constexpr double NEAR_ENOUGH = 1024;
 void FaceStore::place(const double (&corner)[3], float (&kept)[3]) {
     if (!originSet) {
         for (int k = 0; k < 3; ++k)
-            if (std::isfinite(corner[k]) && std::fabs(corner[k]) >= NEAR_ENOUGH) originPoint[k] = std::round(corner[k]);
+            if (std::isfinite(corner[k]) && std::fabs(corner[k]) >= NEAR_ENOUGH)
+                originPoint[k] = std::floor(corner[k] / NEAR_ENOUGH) * NEAR_ENOUGH;
         originSet = true;
     }
     for (int k = 0; k < 3; ++k) kept[k] = static_cast<float>(corner[k] - originPoint[k]);
 }
 
+uint16_t FaceStore::typeId(const char* type) {
+    const std::string name(type);  // short: kept in the string itself
+    auto found = typeIds.find(name);
+    if (found != typeIds.end()) return found->second;
+    const auto id = static_cast<uint16_t>(model.entityTypes.size());
+    model.entityTypes.emplace_back(type);
+    typeIds.emplace(name, id);
+    return id;
+}
+
 uint32_t FaceStore::newRecord(const char* type, uint64_t handle, bool hasHandle) {
-    auto found = typeIds.find(type);
-    uint16_t typeId = 0;
-    if (found != typeIds.end()) {
-        typeId = found->second;
-    } else {
-        typeId = static_cast<uint16_t>(model.entityTypes.size());
-        model.entityTypes.emplace_back(type);
-        typeIds.emplace(type, typeId);
-    }
-    model.entities.push_back({handle, 0, typeId, hasHandle});
+    model.entities.push_back({handle, 0, typeId(type), hasHandle});
     return static_cast<uint32_t>(model.entities.size() - 1);
 }
 
@@ -157,10 +162,104 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     return true;
 }
 
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+    if (outOfMemory) return;
+    ModelText stored;
+    std::vector<TextGlyph> glyphs(text.quads.size());
+    double insert[3];
+    applyTransform(transform, text.insert, insert);
+    bool finite = true;
+    // Kept relative to the origin, as the faces are.
+    place(insert, stored.insert);
+    for (int axis = 0; axis < 3; ++axis) finite = finite && std::isfinite(stored.insert[axis]);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        TextGlyph& glyph = glyphs[i];
+        glyph.glyph = text.quads[i].glyph;
+        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        for (int k = 0; k < 4; ++k) {
+            double corner[3];
+            applyTransform(transform, text.quads[i].corners[k], corner);
+            place(corner, glyph.corners[k]);
+            for (int axis = 0; axis < 3; ++axis) finite = finite && std::isfinite(glyph.corners[k][axis]);
+        }
+    }
+    // A placement's scale changes the height as it changes areas and lengths.
+    const auto& m = transform.m;
+    double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    stored.height = static_cast<float>(text.height * std::cbrt(std::fabs(determinant)));
+    if (!finite || !std::isfinite(stored.height)) {
+        ++nonFiniteFaces;
+        return;
+    }
+    for (const TextGlyph& glyph : glyphs) {
+        for (const auto& corner : glyph.corners) {
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], corner[axis]);
+                high[axis] = std::max(high[axis], corner[axis]);
+            }
+        }
+    }
+    ModelTexts& texts = model.texts;
+    stored.slot = slotOf(layer);
+    stored.text = text.text;
+    stored.firstGlyph = texts.glyphs.size();
+    stored.glyphCount = glyphs.size();
+    texts.texts.push_back(std::move(stored));
+    texts.glyphs.insert(texts.glyphs.end(), glyphs.begin(), glyphs.end());
+}
+
 void FaceStore::reportBounds(ModelReport& report) const {
     std::copy(originPoint, originPoint + 3, report.origin);
     report.hasBounds = low[0] <= high[0];
     if (!report.hasBounds) return;
     std::copy(low, low + 3, report.boundsMin);
     std::copy(high, high + 3, report.boundsMax);
+}
+
+bool FaceStore::absorb(FaceStore& part) {
+    if (outOfMemory) return false;
+    // The part kept its corners relative to an origin of its own: they move to this one's (the
+    // part's, when this store has none yet).
+    if (!originSet && part.originSet) {
+        std::copy(part.originPoint, part.originPoint + 3, originPoint);
+        originSet = true;
+    }
+    double shift[3];
+    bool shifted = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        shift[axis] = part.originPoint[axis] - originPoint[axis];
+        shifted = shifted || shift[axis] != 0;
+    }
+    // Its records follow this store's, their types found by name.
+    const auto recordShift = static_cast<uint32_t>(model.entities.size());
+    for (EntityRecord record : part.model.entities) {
+        record.type = typeId(part.model.entityTypes[record.type].c_str());
+        model.entities.push_back(record);
+    }
+    for (Layer& layer : part.model.layers) {
+        Layer& into = model.layers[static_cast<size_t>(slotOf(layerId(layer.fullName)))];
+        const int32_t first = into.faceCount;
+        if (!into.appendFaces(layer, recordShift)) {
+            outOfMemory = true;
+            return false;
+        }
+        if (!shifted) continue;
+        for (int32_t i = first; i < into.faceCount; ++i)
+            for (auto& corner : into.facesBegin[i].vertices)
+                for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+    }
+    for (int axis = 0; axis < 3 && shifted && part.low[0] <= part.high[0]; ++axis) {
+        part.low[axis] = static_cast<float>(part.low[axis] + shift[axis]);
+        part.high[axis] = static_cast<float>(part.high[axis] + shift[axis]);
+    }
+    for (size_t source = 0; source < counts.size(); ++source)
+        for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
+    nonFiniteFaces += part.nonFiniteFaces;
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min(low[axis], part.low[axis]);
+        high[axis] = std::max(high[axis], part.high[axis]);
+    }
+    return true;
 }

@@ -1,9 +1,10 @@
 // Faces into an opened model's table: a slot per layer name, made with the layer's first face
 // and given the colour of the layer's LAYER-table entry; each face with its look, counted by the
-// entity kind it came from.
+// entity kind it came from. Texts go to the model's texts, on their layer's slot.
 //
-// Contract: a face with a corner that is not a finite number is left out and counted (it has
-// no place in the model's extent); the extent of the faces stored is kept as they come. Storage
+// Contract: a face (or a text) with a corner that is not a finite number is left out and
+// counted (it has no place in the model's extent); the extent of the faces and glyphs stored is
+// kept as they come. Storage
 // that cannot grow sets failed() and takes no more.
 #pragma once
 
@@ -18,6 +19,8 @@
 #include "model/dxf_model.h"
 #include "dxf/entity_colour.h"
 #include "dxf/entity_table.h"
+#include "dxf/blocks/insert_transform.h"
+#include "dxf/text/text_layout.h"
 
 // Drawn where the file gives a face no colour of its own: light, so that lighting shows the
 // shape and the overlay text stays readable over it.
@@ -58,8 +61,12 @@ public:
     // the record of a block's entity as one placement places it; the chain of an insert inside
     // the chain outer, each kept once (by the insert's address, stable while inserts are placed).
     uint32_t newRecord(const char* type, uint64_t handle, bool hasHandle);
+    uint16_t typeId(const char* type);
     uint32_t placedRecord(uint32_t source, uint32_t path);
     uint32_t insertPath(uint32_t outer, const void* insert, uint64_t handle, bool hasHandle, const std::string& block);
+    // Stores the text on the layer's slot in that colour, moved by `transform` (where an insert
+    // places it; the identity in model space).
+    void addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform);
     bool failed() const { return outOfMemory; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.
@@ -67,6 +74,14 @@ public:
         return counts[source][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
+    // For a store that reads a stretch of the same file on another thread: the LAYER table's
+    // colours as this one has them.
+    void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
+    // Takes over what a stretch's store holds, as if its faces had been stored here after this
+    // one's: its slots' faces in their order (slots made here as they first come), its counts,
+    // faces left out and extent. False when storage runs out (failed() then).
+    bool absorb(FaceStore& part);
+
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;
 
@@ -92,7 +107,7 @@ private:
     uint32_t lastId = LAYER_ZERO;
     std::vector<std::array<int64_t, 2>> counts;  // by source
     int64_t nonFiniteFaces = 0;
-    std::unordered_map<std::string_view, uint16_t> typeIds;
+    std::unordered_map<std::string, uint16_t> typeIds;  // by name, into the model's entityTypes
     std::unordered_map<uint64_t, uint32_t> placedRecords;  // by source << 32 | path
     struct StepKey {
         uint32_t outer;

@@ -8,6 +8,7 @@
 #include "model/dxf_model.h"
 #include "dxf/entity_reader.h"
 #include "dxf/group_reader.h"
+#include "dxf/parallel_reading.h"
 #include "platform/files.h"
 #include "state/program_files.h"
 
@@ -18,19 +19,10 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A binary DXF starts with this sentinel; it has no text lines to read.
-bool isBinaryDxf(FILE* file) {
-    static const char SENTINEL[] = "AutoCAD Binary DXF";
-    char head[sizeof SENTINEL - 1];
-    size_t got = std::fread(head, 1, sizeof head, file);
-    std::rewind(file);
-    return got == sizeof head && std::memcmp(head, SENTINEL, sizeof head) == 0;
-}
-
 // The system's reason, but in words for the two refusals of our own.
 std::string whyNotOpened(int error) {
     if (error == EINVAL) return "it is not a regular file (a device or a socket)";
-    if (error == ENODATA) return "nothing came through the pipe (no program is writing to it)";
+    if (const char* pipe = platform::streamFailure(error)) return pipe;
     return std::strerror(error);
 }
 
@@ -43,12 +35,15 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
         return;
     }
-    if (isBinaryDxf(source)) {
-        report.error = "Cannot read " + request.path + ": it is a binary DXF; save it as DXF text";
-    } else {
-        GroupReader groups(source);
-        EntityReader entities(groups, *this);
-        if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
+    {
+        bool readWell = false;
+        int threads = request.threads > 0 ? request.threads : readThreads();
+        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+            GroupReader groups(source);
+            EntityReader entities(groups, *this);
+            readWell = entities.read();
+        }
+        if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
     }
     std::fclose(source);
     if (!report.error.empty()) return;

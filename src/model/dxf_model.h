@@ -15,6 +15,7 @@
 
 #include "model/face_arrays.h"
 #include "model/model_report.h"
+#include "model/model_texts.h"
 
 class PageToucher;
 
@@ -74,6 +75,13 @@ public:
     }
     // An opened model's face with its look and its entity record.
     bool addFace(const Face& face, const FaceLook& look, uint32_t record = NO_RECORD);
+    // Room for `count` faces in all, taken at once (the capacity then is exactly that, or more
+    // when it was). False when storage cannot grow (nothing changes).
+    bool reserveFaces(int64_t count);
+    // Appends copies of another layer's faces, looks and records (each record moved by
+    // recordShift, where the other layer's records index a table of their own), in their order.
+    // False when storage cannot grow (nothing changes).
+    bool appendFaces(const Layer& from, uint32_t recordShift = 0);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
@@ -124,6 +132,10 @@ struct OpenRequest {
     std::string dataFolder = "data/";
     bool withTexturePass = true;  // false: tools that read without a GL context (no textures, no
                                   // drawing arrays: such a model draws nothing)
+    // The threads the file is read with (0: readThreads(), every core), and the size from which
+    // it is read on more than one (smaller files cost more in threads than they give).
+    int threads = 0;
+    uint64_t threadedFrom = uint64_t(1) << 20;
 };
 
 class DxfModel {
@@ -135,6 +147,9 @@ public:
     // An opened model: never shows a box and never sets sceneError; what went wrong is in
     // report (report.error when the file could not be read at all).
     explicit DxfModel(const OpenRequest& request);
+    // An empty opened model, for a reader to fill: a stretch of a file read on a thread of its
+    // own.
+    DxfModel() : opened(true) {}
     ~DxfModel();  // deletes the textures of textured slots and the arrays' buffers, then releases
                   // face storage
     DxfModel(const DxfModel&) = delete;
@@ -172,4 +187,5 @@ public:
     // "INSERT 1F of "Chair" > INSERT 2A of "Leg"", outermost first; a long chain keeps its ends.
     std::string insertPathText(uint32_t step) const;
     void showLayersAsFiled();  // every layer as its LAYER-table entry says
+    ModelTexts texts;          // an opened model's texts and their glyphs
 };

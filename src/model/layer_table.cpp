@@ -96,6 +96,34 @@ void Layer::touchAhead() {
     toucher->touch(reinterpret_cast<void*>(from), to - from);
 }
 
+bool Layer::reserveFaces(int64_t count) {
+    if (count <= capacity()) return true;
+    if (count > INT32_MAX) return false;
+    if (toucher) toucher->wait();  // no touch of a mapping being moved
+    size_t size = static_cast<size_t>(facesEnd - facesBegin);
+    void* storage = growFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face),
+                                    static_cast<size_t>(count) * sizeof(Face));
+    if (!storage) return false;
+    facesBegin = static_cast<Face*>(storage);
+    facesEnd = facesBegin + size;
+    capacityEnd = facesBegin + count;
+    touchedEnd = capacityEnd;
+    looks.reserve(static_cast<size_t>(count));
+    records.reserve(static_cast<size_t>(count));
+    return true;
+}
+
+bool Layer::appendFaces(const Layer& from, uint32_t recordShift) {
+    if (from.faceCount == 0) return true;
+    if (!reserveFaces(int64_t(faceCount) + from.faceCount)) return false;
+    looks.insert(looks.end(), from.looks.begin(), from.looks.end());
+    for (uint32_t record : from.records) records.push_back(record == NO_RECORD ? NO_RECORD : record + recordShift);
+    std::memcpy(facesEnd, from.facesBegin, static_cast<size_t>(from.faceCount) * sizeof(Face));
+    facesEnd += from.faceCount;
+    faceCount += from.faceCount;
+    return true;
+}
+
 bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {
     looks.push_back(look);
     records.push_back(record);

@@ -67,6 +67,7 @@ void Viewer::drawFrame() {
         creases.draw(model->layerShown.data(), model->layerShown.size());
     }
     glDisable(GL_LIGHTING);
+    if (model->opened) modelTexts.draw();
     if (showNormals) model->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -10,6 +10,7 @@
 #include "camera/camera.h"
 #include "camera/model_units.h"
 #include "model/dxf_model.h"
+#include "render/bitmap_font.h"
 #include "render/viewer.h"
 
 namespace {
@@ -52,8 +53,14 @@ void Viewer::startOpenedModel() {
     lighting = true;
     lightModel();
     announceModel();
+    showModelTexts();
     // The time spent reading the model is not a frame's: the first frame measures from here.
     timer.restart();
+}
+
+void Viewer::showModelTexts() {
+    if (!modelTexts.build(model->texts, font->glyphTexture))
+        messages.show(model->report.fileName + ": its texts cannot be drawn", NOTE_SECONDS);
 }
 
 void Viewer::frameModel() {

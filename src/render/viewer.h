@@ -9,6 +9,7 @@
 #include "render/fps_text.h"
 #include "render/crease_edges.h"
 #include "render/frame_timer.h"
+#include "render/model_text_drawing.h"
 #include "render/model_watch.h"
 #include "render/overlay_messages.h"
 
@@ -44,6 +45,8 @@ public:
     // R goes, while the camera, the origin and the wheel's steps stay.
     void remeasureModel();
     void changeSpeed(int notches);
+    // The opened model's texts made ready to draw in the font's glyphs (a new model's too).
+    void showModelTexts();
 
     // An opened model's keys of navigation and views, then the camera's mode for one frame.
     void navigate(int notches);
@@ -140,6 +143,7 @@ public:
     FaceBvh rayTree;               // the model's faces less the origin, for walking and picking
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre
+    ModelTextDrawing modelTexts;   // the model's texts as drawn
 
 private:
     void reframe();

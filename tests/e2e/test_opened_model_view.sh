@@ -11,7 +11,7 @@ need_program PLEXARA
 need_program PLEXARA_INSPECT
 need_tools xdotool xwininfo import convert awk jq
 corpus="${PLEXARA_CORPUS_DIR:-}/dxf"
-[ -d "$corpus" ] || skip "no corpus at $corpus"
+need_corpus "$corpus"
 start_xvfb
 make_scene 'width=800\nheight=600\ncolorbit=24\nfullscreen=N\n'
 

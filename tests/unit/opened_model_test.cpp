@@ -192,22 +192,24 @@ TEST(OpenedRecords, FacesKnowTheirEntityHandleAndInserts) {
 }
 
 // Corners are kept relative to an origin near the model, so a survey grid keeps the file's
-// digits: a 0.2 m square at 5,600,000 stays 0.2 m wide, to well under a millimetre.
+// digits: a 0.2 m square at 5,600,000 stays 0.2 m wide, to a tenth of a millimetre.
 TEST(OpenedRecords, SurveyCoordinatesKeepTheirMillimetres) {
     const double x = 5600000.0, y = 1200000.0, z = 312.5;
     Opened opened = open(entities(face({x, y, z, x + 0.2, y, z, x + 0.2, y + 0.2, z, x, y + 0.2, z}) +
                                   face({x + 0.001, y, z, x + 0.002, y, z, x + 0.002, y + 0.001, z})));
     const ModelReport& report = opened.report();
-    EXPECT_EQ(report.origin[0], x);
-    EXPECT_EQ(report.origin[1], y);
+    // Whole multiples of 1024 near the model, so that a reading on several threads agrees.
+    EXPECT_EQ(report.origin[0], 5468 * 1024.0);
+    EXPECT_EQ(report.origin[1], 1171 * 1024.0);
     EXPECT_EQ(report.origin[2], 0) << "an axis near zero keeps no origin";
     const Face& square = opened.model->layers[0].facesBegin[0];
     const Face& speck = opened.model->layers[0].facesBegin[1];
-    EXPECT_NEAR(report.origin[0] + square.vertices[1][0], x + 0.2, 1e-6);
-    EXPECT_NEAR(report.origin[1] + square.vertices[2][1], y + 0.2, 1e-6);
-    EXPECT_NEAR(report.origin[0] + speck.vertices[0][0], x + 0.001, 1e-6) << "a millimetre";
+    constexpr double TENTH_MM = 1e-4;
+    EXPECT_NEAR(report.origin[0] + square.vertices[1][0], x + 0.2, TENTH_MM);
+    EXPECT_NEAR(report.origin[1] + square.vertices[2][1], y + 0.2, TENTH_MM);
+    EXPECT_NEAR(report.origin[0] + speck.vertices[0][0], x + 0.001, TENTH_MM) << "a millimetre";
     EXPECT_NEAR(report.origin[2] + square.vertices[0][2], z, 1e-5);
-    EXPECT_NEAR(report.boundsMax[0] - report.boundsMin[0], 0.2, 1e-6);
+    EXPECT_NEAR(report.boundsMax[0] - report.boundsMin[0], 0.2, TENTH_MM);
 }
 
 // ---- 3DFACE -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "camera/view_framing.h"
 #include "model/dxf_model.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -411,7 +412,7 @@ TEST(ViewFraming, DepthStepsStayFinerThanAPixelAndMillimetresOnATenKilometreCity
 TEST(ViewFraming, EveryFaceOfTheCorpusIsInsideItsStartView) {
     const char* dir = std::getenv("PLEXARA_CORPUS_DIR");
     const std::filesystem::path folder = std::filesystem::path(dir ? dir : "") / "dxf";
-    if (!dir || !std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus";
+    REQUIRE_CORPUS(dir && std::filesystem::is_directory(folder), folder.string());
     int framed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         OpenRequest request;
