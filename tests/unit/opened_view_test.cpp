@@ -247,6 +247,18 @@ TEST_F(OpenedViewTest, TheLayerPanelShowsAndHidesLayersByKey) {
     EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{1, 1, 1}));
     press('9');  // no ninth layer: nothing changes
     EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{1, 1, 1}));
+    // A click on the first row (text row 4 of the 600-unit overlay: window pixels 64 to 80)
+    // hides its layer and does not move the camera.
+    const Vec3 eye = v.camera->position;
+    fake::state().pointer = {200, 72};
+    press(VK_LBUTTON);
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 1}));
+    frameAfter(0.01);  // no new press: nothing more
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 1}));
+    expectExactly(v.camera->position, eye, "position");
+    fake::state().pointer = {200, 40};  // the title row: no layer
+    press(VK_LBUTTON);
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 1}));
     press(VK_TAB);
     EXPECT_FALSE(v.layerPanelShown);
     EXPECT_FALSE(v.navigator.pointerFree());
