@@ -49,6 +49,7 @@ private:
     bool readSection();
     bool skipSection();
     bool readHeader();
+    void takeModelSize(const double extent[2][3], bool given);
     bool readEntries(Section section);
     bool readEntry(Section section);
     bool readEntity();

@@ -11,7 +11,9 @@ std::string foldCase(std::string_view name) {
     return key;
 }
 
-FaceStore::FaceStore(DxfModel& model) : model(model), counts(static_cast<size_t>(faceSourceCount())) {
+FaceStore::FaceStore(DxfModel& model)
+    : model(model), counts(static_cast<size_t>(faceSourceCount())),
+      segmentCounts(static_cast<size_t>(faceSourceCount())) {
     layerId("0");
     lastName = "0";
 }
@@ -87,7 +89,7 @@ constexpr double NEAR_ENOUGH = 1024;
 
 }  // namespace
 
-void FaceStore::place(const double (&corner)[3], float (&kept)[3]) {
+void FaceStore::place(const double corner[3], float (&kept)[3]) {
     if (!originSet) {
         for (int k = 0; k < 3; ++k)
             if (std::isfinite(corner[k]) && std::fabs(corner[k]) >= NEAR_ENOUGH)
@@ -159,6 +161,26 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
         }
     }
     ++counts[source][placedByInsert];
+    return true;
+}
+
+bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert) {
+    if (outOfMemory) return false;
+    float probe = 0.0f;
+    for (const auto& end : segment.ends) probe += end[0] * 0.0f + end[1] * 0.0f + end[2] * 0.0f;
+    if (probe != 0.0f) {
+        ++nonFiniteSegments;
+        return true;
+    }
+    std::vector<Segment>& segments = model.layers[static_cast<size_t>(slot)].segments;
+    segments.push_back(segment);
+    for (const auto& end : segment.ends) {
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], end[axis]);
+            high[axis] = std::max(high[axis], end[axis]);
+        }
+    }
+    ++segmentCounts[source][placedByInsert];
     return true;
 }
 
@@ -245,18 +267,28 @@ bool FaceStore::absorb(FaceStore& part) {
             outOfMemory = true;
             return false;
         }
+        const size_t firstSegment = into.segments.size();
+        into.segments.insert(into.segments.end(), layer.segments.begin(), layer.segments.end());
+        std::vector<Segment>().swap(layer.segments);
         if (!shifted) continue;
         for (int32_t i = first; i < into.faceCount; ++i)
             for (auto& corner : into.facesBegin[i].vertices)
                 for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+        for (size_t i = firstSegment; i < into.segments.size(); ++i)
+            for (auto& end : into.segments[i].ends)
+                for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + shift[axis]);
     }
     for (int axis = 0; axis < 3 && shifted && part.low[0] <= part.high[0]; ++axis) {
         part.low[axis] = static_cast<float>(part.low[axis] + shift[axis]);
         part.high[axis] = static_cast<float>(part.high[axis] + shift[axis]);
     }
     for (size_t source = 0; source < counts.size(); ++source)
-        for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
+        for (int placed = 0; placed < 2; ++placed) {
+            counts[source][placed] += part.counts[source][placed];
+            segmentCounts[source][placed] += part.segmentCounts[source][placed];
+        }
     nonFiniteFaces += part.nonFiniteFaces;
+    nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {
         low[axis] = std::min(low[axis], part.low[axis]);
         high[axis] = std::max(high[axis], part.high[axis]);

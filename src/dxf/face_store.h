@@ -50,12 +50,15 @@ public:
 
     // A corner in the file's coordinates as it is kept: relative to the origin, which the first
     // corner stored sets (on each axis where it lies far enough out to need one).
-    void place(const double (&corner)[3], float (&kept)[3]);
+    void place(const double corner[3], float (&kept)[3]);
     const double* origin() const { return originPoint; }
 
     // Stores the face (its normal computed here) in the slot, with its entity record.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert,
              uint32_t record = NO_RECORD);
+    // Stores the segment in the slot, the same way: one not finite is left out and counted. Its
+    // ends are kept as place keeps corners.
+    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert);
 
     // Entity records: a new one for an entity of this type (a name that outlives the reading);
     // the record of a block's entity as one placement places it; the chain of an insert inside
@@ -74,12 +77,16 @@ public:
         return counts[source][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
+    int64_t storedSegments(FaceSource source, bool placedByInsert) const {
+        return segmentCounts[source][placedByInsert];
+    }
+    int64_t notFiniteSegments() const { return nonFiniteSegments; }
     // For a store that reads a stretch of the same file on another thread: the LAYER table's
     // colours as this one has them.
     void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
     // Takes over what a stretch's store holds, as if its faces had been stored here after this
-    // one's: its slots' faces in their order (slots made here as they first come), its counts,
-    // faces left out and extent. False when storage runs out (failed() then).
+    // one's: its slots' faces and segments in their order (slots made here as they first come),
+    // its counts, what it left out and its extent. False when storage runs out (failed() then).
     bool absorb(FaceStore& part);
 
     // The extent of the corners stored, into the report (left empty when nothing was stored).
@@ -120,6 +127,8 @@ private:
         }
     };
     std::unordered_map<StepKey, uint32_t, StepHash> pathIds;
+    std::vector<std::array<int64_t, 2>> segmentCounts;  // by source
+    int64_t nonFiniteSegments = 0;
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;

@@ -58,6 +58,13 @@ struct InsertStep {
     std::string block;
 };
 
+// An opened model's line segment (lines, curves, outlines): its two ends and its colour. A
+// segment whose ends are the same point is a dot (a POINT).
+struct Segment {
+    float ends[2][3];
+    uint8_t rgb[3];
+};
+
 class Layer {
 public:
     Layer() = default;
@@ -98,6 +105,7 @@ public:
     std::string fullName;
     std::vector<FaceLook> looks;
     std::vector<uint32_t> records;  // one per face, into DxfModel::entities
+    std::vector<Segment> segments;  // kept relative to the report's origin, as the faces are
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;

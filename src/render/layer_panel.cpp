@@ -1,7 +1,7 @@
 // An opened model's layer panel (Tab): a row for each layer with its number key, colour swatch,
-// name, faces and whether it is shown. A click on a row or its number key shows or hides the
-// layer; Home shows all, End only the selected one (the row last clicked or toggled); comma and
-// full stop turn the pages when there are more layers than rows.
+// name, faces and segments, and whether it is shown. A click on a row or its number key shows
+// or hides the layer; Home shows all, End only the selected one (the row last clicked or
+// toggled); comma and full stop turn the pages when there are more layers than rows.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -23,7 +23,7 @@ constexpr int NAME_COLUMN = 10;  // after the number and the swatch
 constexpr int PANEL_LEFT = 40;   // overlay units
 constexpr int PANEL_RIGHT = 760;
 constexpr int SWATCH_X = 8 * 11; // from the left of the swatch, 11 units wide
-constexpr int NAME_CHARACTERS = 28;
+constexpr int NAME_CHARACTERS = 22;
 constexpr int VK_COMMA = 0xBC;
 constexpr int VK_PERIOD = 0xBE;
 constexpr int VK_END = 35;
@@ -159,8 +159,11 @@ void Viewer::drawLayerPanel() {
         std::string name = layer.fullName.substr(0, NAME_CHARACTERS);
         name.resize(NAME_CHARACTERS, ' ');
         const std::string key = std::to_string((row + 1) % 10) + (slot == selectedLayer ? ">" : "");
-        const std::string line = name + " " + groupedCount(layer.faceCount) +
-                                 (layer.faceCount == 1 ? " face   " : " faces  ") + (shown ? "shown" : "hidden");
+        const auto segments = static_cast<long>(layer.segments.size());
+        std::string counts = groupedCount(layer.faceCount) + (layer.faceCount == 1 ? " face" : " faces");
+        if (segments > 0) counts += ", " + groupedCount(segments) + (segments == 1 ? " segment" : " segments");
+        counts.resize(std::max<size_t>(counts.size() + 2, 24), ' ');
+        const std::string line = name + " " + counts + (shown ? "shown" : "hidden");
         if (!shown) glColor4f(0.55f, 0.55f, 0.55f, 1);
         font->print(COLUMN, FIRST_ROW + row, key.c_str(), 0);
         font->print(NAME_COLUMN, FIRST_ROW + row, line.c_str(), 0);

@@ -172,8 +172,7 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     folder.write("house.dxf", modelOf({{"0", 100, 100, 0}, {"0", 300, 100, 0}}));
     OpenRequest request;
     request.path = "house.dxf";
-    delete v.shown;
-    v.shown = new ShownModel(request);
+    v.show(new ShownModel(request));
     v.remeasureModel();
     expectExactly(v.camera->position, eye, "position");
     EXPECT_FLOAT_EQ(v.camera->speed, static_cast<float>(0.2 * std::hypot(202.0, 2.0) * 1.25))

@@ -123,7 +123,8 @@ void Placer::measure(int root) {
             }
             continue;
         }
-        int64_t faces = std::min(static_cast<int64_t>(block.faces.size()) + block.glyphCount, SATURATED);
+        // Segments and glyphs count with the faces against the limit of what inserts may place.
+        int64_t faces = std::min(static_cast<int64_t>(block.faces.size() + block.segments.size()) + block.glyphCount, SATURATED);
         for (const InsertEntity& insert : block.inserts)
             if (insert.block != NO_BLOCK && !insert.refused)
                 faces = saturatingAdd(faces, saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]));
@@ -180,6 +181,19 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
         if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true,
                        store.placedRecord(source.record, context.path)))
             return false;
+    }
+    for (const BlockSegment& source : block.segments) {
+        uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
+        Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
+        Segment segment;
+        for (int k = 0; k < 2; ++k) {
+            double in[3] = {source.ends[k][0], source.ends[k][1], source.ends[k][2]};
+            double out[3];
+            applyTransform(context.transform, in, out);
+            store.place(out, segment.ends[k]);
+        }
+        std::copy(rgb.value, rgb.value + 3, segment.rgb);
+        if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
     }
     for (const BlockText& source : block.texts) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
