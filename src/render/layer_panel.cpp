@@ -30,11 +30,6 @@ constexpr int VK_END = 35;
 constexpr int VK_HOME = 36;
 constexpr float NOTE_SECONDS = 3.0f;
 
-bool pressed(int key) {
-    if (!keys[key]) return false;
-    keys[key] = 0;
-    return true;
-}
 
 // The overlay's bottom of text row r, as BitmapFont::print places it.
 int rowBottom(int row) { return 584 - 16 * row; }
@@ -102,22 +97,22 @@ int Viewer::layerRowAt(int x, int y) const {
 }
 
 void Viewer::takeLayerPanelKeys() {
-    if (pressed(VK_TAB)) {
+    if (takeKeyPress(VK_TAB)) {
         layerPanelShown = !layerPanelShown;
         navigator.panelOpen = layerPanelShown;
     }
     if (!layerPanelShown) return;
     const int pages = layerPageCount();
     layerPage = std::clamp(layerPage, 0, pages - 1);
-    if (pressed(VK_PERIOD)) layerPage = (layerPage + 1) % pages;
-    if (pressed(VK_COMMA)) layerPage = (layerPage + pages - 1) % pages;
+    if (takeKeyPress(VK_PERIOD)) layerPage = (layerPage + 1) % pages;
+    if (takeKeyPress(VK_COMMA)) layerPage = (layerPage + pages - 1) % pages;
     const int first = layerPage * LAYER_PANEL_ROWS;
     for (int row = 0; row < LAYER_PANEL_ROWS; ++row) {
         const int key = row == 9 ? '0' : '1' + row;
-        if (pressed(key)) toggleLayer(first + row);
+        if (takeKeyPress(key)) toggleLayer(first + row);
     }
-    if (pressed(VK_HOME)) showAllLayers();
-    if (pressed(VK_END)) showOnlyLayer(selectedLayer >= 0 ? selectedLayer : first);
+    if (takeKeyPress(VK_HOME)) showAllLayers();
+    if (takeKeyPress(VK_END)) showOnlyLayer(selectedLayer >= 0 ? selectedLayer : first);
     // A click on a row; the button is taken, so that it does not move the camera too.
     if (keys[VK_LBUTTON] && !layerClickHeld) {
         platform::Point pointer = {cursorPoint.x, cursorPoint.y};

@@ -14,12 +14,6 @@ namespace {
 
 constexpr float KEY_NOTE_SECONDS = 3.0f;
 
-// Takes an edge-triggered key: true once for each press.
-bool pressed(int key) {
-    if (!keys[key]) return false;
-    keys[key] = 0;
-    return true;
-}
 
 NavigationMode nextMode(NavigationMode mode) {
     switch (mode) {
@@ -88,21 +82,14 @@ void Viewer::buildRayTree() {
 void Viewer::showView(StandardView view) {
     // A view from outside is flown to, not walked.
     if (navigator.mode == NavigationMode::walk) navigator.setMode(NavigationMode::fly, *camera, navigationScene());
-    const CameraPose pose = standardPose(modelBox, aspect(), view);
-    camera->position = pose.position;
-    camera->direction = pose.direction;
-    camera->up = pose.up;
-    camera->right = pose.right;
+    camera->setPose(standardPose(modelBox, aspect(), view));
     messages.show(std::string("View: ") + standardViewName(view), KEY_NOTE_SECONDS, "view");
 }
 
 void Viewer::frameWhole() {
     const CameraPose pose = fittedPose(modelBox, aspect(), camera->direction, camera->up);
     if (navigator.mode == NavigationMode::walk) navigator.setMode(NavigationMode::fly, *camera, navigationScene());
-    camera->position = pose.position;
-    camera->direction = pose.direction;
-    camera->up = pose.up;
-    camera->right = pose.right;
+    camera->setPose(pose);
     messages.show("View: the whole model", KEY_NOTE_SECONDS, "view");
 }
 
@@ -116,21 +103,21 @@ void Viewer::switchUpAxis() {
 
 void Viewer::navigate(int notches) {
     takeLayerPanelKeys();
-    if (pressed(KEY_M)) {
+    if (takeKeyPress(KEY_M)) {
         navigator.setMode(nextMode(navigator.mode), *camera, navigationScene());
         messages.show(std::string("Mode: ") + navigationModeName(navigator.mode), KEY_NOTE_SECONDS, "mode");
     }
-    if (pressed(VK_SPACE)) {
+    if (takeKeyPress(VK_SPACE)) {
         navigator.togglePointer();
         messages.show(navigator.pointerLetGo ? "Pointer let go (Space takes it back)" : "Pointer taken back",
                       KEY_NOTE_SECONDS, "pointer");
     }
-    if (pressed(KEY_Y)) switchUpAxis();
-    if (pressed(KEY_V)) announceModel();  // the notes again
+    if (takeKeyPress(KEY_Y)) switchUpAxis();
+    if (takeKeyPress(KEY_V)) announceModel();  // the notes again
     for (const ViewKey& view : VIEW_KEYS)
-        if (pressed(view.key)) showView(view.view);
-    if (pressed(KEY_Z)) frameWhole();
-    if (pressed(KEY_X)) {
+        if (takeKeyPress(view.key)) showView(view.view);
+    if (takeKeyPress(KEY_Z)) frameWhole();
+    if (takeKeyPress(KEY_X)) {
         creaseEdges = !creaseEdges;
         messages.show(creaseEdges ? "Crease edges: on" : "Crease edges: off", KEY_NOTE_SECONDS, "edges");
     }

@@ -54,6 +54,9 @@ extern unsigned char keys[256];
 // or more are handled and record nothing.
 bool handleInputMessage(uint32_t message, uintptr_t wParam);
 
+// An edge-triggered key: true once for each press (the entry is cleared).
+bool takeKeyPress(int key);
+
 // The wheel's turn not yet taken by a frame, in the units of WHEEL_DELTA.
 extern int wheelTurn;
 
