@@ -131,10 +131,13 @@ Block& EntityContext::currentBlock() {
 }
 
 void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
-    // One record for all of an entity's faces, made with the first.
-    if (e.record == NO_RECORD)
-        entity.record = store.newRecord(current ? current->type : "", e.handle, e.hasHandle);
-    const uint32_t record = e.record;
+    // One record for all of the entity's faces, made with the first (kept where the entity is
+    // the one being read, as it always is).
+    uint32_t record = e.record;
+    if (record == NO_RECORD) {
+        record = store.newRecord(current ? current->type : "", e.handle, e.hasHandle);
+        if (&e == &entity) entity.record = record;
+    }
     if (space == Space::block) {
         Block& target = currentBlock();
         BlockFace kept;
