@@ -250,9 +250,13 @@ bool EntityReader::readEntry(Section section) {
     return context.toNextEntity();
 }
 
-// By its kind's row: read, or counted by type and passed over.
+// By its kind's row: read, or counted by type and passed over. Files hold long runs of one kind,
+// so the last row is tried before the table (the look-up was a twentieth of reading a face).
 bool EntityReader::readEntity() {
-    context.current = findEntityKind(entityType);
+    if (!context.current || entityType != currentType) {
+        context.current = findEntityKind(entityType);
+        currentType = context.current ? context.current->type : "";
+    }
     if (context.current && context.current->read) return context.current->read(context);
     context.countSkipped(entityType, Loss::kind);
     return context.toNextEntity();

@@ -263,17 +263,22 @@ void Placer::noteUndefined() {
 }
 
 void Placer::reportUnplaced() {
-    int64_t faces = 0;
+    int64_t faces = 0, lines = 0;
     std::vector<std::string> names;
     for (int b = 0; b < blocks.count(); ++b) {
-        if (state[static_cast<size_t>(b)] != State::unseen || blocks[b].faces.empty()) continue;
+        if (state[static_cast<size_t>(b)] != State::unseen || (blocks[b].faces.empty() && blocks[b].segments.empty()))
+            continue;
         faces += static_cast<int64_t>(blocks[b].faces.size());
+        lines += static_cast<int64_t>(blocks[b].segments.size());
         names.push_back(blocks[b].name.empty() ? "(entities outside any block)" : blocks[b].name);
     }
-    if (faces == 0) return;
-    report.skipped[UNPLACED_FACES] += faces;
-    report.notes.push_back(std::to_string(faces) + " faces in blocks that no model-space insert places are not shown (" +
-                           nameList(names) + ")");
+    if (faces == 0 && lines == 0) return;
+    if (faces > 0) report.skipped[UNPLACED_FACES] += faces;
+    if (lines > 0) report.skipped[UNPLACED_LINES] += lines;
+    const std::string what = faces == 0   ? std::to_string(lines) + " lines"
+                             : lines == 0 ? std::to_string(faces) + " faces"
+                                          : std::to_string(faces) + " faces and " + std::to_string(lines) + " lines";
+    report.notes.push_back(what + " in blocks that no model-space insert places are not shown (" + nameList(names) + ")");
 }
 
 void Placer::place(std::vector<InsertEntity>& modelInserts) {
