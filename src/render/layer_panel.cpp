@@ -1,5 +1,5 @@
 // An opened model's layer panel (Tab): a row for each layer with its number key, colour swatch,
-// name, faces and segments, and whether it is shown. A click on a row or its number key shows
+// name, faces and lines (segments), and whether it is shown. A click on a row or its number key shows
 // or hides the layer; Home shows all, End only the selected one (the row last clicked or
 // toggled); comma and full stop turn the pages when there are more layers than rows.
 #include <GL/gl.h>
@@ -156,7 +156,7 @@ void Viewer::drawLayerPanel() {
         const std::string key = std::to_string((row + 1) % 10) + (slot == selectedLayer ? ">" : "");
         const auto segments = static_cast<long>(layer.segments.size());
         std::string counts = groupedCount(layer.faceCount) + (layer.faceCount == 1 ? " face" : " faces");
-        if (segments > 0) counts += ", " + groupedCount(segments) + (segments == 1 ? " segment" : " segments");
+        if (segments > 0) counts += ", " + groupedCount(segments) + (segments == 1 ? " line" : " lines");
         counts.resize(std::max<size_t>(counts.size() + 2, 24), ' ');
         const std::string line = name + " " + counts + (shown ? "shown" : "hidden");
         if (!shown) glColor4f(0.55f, 0.55f, 0.55f, 1);
