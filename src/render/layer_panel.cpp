@@ -1,6 +1,6 @@
 // An opened model's layer panel (Tab): a row for each layer with its number key, colour swatch,
-// name, faces and lines (segments), and whether it is shown. A click on a row or its number key shows
-// or hides the layer; Home shows all, End only the selected one (the row last clicked or
+// name, faces and lines (segments), and whether it is shown. A click on a row or its number key
+// shows or hides the layer; Home shows all, End only the selected one (the row last clicked or
 // toggled); comma and full stop turn the pages when there are more layers than rows.
 #include <GL/gl.h>
 
