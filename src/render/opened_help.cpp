@@ -45,7 +45,7 @@ void Viewer::drawOpenedHelp() {
         {"Up/W Down/S", "forward, back (or the mouse buttons)", ""},
         {"A D", "sideways", ""},
         {"E Q", "up, down (fly)", ""},
-        {"arrows PgUp/Dn", "turn, tilt", ""},
+        {"arrows PgUp/Dn", "turn, tilt (orbit: about the point)", ""},
         {"Shift", "slower", ""},
         {"wheel", "speed (fly); zoom to the pointer (orbit)", speedState(camera->speed)},
         {"Space", "let the pointer go, take it back",
