@@ -23,8 +23,8 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-EntityReader::EntityReader(GroupReader& groups, DxfModel& model)
-    : groups(groups), model(model), context(groups, model) {}
+EntityReader::EntityReader(GroupReader& groups, DxfModel& model, int64_t placedFaceLimit)
+    : groups(groups), model(model), placedFaceLimit(placedFaceLimit), context(groups, model) {}
 
 bool EntityReader::read() {
     bool whole = readFile();
@@ -38,7 +38,7 @@ bool EntityReader::finish(bool whole) {
     if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
     if (report.error.empty()) noteNotNumbers();
     FaceStore& store = context.store;
-    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report);
+    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
     if (store.failed()) report.error = "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {

@@ -47,7 +47,7 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         report.error = "Cannot read " + request.path + ": it is a binary DXF; save it as DXF text";
     } else {
         GroupReader groups(source);
-        EntityReader entities(groups, *this);
+        EntityReader entities(groups, *this, request.placedFaceLimit);
         if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
     }
     std::fclose(source);

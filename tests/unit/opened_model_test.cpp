@@ -477,6 +477,24 @@ TEST(OpenedInserts, PlacementsBeyondTheLimitAreRefusedBeforeAnyWork) {
                                " that inserts may place in all; it is not shown"));
 }
 
+// A caller that must stay quick (the fuzzer) may lower the limit, never raise it.
+TEST(OpenedInserts, ACallerMayLowerTheLimit) {
+    const std::string blocks = block("F", {0, 0, 0}, face(TRIANGLE));
+    const std::string model = file(section("BLOCKS", blocks) +
+                                   section("ENTITIES", insert("F", {{70, "100"}}) + insert("F", {{70, "1000"}})));
+    const struct {
+        int64_t limit;
+        int64_t faces, refused;
+    } cases[] = {{0, 1100, 0}, {1000, 100, 1}, {100, 100, 1}, {99, 0, 2}, {PLACED_FACE_LIMIT * 2, 1100, 0}};
+    for (const auto& c : cases) {
+        Opened opened = open(model, c.limit);
+        EXPECT_EQ(opened.report().faces, c.faces) << c.limit;
+        EXPECT_EQ(opened.skipped("INSERT beyond the face limit"), c.refused) << c.limit;
+    }
+    EXPECT_TRUE(open(model, 99).hasNote("an INSERT of block \"F\" would place 100 faces, beyond the 99 that inserts "
+                                        "may place in all; it is not shown"));
+}
+
 TEST(OpenedInserts, WhatNoInsertPlacesIsReported) {
     struct Case {
         const char* name;
