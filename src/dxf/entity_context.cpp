@@ -17,6 +17,7 @@ std::string lossName(std::string_view subject, Loss loss) {
     case Loss::edgeRecords: name += " edge records"; break;
     case Loss::tooFewCorners: name += " faces of fewer than 3 corners"; break;
     case Loss::notFinite: name = "faces with a coordinate out of range"; break;
+    case Loss::cutOff: name += " cut off by the end of the file"; break;
     }
     return name;
 }
@@ -29,6 +30,7 @@ const char* lossReason(Loss loss, const EntityKind* kind) {
     case Loss::edgeRecords: return "edges are not faces";
     case Loss::tooFewCorners: return "not faces";
     case Loss::notFinite: return "not finite numbers";
+    case Loss::cutOff: return "the file ends inside it";
     }
     return NOT_READ;
 }
@@ -101,7 +103,16 @@ Block& EntityContext::currentBlock() {
     return *looseEntities;
 }
 
+bool EntityContext::cutOff() {
+    // An entity ends where the next one starts; at the end of the file none did.
+    if (!groups.ended()) return false;
+    if (!cutCounted) countSkipped(current ? std::string_view(current->type) : std::string_view("entity"), Loss::cutOff);
+    cutCounted = true;
+    return true;
+}
+
 void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
+    if (cutOff()) return;
     if (space == Space::block) {
         Block& target = currentBlock();
         BlockFace kept;
@@ -124,6 +135,7 @@ void EntityContext::emit(const Entity& e, const EntityColour& colour, const Mesh
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {
+    if (cutOff()) return;
     insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;
     if (space == Space::block)

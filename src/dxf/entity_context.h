@@ -42,6 +42,7 @@ enum class Loss : uint8_t {
     edgeRecords,    // "POLYFACE edge records"
     tooFewCorners,  // "MESH faces of fewer than 3 corners"
     notFinite,      // "faces with a coordinate out of range" (the subject is not named)
+    cutOff,         // "3DFACE cut off by the end of the file"
 };
 
 class EntityContext {
@@ -71,6 +72,9 @@ public:
 
     bool toNextEntity();
     bool failed() const { return store.failed(); }
+    // True when the file ended inside the entity being read: what it gave so far is not the
+    // entity it would have been, so emit and addInsert drop it, counted once.
+    bool cutOff();
 
 private:
     friend class EntityReader;
@@ -95,5 +99,6 @@ private:
     Block* block = nullptr;          // the block being defined, in the BLOCKS section
     Block* looseEntities = nullptr;  // entities of the BLOCKS section outside any block
     Entity entity;
+    bool cutCounted = false;  // only the last entity can be cut off
     std::unordered_map<std::string, Skipped, NameHash, std::equal_to<>> skipped;
 };

@@ -35,6 +35,7 @@ bool EntityReader::read() {
 bool EntityReader::finish(bool whole) {
     ModelReport& report = model.report;
     if (!groups.error().empty()) report.error = groups.error();
+    report.incomplete = !whole;
     if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
     if (report.error.empty()) noteNotNumbers();
     FaceStore& store = context.store;

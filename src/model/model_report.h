@@ -2,6 +2,7 @@
 // the file's name, its extent, what was not shown and why.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 struct ModelReport {
     std::string fileName;  // the file's own name, as the title and the overlay show it
     std::string error;     // not empty: the file could not be read ("Cannot open house.dxf: ...")
+    // The file ends before its EOF line: one still being written, or cut short. Shown when
+    // nothing else is, never in place of a complete version.
+    bool incomplete = false;
+    std::time_t readAt = 0;  // when the reading began (wall clock)
     long faces = 0;
     // Extent of every face's corners, model coordinates; empty while no face was read.
     bool hasBounds = false;

@@ -591,8 +591,17 @@ TEST(OpenedReading, FaultsAndOddFiles) {
     } cases[] = {
         {"no faces", entities(text({{0, "LINE"}})), 0, "", ": no 3D faces found"},
         {"ends before EOF", section("ENTITIES", face(TRIANGLE)), 1, "", "the file ends before its EOF line"},
-        {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 1, "",
-         "the file ends before its EOF line"},
+        // An entity ends where the next begins: one the file's end cuts off is not shown half.
+        {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 0, "",
+         "1 3DFACE cut off by the end of the file not shown (the file ends inside it)"},
+        {"ends inside a face's corners",
+         text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "3DFACE"}, {8, "L"}, {10, "100"}, {20, "100"}, {30, "100"}, {11, "101"}}),
+         0, "", "1 3DFACE cut off by the end of the file not shown (the file ends inside it)"},
+        {"ends inside an insert",
+         section("BLOCKS", block("B", {0, 0, 0}, face(TRIANGLE))) + text({{0, "SECTION"}, {2, "ENTITIES"}}) +
+             face(TRIANGLE) + insert("B"),
+         1, "", "1 INSERT cut off by the end of the file not shown (the file ends inside it)"},
+        {"empty", "", 0, ": the file is empty", ""},
         {"a broken group code", entities(face(TRIANGLE) + "x\n1\n"), 0, ": line 25: not a group code", ""},
         {"a coordinate out of range", entities(face({0, 0, 0, 1, 0, 0, 1, 1, 0}) + text({{0, "3DFACE"}, {10, "1e999"}})),
          1, "", "1 faces with a coordinate out of range not shown (not finite numbers)"},
