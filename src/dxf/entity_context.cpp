@@ -37,7 +37,8 @@ const char* lossReason(Loss loss, const EntityKind* kind) {
 
 }  // namespace
 
-EntityContext::EntityContext(GroupReader& groups, DxfModel& model) : groups(groups), store(model), model(model) {}
+EntityContext::EntityContext(GroupReader& groups, DxfModel& model)
+    : groups(groups), store(model), model(model), skippedKinds(SKIPPED_KINDS) {}
 
 Entity& EntityContext::startEntity() {
     entity.layerGiven = false;
@@ -76,16 +77,21 @@ bool EntityContext::drawable(const Entity& e, std::string_view subject) {
 }
 
 void EntityContext::countSkipped(std::string_view subject, Loss loss, int64_t count) {
-    std::string name = lossName(subject, loss);
+    addSkipped(lossName(subject, loss), lossReason(loss, current), count);
+}
+
+void EntityContext::addSkipped(std::string name, const char* reason, int64_t count) {
     auto found = skipped.find(name);
-    if (found == skipped.end() && skipped.size() >= SKIPPED_KINDS) found = skipped.find(OTHER_KINDS);
-    if (found != skipped.end()) {
-        found->second.count += count;
-    } else if (skipped.size() >= SKIPPED_KINDS) {
-        skipped.emplace(OTHER_KINDS, Skipped{count, NOT_READ});
-    } else {
-        skipped.emplace(std::move(name), Skipped{count, lossReason(loss, current)});
+    if (found == skipped.end() && skipped.size() >= skippedKinds) {
+        kindsRanOver = true;
+        found = skipped.find(OTHER_KINDS);
+        name = OTHER_KINDS;
+        reason = NOT_READ;
     }
+    if (found != skipped.end())
+        found->second.count += count;
+    else
+        skipped.emplace(std::move(name), Skipped{count, reason, skipped.size()});
 }
 
 bool EntityContext::toNextEntity() {
@@ -132,6 +138,23 @@ void EntityContext::emit(const Entity& e, const EntityColour& colour, const Mesh
         for (int axis = 0; axis < 3; ++axis) stored.vertices[k][axis] = static_cast<float>(face.corners[k][axis]);
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
     store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false);
+}
+
+void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {
+    uint32_t layer = store.lastLayerId(e.layerName());
+    if (space == Space::block) {
+        Block& target = currentBlock();
+        for (int axis = 0; axis < 3; ++axis) {
+            text.insert[axis] -= target.base[axis];
+            for (GlyphQuad& quad : text.quads)
+                for (auto& corner : quad.corners) corner[axis] -= target.base[axis];
+        }
+        target.glyphCount += static_cast<int64_t>(text.quads.size());
+        target.texts.push_back({std::move(text), layer, colour});
+        return;
+    }
+    Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
+    store.addText(layer, rgb, text, identityTransform());
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {

@@ -65,6 +65,10 @@ public:
     bool drawable(const Entity& entity, std::string_view subject = {});
     // A face of the entity in the colour it asks for, in its own coordinates.
     void emit(const Entity& entity, const EntityColour& colour, const MeshFace& face, FaceSource source);
+    // A text of the entity in the colour it asks for, in its own coordinates.
+    void emitText(const Entity& entity, const EntityColour& colour, PlacedText&& text);
+    // Whether the entity being read belongs to a block (not to model or paper space).
+    bool inBlock() const { return space == Space::block; }
     // An insert of the entity, placed once every block is known.
     void addInsert(const Entity& entity, InsertEntity&& insert);
     // What is not drawn: `count` of the loss of `subject` (an entity type or a face source name).
@@ -83,6 +87,7 @@ private:
     struct Skipped {
         int64_t count;
         const char* reason;
+        size_t order;  // how many names came before it
     };
     struct NameHash {
         using is_transparent = void;
@@ -90,6 +95,7 @@ private:
     };
 
     Block& currentBlock();
+    void addSkipped(std::string name, const char* reason, int64_t count);
 
     DxfModel& model;
     const EntityKind* current = nullptr;  // null while reading a type the table does not list
@@ -101,4 +107,9 @@ private:
     Entity entity;
     bool cutCounted = false;  // only the last entity can be cut off
     std::unordered_map<std::string, Skipped, NameHash, std::equal_to<>> skipped;
+    // Names counted apart before the rest are counted together. A stretch read on its own
+    // thread counts many more apart, so that the stretches together count as one reading does,
+    // and says when even that was not enough.
+    size_t skippedKinds;
+    bool kindsRanOver = false;
 };

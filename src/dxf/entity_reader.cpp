@@ -14,8 +14,17 @@
 namespace {
 
 constexpr const char* PAPER_SPACE = " in paper space";
+// A stretch read on its own thread counts this many names apart (and gives way to one reading
+// beyond it), so that the first ones of the whole file are among them.
+constexpr size_t STRETCH_SKIPPED_KINDS = 4096;
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// Whether entities of the type give faces (inserts and texts do not, of their own).
+bool holdsFaces(std::string_view type) {
+    const EntityKind* kind = findEntityKind(type);
+    return kind && kind->sources[0];
+}
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -85,10 +94,11 @@ void EntityReader::noteSkipped() {
 
 // Values that should be numbers and are not: the file is damaged or not what it says.
 void EntityReader::noteNotNumbers() {
-    int64_t count = groups.notNumbers();
+    int64_t count = groups.notNumbers() + stretchNotNumbers;
     if (count == 0) return;
-    std::string quoted = "\"" + groups.firstNotNumber() + "\"";
-    std::string line = std::to_string(groups.firstNotNumberLine());
+    bool here = groups.notNumbers() > 0;
+    std::string quoted = "\"" + (here ? groups.firstNotNumber() : stretchFirstNotNumber) + "\"";
+    std::string line = std::to_string(here ? groups.firstNotNumberLine() : stretchFirstNotNumberLine);
     model.report.notes.push_back(count == 1 ? "line " + line + ": " + quoted + " is not a number (read as 0 or as far as it is one)"
                                             : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
 }
@@ -101,7 +111,8 @@ void EntityReader::noteNoFaces() {
     auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;
     for (const auto& [what, count] : report.skipped)
-        if (endsWith(what, PAPER_SPACE) && !startsWith(what, "INSERT")) paperSpace += count;
+        if (endsWith(what, PAPER_SPACE) && holdsFaces(what.substr(0, what.size() - std::strlen(PAPER_SPACE))))
+            paperSpace += count;
     if (unplaced != report.skipped.end())
         note += " in model space; " + std::to_string(unplaced->second) + " sit in blocks that no insert places";
     else if (paperSpace > 0)
@@ -127,6 +138,11 @@ bool EntityReader::readSection() {
         held = true;
         return true;
     }
+    if (groups.valueIs("ENTITIES") && stopAtEntities) {
+        atEntities = true;
+        return false;
+    }
+    if (groups.valueIs("TABLES") || groups.valueIs("BLOCKS") || groups.valueIs("ENTITIES")) ++sectionsRead;
     if (groups.valueIs("TABLES")) return readEntries(Section::tables);
     if (groups.valueIs("BLOCKS")) {
         context.space = EntityContext::Space::block;
@@ -190,25 +206,32 @@ bool EntityReader::readEntity() {
     return context.toNextEntity();
 }
 
-// A LAYER-table entry: its name and colour (negative when the layer is switched off, which
-// does not change the colour).
+// A LAYER-table entry: its name, its colour (negative when the layer is switched off, which
+// does not change the colour) and its flags (1: frozen).
 bool EntityReader::readLayerEntry() {
     std::string name;
     EntityColour colour;
     bool trueColour = false;
+    bool off = false;
+    bool frozen = false;
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
             name.assign(groups.value());
-        } else if (code == 62 && !trueColour) {
+        } else if (code == 70) {
+            frozen = (groups.integer() & 1) != 0;
+        } else if (code == 62) {
             int32_t index = groups.integer();
-            colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
+            off = index < 0;
+            if (!trueColour)
+                colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
         } else if (code == 420) {
             colour = colourFromTrueColour(groups.integer());
             trueColour = true;
         }
     }
     if (colour.kind == EntityColour::Kind::given) context.store.setLayerColour(name, colour.rgb);
+    if (off || frozen) context.store.setLayerHidden(name, off, frozen);
     return groups.atEntityStart();
 }
 
@@ -239,4 +262,41 @@ bool EntityReader::readBlockStart() {
         context.block = &context.blocks.define(name, base);
     }
     return groups.atEntityStart();
+}
+
+bool EntityReader::readToEntities() {
+    stopAtEntities = true;
+    readFile();
+    stopAtEntities = false;
+    return atEntities && groups.error().empty() && !context.failed();
+}
+
+bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole) {
+    context.store.shareTableColours(head.context.store);
+    context.skippedKinds = STRETCH_SKIPPED_KINDS;
+    bool sectionEnded = readEntries(Section::entities);
+    if (last) whole = sectionEnded && readFile();
+    bool clean = groups.error().empty() && !context.failed() && !context.kindsRanOver;
+    if (last) return clean && sectionsRead == 0;
+    return clean && sectionEnded && !held && static_cast<uint64_t>(groups.offset()) == size;
+}
+
+bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
+    FaceStore& store = context.store;
+    if (!store.absorb(part.context.store)) return false;
+    std::vector<std::pair<const std::string*, const EntityContext::Skipped*>> skipped;
+    for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
+    std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    for (const auto& [name, entry] : skipped) context.addSkipped(*name, entry->reason, entry->count);
+    for (InsertEntity& insert : part.context.modelInserts) {
+        insert.layer = store.layerId(part.context.store.layerName(insert.layer));
+        context.modelInserts.push_back(std::move(insert));
+    }
+    const GroupReader& values = part.groups;
+    if (values.notNumbers() > 0 && groups.notNumbers() + stretchNotNumbers == 0) {
+        stretchFirstNotNumber = values.firstNotNumber();
+        stretchFirstNotNumberLine = linesBefore + values.firstNotNumberLine();
+    }
+    stretchNotNumbers += values.notNumbers();
+    return true;
 }

@@ -29,6 +29,11 @@ bool read3dFace(EntityContext& context);    // face_3d.cpp
 bool readInsert(EntityContext& context);    // insert.cpp
 bool readMesh(EntityContext& context);      // mesh.cpp
 bool readPolyline(EntityContext& context);  // polyline.cpp
+bool readText(EntityContext& context);      // text.cpp
+bool readAttrib(EntityContext& context);    // text.cpp
+bool readAttdef(EntityContext& context);    // text.cpp
+bool readMtext(EntityContext& context);     // mtext.cpp
+bool readDimension(EntityContext& context); // dimension.cpp
 
 namespace {
 
@@ -39,6 +44,11 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"MESH", readMesh, {"MESH"}, nullptr},
     {"POLYLINE", readPolyline, {"POLYFACE", "POLYGON MESH"}, LINES},
     {"SEQEND", passOver, {}, nullptr},
+    {"TEXT", readText, {}, nullptr},
+    {"ATTRIB", readAttrib, {}, nullptr},
+    {"ATTDEF", readAttdef, {}, nullptr},
+    {"MTEXT", readMtext, {}, nullptr},
+    {"DIMENSION", readDimension, {}, "it names no block"},
     // Not drawn, counted with their reason.
     {"3DSOLID", nullptr, {}, BODIES},
     {"BODY", nullptr, {}, BODIES},
@@ -66,13 +76,8 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"POINT", nullptr, {}, POINTS},
     {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
     {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"ATTDEF", nullptr, {}, ANNOTATIONS},
-    {"ATTRIB", nullptr, {}, ANNOTATIONS},
-    {"DIMENSION", nullptr, {}, ANNOTATIONS},
     {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"MTEXT", nullptr, {}, ANNOTATIONS},
     {"SHAPE", nullptr, {}, ANNOTATIONS},
-    {"TEXT", nullptr, {}, ANNOTATIONS},
     {"TOLERANCE", nullptr, {}, ANNOTATIONS},
     {"HATCH", nullptr, {}, FILLS},
     {"SOLID", nullptr, {}, FILLS},

@@ -21,6 +21,10 @@ void FaceStore::setLayerColour(std::string_view name, const Rgb& colour) {
     ++tableGeneration;
 }
 
+void FaceStore::setLayerHidden(std::string_view name, bool off, bool frozen) {
+    hiddenLayers[foldCase(name)] = {off, frozen};
+}
+
 uint32_t FaceStore::layerId(std::string_view name) {
     auto found = ids.find(std::string(name));
     if (found != ids.end()) return found->second;
@@ -61,6 +65,13 @@ int FaceStore::slotOf(uint32_t id) {
         layer.hasTableColour = true;
         std::memcpy(layer.tableColour, colour->value, sizeof layer.tableColour);
     }
+    if (!hiddenLayers.empty()) {
+        auto hidden = hiddenLayers.find(foldCase(name));
+        if (hidden != hiddenLayers.end()) {
+            layer.offInFile = hidden->second.off;
+            layer.frozenInFile = hidden->second.frozen;
+        }
+    }
     layers[id].slot = model.slotCount() - 1;
     return layers[id].slot;
 }
@@ -91,9 +102,79 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     return true;
 }
 
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+    if (outOfMemory) return;
+    ModelText stored;
+    std::vector<TextGlyph> glyphs(text.quads.size());
+    double insert[3];
+    applyTransform(transform, text.insert, insert);
+    bool finite = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        stored.insert[axis] = static_cast<float>(insert[axis]);
+        finite = finite && std::isfinite(stored.insert[axis]);
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        TextGlyph& glyph = glyphs[i];
+        glyph.glyph = text.quads[i].glyph;
+        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        for (int k = 0; k < 4; ++k) {
+            double corner[3];
+            applyTransform(transform, text.quads[i].corners[k], corner);
+            for (int axis = 0; axis < 3; ++axis) {
+                glyph.corners[k][axis] = static_cast<float>(corner[axis]);
+                finite = finite && std::isfinite(glyph.corners[k][axis]);
+            }
+        }
+    }
+    // A placement's scale changes the height as it changes areas and lengths.
+    const auto& m = transform.m;
+    double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    stored.height = static_cast<float>(text.height * std::cbrt(std::fabs(determinant)));
+    if (!finite || !std::isfinite(stored.height)) {
+        ++nonFiniteFaces;
+        return;
+    }
+    for (const TextGlyph& glyph : glyphs) {
+        for (const auto& corner : glyph.corners) {
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], corner[axis]);
+                high[axis] = std::max(high[axis], corner[axis]);
+            }
+        }
+    }
+    ModelTexts& texts = model.texts;
+    stored.slot = slotOf(layer);
+    stored.text = text.text;
+    stored.firstGlyph = texts.glyphs.size();
+    stored.glyphCount = glyphs.size();
+    texts.texts.push_back(std::move(stored));
+    texts.glyphs.insert(texts.glyphs.end(), glyphs.begin(), glyphs.end());
+}
+
 void FaceStore::reportBounds(ModelReport& report) const {
     report.hasBounds = low[0] <= high[0];
     if (!report.hasBounds) return;
     std::copy(low, low + 3, report.boundsMin);
     std::copy(high, high + 3, report.boundsMax);
+}
+
+bool FaceStore::absorb(FaceStore& part) {
+    if (outOfMemory) return false;
+    for (Layer& layer : part.model.layers) {
+        Layer& into = model.layers[static_cast<size_t>(slotOf(layerId(layer.fullName)))];
+        if (!into.appendFaces(layer)) {
+            outOfMemory = true;
+            return false;
+        }
+    }
+    for (size_t source = 0; source < counts.size(); ++source)
+        for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
+    nonFiniteFaces += part.nonFiniteFaces;
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min(low[axis], part.low[axis]);
+        high[axis] = std::max(high[axis], part.high[axis]);
+    }
+    return true;
 }

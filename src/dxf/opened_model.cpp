@@ -12,6 +12,7 @@
 #include "dxf/entity_reader.h"
 #include "dxf/group_reader.h"
 #include "dxf/gzip_file.h"
+#include "dxf/parallel_reading.h"
 #include "platform/files.h"
 #include "state/program_files.h"
 
@@ -20,15 +21,6 @@ namespace {
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A binary DXF starts with this sentinel; it has no text lines to read.
-bool isBinaryDxf(FILE* file) {
-    static const char SENTINEL[] = "AutoCAD Binary DXF";
-    char head[sizeof SENTINEL - 1];
-    size_t got = std::fread(head, 1, sizeof head, file);
-    std::rewind(file);
-    return got == sizeof head && std::memcmp(head, SENTINEL, sizeof head) == 0;
 }
 
 // The system's reason, but in words for the two refusals of our own.
@@ -58,7 +50,7 @@ bool isEmpty(FILE* file) {
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
-    report.readAt = std::time(nullptr);
+    const std::time_t started = std::time(nullptr);
     FILE* source = platform::openStreamedFile(request.path.c_str());
     if (!source) {
         report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
@@ -69,15 +61,22 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     // A file being written is empty for a moment; there is nothing in it to show either way.
     if (isEmpty(source)) {
         report.error = "Cannot read " + request.path + ": the file is empty";
-    } else if (isBinaryDxf(source)) {
-        report.error = "Cannot read " + request.path + ": it is a binary DXF; save it as DXF text";
     } else {
-        GroupReader groups(source);
-        EntityReader entities(groups, *this, request.placedFaceLimit);
-        if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
+        bool readWell = false;
+        // A lowered face limit is for callers that must stay quick on small inputs (a fuzzer):
+        // one thread does.
+        int threads = request.placedFaceLimit > 0 ? 1 : request.threads > 0 ? request.threads : readThreads();
+        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+            GroupReader groups(source);
+            EntityReader entities(groups, *this, request.placedFaceLimit);
+            readWell = entities.read();
+        }
+        if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
     }
     std::fclose(source);
+    report.readAt = started;
     if (!report.error.empty()) return;
+    showLayersAsFiled();
     if (!request.withTexturePass) return;
     assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
     if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");

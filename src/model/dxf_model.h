@@ -15,6 +15,7 @@
 
 #include "model/face_arrays.h"
 #include "model/model_report.h"
+#include "model/model_texts.h"
 
 class PageToucher;
 
@@ -56,6 +57,12 @@ public:
     }
     // An opened model's face with its look.
     bool addFace(const Face& face, const FaceLook& look);
+    // Room for `count` faces in all, taken at once (the capacity then is exactly that, or more
+    // when it was). False when storage cannot grow (nothing changes).
+    bool reserveFaces(int64_t count);
+    // Appends copies of another layer's faces and looks, in their order. False when storage
+    // cannot grow (nothing changes).
+    bool appendFaces(const Layer& from);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
@@ -75,6 +82,10 @@ public:
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
     uint8_t tableColour[3] = {};
+    // The LAYER-table entry's state: off (a negative colour) or frozen (flag 1); either starts
+    // the layer hidden, as CAD programs show it.
+    bool offInFile = false;
+    bool frozenInFile = false;
 
     // While set, the pages ahead of the faces are made ready on the toucher's thread, and every
     // growth and release of the storage waits for it first (the scene's reader sets it while
@@ -102,6 +113,10 @@ struct OpenRequest {
     int64_t placedFaceLimit = 0;  // less than the reader's limit on faces inserts place (0: its own)
     bool withTexturePass = true;  // false: tools that read without a GL context (no textures, no
                                   // drawing arrays: such a model draws nothing)
+    // The threads the file is read with (0: readThreads(), every core), and the size from which
+    // it is read on more than one (smaller files cost more in threads than they give).
+    int threads = 0;
+    uint64_t threadedFrom = uint64_t(1) << 20;
 };
 
 class DxfModel {
@@ -113,6 +128,9 @@ public:
     // An opened model: never shows a box and never sets sceneError; what went wrong is in
     // report (report.error when the file could not be read at all).
     explicit DxfModel(const OpenRequest& request);
+    // An empty opened model, for a reader to fill: a stretch of a file read on a thread of its
+    // own.
+    DxfModel() : opened(true) {}
     ~DxfModel();  // deletes the textures of textured slots and the arrays' buffers, then releases
                   // face storage
     DxfModel(const DxfModel&) = delete;
@@ -139,4 +157,9 @@ public:
     bool opened = false;
     ModelReport report;        // an opened model's account of its reading
     FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
+    // An opened model's layers shown (1) or hidden (0), by slot: those off or frozen in the file
+    // start hidden. Drawing, walking and picking leave the hidden ones out.
+    std::vector<uint8_t> layerShown;
+    void showLayersAsFiled();  // every layer as its LAYER-table entry says
+    ModelTexts texts;          // an opened model's texts and their glyphs
 };

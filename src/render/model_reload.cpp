@@ -105,6 +105,7 @@ bool Viewer::reloadModel() {
     delete model;
     model = fresh;
     remeasureModel();
+    showModelTexts();
     std::fprintf(stderr, "plexara: read %s again: %s\n", platform::terminalText(path).c_str(),
                  (groupedCount(model->report.faces) + (model->report.faces == 1 ? " face" : " faces")).c_str());
     messages.show(summary() + " - read again", RELOAD_SECONDS, RELOAD_TOPIC);

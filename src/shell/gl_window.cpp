@@ -222,8 +222,9 @@ void closeGlWindow() {
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case WM_ACTIVATE:
-        // The high word tells minimised; activation itself does not matter.
+        // The high word tells minimised; activation lets an opened model's pointer go.
         active = highWord(wParam) == 0;
+        focused = lowWord(wParam) != WA_INACTIVE;
         return 0;
     case WM_SYSCOMMAND:
         if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;

@@ -301,7 +301,7 @@ class UnreadableModelTest : public OpenedModelTest, public testing::WithParamInt
 
 // One box that names the file and says why, nothing of the scene's, and a status that says so.
 TEST_P(UnreadableModelTest, OneBoxWithTheReasonThenExitOne) {
-    folder.write("models/binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(64, '\0'));
+    folder.write("models/binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0SECT", 6));
     folder.write("models/folder.dxf/x", "");
     folder.write("models/empty.dxf", "");
     openModel(GetParam().path);
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableRow{"folder", "models/folder.dxf", "Cannot open models/folder.dxf: Is a directory"},
         UnreadableRow{"empty", "models/empty.dxf", "Cannot read models/empty.dxf: the file is empty"},
         UnreadableRow{"binary", "models/binary.dxf",
-                      "Cannot read models/binary.dxf: it is a binary DXF; save it as DXF text"}),
+                      "Cannot read models/binary.dxf: byte 22: the file ends within a group"}),
     [](const testing::TestParamInfo<UnreadableRow>& info) { return std::string(info.param.name); });
 
 TEST_F(OpenedModelTest, ModelGoneBeforeF1EndsWithItsReasonAndOne) {

@@ -125,9 +125,9 @@ TEST_F(ModelReloadTest, AFileThatCannotBeReadKeepsTheModelAndSaysWhy) {
          "Cannot read house.dxf: the file is empty"},
         {"binary",
          [](const SceneFolder& f) {
-             f.write("house.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(64, '\0'));
+             f.write("house.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0SECT", 6));
          },
-         "Cannot read house.dxf: it is a binary DXF; save it as DXF text"},
+         "Cannot read house.dxf: byte 22: the file ends within a group"},
         {"not DXF", [](const SceneFolder& f) { f.write("house.dxf", "\x89PNG\r\n\x1a\n"); },
          "Cannot read house.dxf: line 1: not a group code"},
     };

@@ -79,7 +79,7 @@ TEST(OpenedCorpus, WhatIsNotShownIsSaid) {
     EXPECT_EQ(drawing->report.skipped.at("3DSOLID"), 3);
     EXPECT_EQ(drawing->report.skipped.at("LINE"), 1747);
     auto binary = openCorpusFile("neg__ezdxf__bin_dxf_r12.dxf");
-    EXPECT_NE(binary->report.error.find("binary DXF"), std::string::npos);
+    EXPECT_EQ(binary->report.error, "");
 }
 
 // ---- The reference reading ------------------------------------------------------------------
@@ -164,6 +164,7 @@ void expectSameAsReference(const DxfModel& model, const Reference& reference, co
     for (const auto& [layer, faces] : reference.layers) referenceCounts[layer] = static_cast<long>(faces.size());
     ASSERT_EQ(facesByLayer(model), referenceCounts) << name;
     for (const Layer& layer : model.layers) {
+        if (layer.faceCount == 0) continue;  // a layer of texts only
         std::vector<Shape> unmatched;
         for (const auto& corners : reference.layers.at(layer.fullName)) unmatched.push_back(shapeOf(corners, scale));
         for (int i = 0; i < layer.faceCount; ++i) {
@@ -187,7 +188,7 @@ TEST(OpenedCorpus, MatchesTheReferenceReadingFaceForFace) {
     for (const auto& entry : fs::directory_iterator(corpusFolder())) {
         std::string name = entry.path().filename().string();
         auto model = openCorpusFile(name);
-        if (!model->report.error.empty()) continue;  // binary DXF: a text reader's business only
+        ASSERT_EQ(model->report.error, "") << name;
         Reference reference = referenceReading(entry.path());
         ASSERT_TRUE(reference.available) << name;
         EXPECT_EQ(reference.corrected, expectedCorrections[name]) << name;

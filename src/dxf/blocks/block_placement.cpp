@@ -122,7 +122,7 @@ void Placer::measure(int root) {
             }
             continue;
         }
-        int64_t faces = std::min(static_cast<int64_t>(block.faces.size()), SATURATED);
+        int64_t faces = std::min(static_cast<int64_t>(block.faces.size()) + block.glyphCount, SATURATED);
         for (const InsertEntity& insert : block.inserts)
             if (insert.block != NO_BLOCK && !insert.refused)
                 faces = saturatingAdd(faces, saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]));
@@ -177,7 +177,12 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
         if (context.mirrored) turnRound(face, hidden);
         if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true)) return false;
     }
-    return true;
+    for (const BlockText& source : block.texts) {
+        uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
+        Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
+        store.addText(layer, rgb, source.text, context.transform);
+    }
+    return !store.failed();
 }
 
 // One model-space insert, every copy of its array and everything nested in it.
