@@ -1,5 +1,7 @@
 #include "dxf/entity_context.h"
 
+#include <cstdio>
+
 namespace {
 
 // A file may name any number of entity types; past a few dozen they are counted together, so
@@ -52,7 +54,7 @@ Entity& EntityContext::startEntity() {
 void EntityContext::takeCommonGroup(Entity& e) {
     switch (groups.code()) {
     case 8:
-        e.layer.assign(groups.value());
+        takeLayerName(e.layer);
         e.layerGiven = true;
         break;
     case 62:
@@ -67,6 +69,15 @@ void EntityContext::takeCommonGroup(Entity& e) {
         break;
     default: break;
     }
+}
+
+void EntityContext::takeLayerName(std::string& name) {
+    name.assign(groups.value());
+    if (!groups.valueCut()) return;
+    char mark[24];
+    std::snprintf(mark, sizeof mark, "~%016llx", static_cast<unsigned long long>(groups.cutValueDigest()));
+    name += mark;
+    cutLayerNames.insert(groups.cutValueDigest());
 }
 
 // Entities of paper space are counted, once each, and not drawn.

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dxf/blocks/block_table.h"
@@ -60,6 +61,11 @@ public:
     Entity& startEntity();
     // The groups any entity may have: layer, colour, space.
     void takeCommonGroup(Entity& entity);
+    // The current value as a layer name: whole, or for one longer than the reader keeps, its
+    // first bytes and a mark of the whole ("~" and 16 hex digits), so that two long names that
+    // begin alike stay two layers (their marks in cutLayerNames).
+    void takeLayerName(std::string& name);
+    std::unordered_set<uint64_t> cutLayerNames;
     // False, counting the entity (as `subject`, the kind's type when empty), when it is in
     // paper space.
     bool drawable(const Entity& entity, std::string_view subject = {});

@@ -47,6 +47,10 @@ bool EntityReader::finish(bool whole) {
     report.incomplete = !whole;
     if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
     if (report.error.empty()) noteNotNumbers();
+    if (report.error.empty() && !context.cutLayerNames.empty())
+        report.notes.push_back(std::to_string(context.cutLayerNames.size()) + " layer names longer than " +
+                               std::to_string(GroupReader::VALUE_LIMIT) +
+                               " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
     if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
     if (store.failed()) report.error = "out of memory";
@@ -217,7 +221,7 @@ bool EntityReader::readLayerEntry() {
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
-            name.assign(groups.value());
+            context.takeLayerName(name);
         } else if (code == 70) {
             frozen = (groups.integer() & 1) != 0;
         } else if (code == 62) {
@@ -298,5 +302,6 @@ bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
         stretchFirstNotNumberLine = linesBefore + values.firstNotNumberLine();
     }
     stretchNotNumbers += values.notNumbers();
+    context.cutLayerNames.insert(part.context.cutLayerNames.begin(), part.context.cutLayerNames.end());
     return true;
 }

@@ -614,6 +614,40 @@ TEST(OpenedReading, NotesStayFewWhateverTheFileHolds) {
     }
 }
 
+// Names longer than the reader keeps stay apart: two that begin alike are two layers, each
+// the same layer wherever it is named (the table's colour reaches its faces), and a note says so.
+TEST(OpenedReading, LongLayerNamesAreNeverMerged) {
+    for (size_t length : {size_t(5000), size_t(300000)}) {  // within the buffer, and past it
+        const std::string common(4096, 'n');
+        const std::string a = common + std::string(length - 4096, 'a');
+        const std::string b = common + std::string(length - 4096, 'b');
+        const std::string exact(4096, 'e');
+        Opened opened = open(file(layerTable({{{2, a}, {62, "1"}}}) +
+                                  section("ENTITIES", face(TRIANGLE, {{8, a}}) + face(TRIANGLE, {{8, b}}) +
+                                                          face(TRIANGLE, {{8, a}}) + face(TRIANGLE, {{8, exact}}))));
+        std::map<std::string, long> layers;
+        for (const Layer& layer : opened.model->layers)
+            if (layer.faceCount > 0) layers[layer.fullName] = layer.faceCount;
+        ASSERT_EQ(layers.size(), 3u) << length;
+        EXPECT_EQ(layers[exact], 1) << "a name of the limit's length is kept whole";
+        std::vector<long> counts;
+        for (const auto& [name, faces] : layers) {
+            if (name == exact) continue;
+            EXPECT_EQ(name.size(), 4096u + 17u) << length;
+            EXPECT_EQ(name.compare(0, 4096, common), 0) << length;
+            counts.push_back(faces);
+        }
+        EXPECT_EQ(std::count(counts.begin(), counts.end(), 2), 1) << "a's faces together";
+        for (const Layer& layer : opened.model->layers)
+            if (layer.faceCount == 2) {
+                EXPECT_EQ(colourOf(layer, 0), Colour({255, 0, 0})) << "the table's colour";
+            }
+        EXPECT_TRUE(opened.hasNote("2 layer names longer than 4096 bytes are kept as their first bytes and a mark of "
+                                   "the rest (~ and 16 hex digits)"))
+            << length;
+    }
+}
+
 TEST(OpenedReading, FaultsAndOddFiles) {
     struct Case {
         const char* name;
