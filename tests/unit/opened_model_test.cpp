@@ -323,7 +323,12 @@ TEST(OpenedPolygonMesh, ClaimedSizesCostNothing) {
     Opened opened = open(entities(polyline({{70, "49"}, {71, "2147483647"}, {72, "2147483647"}},
                                            {vertexAt(0, 0, 0, 64), vertexAt(1, 0, 0, 64), vertexAt(0, 1, 0, 64)})));
     EXPECT_EQ(opened.report().faces, 0);
-    EXPECT_EQ(opened.skipped("POLYGON MESH faces with a missing vertex"), int64_t(2147483647) * 2147483647);
+    // Of the faces the file claims, only those it began: the four faces of the first row that
+    // hold one of its three vertices (one closing onto the last column), and the four of the
+    // last row that close onto them; never more than four a vertex.
+    EXPECT_EQ(opened.skipped("POLYGON MESH faces with a missing vertex"), 8);
+    EXPECT_TRUE(opened.hasNote("8 POLYGON MESH faces with a missing vertex not shown (they name a vertex the mesh does "
+                               "not have)"));
 }
 
 // ---- MESH -----------------------------------------------------------------------------------
