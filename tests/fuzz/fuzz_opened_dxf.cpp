@@ -4,6 +4,7 @@
 // and the limit's own paths are the same at any size.
 #include "fuzz_input_file.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 
 constexpr int64_t FUZZ_PLACED_FACE_LIMIT = int64_t(1) << 16;
 
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenRequest request;
     request.path = "data/model.dxf";
     request.placedFaceLimit = FUZZ_PLACED_FACE_LIMIT;
-    DxfModel model(request);
+    ShownModel shown(request);
+    const DxfModel& model = shown.model;
     // What the report claims is what the table holds.
     long faces = 0;
     for (const Layer& layer : model.layers) {
