@@ -24,10 +24,10 @@ std::string counted(long count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
-long layersWithFaces(const DxfModel& model) {
+long layersDrawn(const DxfModel& model) {
     long count = 0;
     for (const Layer& layer : model.layers)
-        if (layer.faceCount > 0) ++count;
+        if (layer.faceCount > 0 || !layer.segments.empty()) ++count;
     return count;
 }
 
@@ -106,8 +106,10 @@ void Viewer::changeSpeed(int notches) {
 
 std::string Viewer::summary() const {
     const ModelReport& report = model->report;
+    // Lines are named only where there are some, so that a model of faces reads as it did.
     return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
-           counted(layersWithFaces(*model), "layer", "layers");
+           (report.segments > 0 ? counted(report.segments, "line", "lines") + ", " : "") +
+           counted(layersDrawn(*model), "layer", "layers");
 }
 
 void Viewer::announceModel() {

@@ -256,13 +256,13 @@ TEST(OpenedPolyface, AMeshWithoutItsEndIsReadToTheNextEntity) {
     EXPECT_EQ(opened.layer("F")->faceCount, 1);
 }
 
-TEST(OpenedPolyline, LinesAreCountedNotDrawn) {
+TEST(OpenedPolyline, LinesAreSegments) {
     std::vector<Groups> vertices = {vertexAt(0, 0, 0, 32), vertexAt(1, 0, 0, 32)};
     Opened opened = open(entities(polyline({{70, "8"}}, vertices) + polyline({{70, "0"}}, vertices)));
     EXPECT_EQ(opened.report().faces, 0);
-    EXPECT_EQ(opened.skipped("POLYLINE"), 2);
-    EXPECT_EQ(opened.skipped("VERTEX"), 0);
-    EXPECT_TRUE(opened.hasNote("2 POLYLINE not shown (lines and curves have no faces)"));
+    EXPECT_EQ(opened.report().segments, 2);
+    EXPECT_EQ(opened.report().segmentsBySource.at("POLYLINE"), 2);
+    EXPECT_TRUE(opened.report().skipped.empty());
 }
 
 // A 3 x 3 grid: vertex (i, j) at (j, i, 10 i + j).
@@ -572,12 +572,12 @@ TEST(OpenedInserts, WhatNoInsertPlacesIsReported) {
 // ---- The file as a whole --------------------------------------------------------------------
 
 TEST(OpenedReading, OtherEntitiesAreCountedWithTheirReason) {
-    std::string content = text({{0, "3DSOLID"}, {8, "S"}, {1, "acis data"}, {0, "3DSOLID"}, {0, "LINE"},
+    std::string content = text({{0, "3DSOLID"}, {8, "S"}, {1, "acis data"}, {0, "3DSOLID"}, {0, "HELIX"},
                                 {10, "0"}, {0, "WEIRD"}, {0, "SEQEND"}});
     Opened opened = open(entities(content + face(TRIANGLE)));
     EXPECT_EQ(opened.report().faces, 1);
     EXPECT_EQ(opened.skipped("3DSOLID"), 2);
-    EXPECT_EQ(opened.skipped("LINE"), 1);
+    EXPECT_EQ(opened.skipped("HELIX"), 1);
     EXPECT_EQ(opened.skipped("WEIRD"), 1);
     EXPECT_EQ(opened.skipped("SEQEND"), 0);
     EXPECT_TRUE(opened.hasNote("2 3DSOLID not shown (ACIS bodies are not read)"));
@@ -661,7 +661,7 @@ TEST(OpenedReading, FaultsAndOddFiles) {
         const char* error;  // the end of report.error; "" when the file was read
         const char* note;
     } cases[] = {
-        {"no faces", entities(text({{0, "LINE"}})), 0, "", ": no 3D faces found"},
+        {"no faces", entities(text({{0, "HELIX"}})), 0, "", ": no 3D faces found"},
         {"ends before EOF", section("ENTITIES", face(TRIANGLE)), 1, "", "the file ends before its EOF line"},
         // An entity ends where the next begins: one the file's end cuts off is not shown half.
         {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 0, "",
@@ -674,6 +674,8 @@ TEST(OpenedReading, FaultsAndOddFiles) {
              face(TRIANGLE) + insert("B"),
          1, "", "1 INSERT cut off by the end of the file not shown (the file ends inside it)"},
         {"empty", "", 0, ": the file is empty", ""},
+        {"ends inside a line", text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}}),
+         0, "", "1 LINE cut off by the end of the file not shown (the file ends inside it)"},
         {"a broken group code", entities(face(TRIANGLE) + "x\n1\n"), 0, ": line 25: not a group code", ""},
         {"a coordinate out of range", entities(face({0, 0, 0, 1, 0, 0, 1, 1, 0}) + text({{0, "3DFACE"}, {10, "1e999"}})),
          1, "", "1 faces with a coordinate out of range not shown (not finite numbers)"},
@@ -692,6 +694,9 @@ TEST(OpenedReading, FaultsAndOddFiles) {
     for (const Case& c : cases) {
         Opened opened = open(c.file);
         EXPECT_EQ(opened.report().faces, c.faces) << c.name;
+        if (std::string(c.name).rfind("ends inside", 0) == 0) {
+            EXPECT_EQ(opened.report().segments, 0) << c.name << ": nothing of it is kept";
+        }
         const std::string& error = opened.report().error;
         std::string wanted = c.error;
         EXPECT_TRUE(error.size() >= wanted.size() && error.compare(error.size() - wanted.size(), wanted.size(), wanted) == 0)
