@@ -197,9 +197,17 @@ TEST(TextLayout, MtextIsPlacedByItsGroups) {
     expectPoint(mtextLayout(p).transform, 2, 0, {4, 6, 7}, "direction");
     p.directionGiven = false;
     p.rotationDegrees = 0;
-    p.extrusion[2] = -1;  // the point stays in world coordinates, the line runs along -x
+    // A mirrored plane: the point stays in world coordinates, the line runs along world x, the
+    // capitals stand towards -y.
+    p.extrusion[2] = -1;
     expectPoint(mtextLayout(p).transform, 0, 0, {5, 6, 7}, "mirrored point");
-    expectPoint(mtextLayout(p).transform, 2, 2, {4, 7, 7}, "mirrored plane");
+    expectPoint(mtextLayout(p).transform, 2, 2, {6, 5, 7}, "mirrored plane");
+    p.rotationDegrees = 90;
+    expectPoint(mtextLayout(p).transform, 2, 0, {5, 7, 7}, "mirrored plane, rotated");
+    p.rotationDegrees = 0;
+    p.extrusion[0] = 1;  // a plane upright along x: the rotation's direction leaves it
+    p.extrusion[2] = 0;
+    expectPoint(mtextLayout(p).transform, 2, 0, {5, 7, 7}, "upright plane");
     p.attachment = 42;
     EXPECT_EQ(mtextLayout(p).alignY, AlignY::mtextTop);
 }

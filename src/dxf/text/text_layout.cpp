@@ -180,15 +180,18 @@ MtextLayout mtextLayout(const MtextPlacement& p) {
     // the origin, then move it to the point.
     double x[3], y[3], z[3];
     objectAxes(p.extrusion, x, y, z);
+    // The direction is the given one, else the rotation's from the world's x axis (as CAD
+    // programs write it out for a mirrored plane too), each as it lies in the text's plane; a
+    // rotation whose direction leaves the plane turns the object x axis instead.
     double angle = finiteOr(p.rotationDegrees, 0) * DEGREES;
-    if (p.directionGiven) {
-        double along = 0, across = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            along += p.direction[axis] * x[axis];
-            across += p.direction[axis] * y[axis];
-        }
-        if (std::isfinite(along) && std::isfinite(across) && (along != 0 || across != 0)) angle = std::atan2(across, along);
+    double rotated[3] = {std::cos(angle), std::sin(angle), 0};
+    const double* direction = p.directionGiven ? p.direction : rotated;
+    double along = 0, across = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        along += direction[axis] * x[axis];
+        across += direction[axis] * y[axis];
     }
+    if (std::isfinite(along) && std::isfinite(across) && std::hypot(along, across) > 1e-9) angle = std::atan2(across, along);
     double origin[3] = {0, 0, 0};
     layout.transform = planeTransform(origin, angle, unit, unit, 0, p.extrusion);
     for (int axis = 0; axis < 3; ++axis) layout.transform.m[axis][3] = finiteOr(p.point[axis], 0);

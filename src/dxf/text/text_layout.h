@@ -89,7 +89,7 @@ Transform textTransform(const TextPlacement& placement, size_t glyphCount, Align
 // coordinates.
 struct MtextPlacement {
     double point[3] = {0, 0, 0};      // 10/20/30
-    double direction[3] = {0, 0, 0};  // 11/21/31: its x axis, outranks the rotation
+    double direction[3] = {0, 0, 0};  // 11/21/31: its x axis, outranks the rotation (from world x)
     bool directionGiven = false;
     double height = 0;                // 40
     double width = 0;                 // 41: the column width that lines wrap at, 0 for none
