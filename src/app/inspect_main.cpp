@@ -18,6 +18,7 @@
 #include "state/flags.h"
 #include "state/program_files.h"
 #include "state/settings.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -48,11 +49,16 @@ Json textToJson(const ModelText& text) {
     return json;
 }
 
-// An opened model's layer also says its whole name, LAYER-table colour and texts, and each face
-// its colour and the edges the wire-frame leaves out.
-void addOpenedLayer(const Layer& layer, const Json& texts, bool withFaces, Json& json) {
+// An opened model's layer also says its whole name, LAYER-table colour, whether it is shown
+// and its texts, and each face its colour and the edges the wire-frame leaves out.
+void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool withFaces, Json& json) {
+    const Layer& layer = model.layers[static_cast<size_t>(slot)];
     json["fullName"] = layer.fullName;
     json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    // Shown at the start: a layer off or frozen in the file starts hidden.
+    json["visible"] = static_cast<size_t>(slot) >= model.layerShown.size() || model.layerShown[static_cast<size_t>(slot)] != 0;
+    json["off"] = layer.offInFile;
+    json["frozen"] = layer.frozenInFile;
     json["texts"] = texts;
     if (!withFaces) return;
     Json& faces = json["faces"];
@@ -83,7 +89,7 @@ Json layersToJson(const DxfModel& model, bool withFaces) {
             for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
             json["faces"] = faces;
         }
-        if (model.opened) addOpenedLayer(layer, textsOf[static_cast<size_t>(slot)], withFaces, json);
+        if (model.opened) addOpenedLayer(model, slot, textsOf[static_cast<size_t>(slot)], withFaces, json);
         layers.push_back(json);
     }
     return layers;
@@ -130,7 +136,7 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
 bool modelRead(const DxfModel& model) {
     std::string error = openingError(model);
     if (error.empty()) return true;
-    std::fprintf(stderr, "plexara-inspect: %s\n", error.c_str());
+    std::fprintf(stderr, "plexara-inspect: %s\n", platform::terminalText(error).c_str());
     return false;
 }
 

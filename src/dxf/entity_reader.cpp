@@ -196,25 +196,32 @@ bool EntityReader::readEntity() {
     return context.toNextEntity();
 }
 
-// A LAYER-table entry: its name and colour (negative when the layer is switched off, which
-// does not change the colour).
+// A LAYER-table entry: its name, its colour (negative when the layer is switched off, which
+// does not change the colour) and its flags (1: frozen).
 bool EntityReader::readLayerEntry() {
     std::string name;
     EntityColour colour;
     bool trueColour = false;
+    bool off = false;
+    bool frozen = false;
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
             name.assign(groups.value());
-        } else if (code == 62 && !trueColour) {
+        } else if (code == 70) {
+            frozen = (groups.integer() & 1) != 0;
+        } else if (code == 62) {
             int32_t index = groups.integer();
-            colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
+            off = index < 0;
+            if (!trueColour)
+                colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
         } else if (code == 420) {
             colour = colourFromTrueColour(groups.integer());
             trueColour = true;
         }
     }
     if (colour.kind == EntityColour::Kind::given) context.store.setLayerColour(name, colour.rgb);
+    if (off || frozen) context.store.setLayerHidden(name, off, frozen);
     return groups.atEntityStart();
 }
 

@@ -21,6 +21,10 @@ void FaceStore::setLayerColour(std::string_view name, const Rgb& colour) {
     ++tableGeneration;
 }
 
+void FaceStore::setLayerHidden(std::string_view name, bool off, bool frozen) {
+    hiddenLayers[foldCase(name)] = {off, frozen};
+}
+
 uint32_t FaceStore::layerId(std::string_view name) {
     auto found = ids.find(std::string(name));
     if (found != ids.end()) return found->second;
@@ -60,6 +64,13 @@ int FaceStore::slotOf(uint32_t id) {
     if (const Rgb* colour = layerColour(id)) {
         layer.hasTableColour = true;
         std::memcpy(layer.tableColour, colour->value, sizeof layer.tableColour);
+    }
+    if (!hiddenLayers.empty()) {
+        auto hidden = hiddenLayers.find(foldCase(name));
+        if (hidden != hiddenLayers.end()) {
+            layer.offInFile = hidden->second.off;
+            layer.frozenInFile = hidden->second.frozen;
+        }
     }
     layers[id].slot = model.slotCount() - 1;
     return layers[id].slot;

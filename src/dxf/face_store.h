@@ -37,6 +37,8 @@ public:
 
     // A LAYER-table entry's colour, for the slots made after it.
     void setLayerColour(std::string_view name, const Rgb& colour);
+    // A LAYER-table entry that is off or frozen, for the slots made after it.
+    void setLayerHidden(std::string_view name, bool off, bool frozen);
 
     // Layer names by number, so that block contents name their layers cheaply.
     uint32_t layerId(std::string_view name);
@@ -64,6 +66,11 @@ public:
 private:
     DxfModel& model;
     std::unordered_map<std::string, Rgb> tableColours;  // by foldCase
+    struct HiddenState {
+        bool off;
+        bool frozen;
+    };
+    std::unordered_map<std::string, HiddenState> hiddenLayers;  // by foldCase
     std::unordered_map<std::string, uint32_t> ids;
     struct LayerEntry {
         std::string name;

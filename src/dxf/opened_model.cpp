@@ -21,7 +21,7 @@ std::string folderOf(const std::string& path) {
 // The system's reason, but in words for the two refusals of our own.
 std::string whyNotOpened(int error) {
     if (error == EINVAL) return "it is not a regular file (a device or a socket)";
-    if (error == ENODATA) return "nothing came through the pipe (no program is writing to it)";
+    if (const char* pipe = platform::streamFailure(error)) return pipe;
     return std::strerror(error);
 }
 
@@ -41,6 +41,7 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     }
     std::fclose(source);
     if (!report.error.empty()) return;
+    showLayersAsFiled();
     if (!request.withTexturePass) return;
     assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
     if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");

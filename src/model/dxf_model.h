@@ -76,6 +76,10 @@ public:
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
     uint8_t tableColour[3] = {};
+    // The LAYER-table entry's state: off (a negative colour) or frozen (flag 1); either starts
+    // the layer hidden, as CAD programs show it.
+    bool offInFile = false;
+    bool frozenInFile = false;
 
     // While set, the pages ahead of the faces are made ready on the toucher's thread, and every
     // growth and release of the storage waits for it first (the scene's reader sets it while
@@ -139,5 +143,9 @@ public:
     bool opened = false;
     ModelReport report;        // an opened model's account of its reading
     FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
+    // An opened model's layers shown (1) or hidden (0), by slot: those off or frozen in the file
+    // start hidden. Drawing, walking and picking leave the hidden ones out.
+    std::vector<uint8_t> layerShown;
+    void showLayersAsFiled();  // every layer as its LAYER-table entry says
     ModelTexts texts;          // an opened model's texts and their glyphs
 };

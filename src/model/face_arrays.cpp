@@ -69,13 +69,22 @@ class Grouping {
 public:
     explicit Grouping(std::vector<FaceArrays::Group>& groups) : groups(groups) {}
 
-    uint32_t forTexturedLayer(const Layer& layer) { return add({true, layer.texture, {255, 255, 255}, 0, 0}); }
+    // Groups never span layers, so that a layer can be hidden by leaving its groups out.
+    void startLayer(uint32_t slot) {
+        layerSlot = slot;
+        byColour.clear();
+        lastKey = NONE;
+    }
+
+    uint32_t forTexturedLayer(const Layer& layer) {
+        return add({true, layer.texture, {255, 255, 255}, 0, 0, layerSlot});
+    }
 
     uint32_t forColour(const uint8_t* rgb) {
         uint32_t key = static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
         if (key == lastKey) return lastGroup;
         auto found = byColour.find(key);
-        uint32_t group = found != byColour.end() ? found->second : add({false, 0, {rgb[0], rgb[1], rgb[2]}, 0, 0});
+        uint32_t group = found != byColour.end() ? found->second : add({false, 0, {rgb[0], rgb[1], rgb[2]}, 0, 0, layerSlot});
         byColour[key] = group;
         lastKey = key;
         lastGroup = group;
@@ -94,6 +103,7 @@ private:
     std::unordered_map<uint32_t, uint32_t> byColour;
     uint32_t lastKey = NONE;  // never a 24-bit colour
     uint32_t lastGroup = 0;
+    uint32_t layerSlot = 0;
 };
 
 // What the building needs to know of a face: its group and the edges its wire-frame draws.
@@ -105,7 +115,9 @@ unsigned edgesOf(uint32_t key) { return key & ((1u << EDGE_BITS) - 1); }
 
 // Every face's key in table order.
 void classify(const std::deque<Layer>& layers, Grouping& grouping, uint32_t* keys) {
+    uint32_t slot = 0;
     for (const Layer& layer : layers) {
+        grouping.startLayer(slot++);
         if (layer.faceCount == 0) continue;
         uint32_t layerGroup = layer.textured ? grouping.forTexturedLayer(layer) : 0;
         for (int32_t i = 0; i < layer.faceCount; ++i) {
@@ -200,7 +212,13 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers) {
         corner.texCoords[c].st[1] = CORNER_TEX_COORDS[c % 4][1];
     }
     const uint32_t* key = keys.data();
+    uint32_t* const firstEdge = edge;
+    size_t tableFace = 0;
     for (const Layer& layer : layers) {
+        LayerRange range = {static_cast<uint32_t>(layerRanges.size()), 0, 0, tableFace,
+                            static_cast<size_t>(layer.faceCount)};
+        range.firstWireIndex = static_cast<size_t>(edge - firstEdge);
+        tableFace += range.faceCount;
         for (int32_t i = 0; i < layer.faceCount; ++i, ++key) {
             const Face& face = layer.facesBegin[i];
             uint32_t base = 4 * nextFace[groupOf(*key)]++;
@@ -214,6 +232,8 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers) {
                 *edge++ = base + (k + 1) % 4;
             }
         }
+        range.wireIndexCount = static_cast<size_t>(edge - firstEdge) - range.firstWireIndex;
+        layerRanges.push_back(range);
     }
     if (!endArray(corners) || !endArray(wireIndices)) return false;
 
@@ -289,6 +309,7 @@ void FaceArrays::release(Array& array) {
 void FaceArrays::releaseAll() {
     for (Array* array : {&corners, &solidIndices, &wireIndices, &normalLines}) release(*array);
     groups.clear();
+    layerRanges.clear();
     faceTotal = 0;
     wireIndexCount = 0;
     arrayBytes = 0;
@@ -318,7 +339,11 @@ void FaceArrays::drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, 
     }
 }
 
-void FaceArrays::drawSolid() const {
+bool FaceArrays::shows(const uint8_t* shown, size_t shownCount, uint32_t slot) {
+    return !shown || slot >= shownCount || shown[slot] != 0;
+}
+
+void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
     if (faceTotal != 0) {
         uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -329,6 +354,7 @@ void FaceArrays::drawSolid() const {
         glTexCoordPointer(2, GL_SHORT, 0, at(vertices, texCoordsAt(4 * faceTotal)));
         uintptr_t indices = use(solidIndices);
         for (const Group& group : groups) {
+            if (!shows(shown, shownCount, group.slot)) continue;
             useSurface(group);
             drawRange(GL_TRIANGLES, 4 * size_t{group.firstFace}, 4 * size_t{group.faceCount}, indices,
                       SOLID_INDICES_PER_FACE * group.firstFace, SOLID_INDICES_PER_FACE * group.faceCount);
@@ -346,27 +372,37 @@ void FaceArrays::drawSolid() const {
 // model's wire-frame shows the face as its file describes it: the four edges of the
 // quadrilateral, without the diagonal of its triangulation, less the edges the file marks
 // invisible (so that faces put together into a larger polygon show its outline alone).
-void FaceArrays::drawWire() const {
+void FaceArrays::drawWire(const uint8_t* shown, size_t shownCount) const {
     glDisable(GL_TEXTURE_2D);
     if (wireIndexCount != 0) {
         uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
-        drawRange(GL_LINES, 0, 4 * faceTotal, use(wireIndices), 0, wireIndexCount);
+        const uintptr_t indices = use(wireIndices);
+        if (!shown) {
+            drawRange(GL_LINES, 0, 4 * faceTotal, indices, 0, wireIndexCount);
+        } else {
+            for (const LayerRange& range : layerRanges)
+                if (range.wireIndexCount != 0 && shows(shown, shownCount, range.slot))
+                    drawRange(GL_LINES, 0, 4 * faceTotal, indices, range.firstWireIndex, range.wireIndexCount);
+        }
         glDisableClientState(GL_VERTEX_ARRAY);
         unbind();
     }
     glEnable(GL_TEXTURE_2D);
 }
 
-void FaceArrays::drawNormals() const {
+void FaceArrays::drawNormals(const uint8_t* shown, size_t shownCount) const {
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 0.0f);
     if (faceTotal != 0) {
         uintptr_t vertices = use(normalLines);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * faceTotal));
+        for (const LayerRange& range : layerRanges)
+            if (range.faceCount != 0 && shows(shown, shownCount, range.slot))
+                glDrawArrays(GL_LINES, static_cast<GLint>(2 * range.firstFace),
+                             static_cast<GLsizei>(2 * range.faceCount));
         glDisableClientState(GL_VERTEX_ARRAY);
         unbind();
     }

@@ -35,10 +35,11 @@ public:
     bool build(const std::deque<Layer>& layers);
 
     // Each as the model drawing leaves GL: texturing on; the solid drawing white, the normals
-    // yellow; no array enabled and no buffer bound.
-    void drawSolid() const;
-    void drawWire() const;
-    void drawNormals() const;
+    // yellow; no array enabled and no buffer bound. Layers whose slot is 0 in shown are left
+    // out (slots past shownCount, or all with a null shown, are drawn).
+    void drawSolid(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
+    void drawWire(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
+    void drawNormals(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
 
     bool inBufferObjects() const { return corners.buffer != 0; }
     size_t groupCount() const { return groups.size(); }
@@ -47,13 +48,15 @@ public:
     // Corner indices of all faces must fit one 32-bit index and one draw call's count.
     static constexpr size_t MAX_FACES = INT32_MAX / 8;
 
-    // Faces drawn together: a textured layer's under white, or untextured faces of one colour.
+    // Faces drawn together: a textured layer's under white, or untextured faces of one colour
+    // of one layer.
     struct Group {
         bool textured;
         GLuint texture;
         uint8_t rgb[3];
         uint32_t firstFace;  // in the corner array, which holds the groups one after the other
         uint32_t faceCount;
+        uint32_t slot;       // the layer's
     };
 
 private:
@@ -92,9 +95,21 @@ private:
     void drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, uintptr_t indices,
                    size_t firstIndex, size_t indexCount) const;
 
+    static bool shows(const uint8_t* shown, size_t shownCount, uint32_t slot);
+
+    // A layer's part of the wire-frame's indices and of the normal lines, both in table order.
+    struct LayerRange {
+        uint32_t slot;
+        size_t firstWireIndex;
+        size_t wireIndexCount;
+        size_t firstFace;
+        size_t faceCount;
+    };
+
     BufferProcedures gl;
     bool toBuffers = false;
     std::vector<Group> groups;
+    std::vector<LayerRange> layerRanges;
     size_t faceTotal = 0;
     size_t wireIndexCount = 0;
     size_t arrayBytes = 0;

@@ -174,3 +174,9 @@ DxfModel::~DxfModel() {
         if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
     // Each Layer releases its face storage in its own destructor, after this body.
 }
+
+void DxfModel::showLayersAsFiled() {
+    layerShown.assign(layers.size(), 1);
+    for (size_t slot = 0; slot < layers.size(); ++slot)
+        if (layers[slot].offInFile || layers[slot].frozenInFile) layerShown[slot] = 0;
+}

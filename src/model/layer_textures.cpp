@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/recorded_box.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void DxfModel::assignOpenedLayerTextures(const std::string& modelFolder, const s
         std::string note = "layer " + layer.fullName + ": image " + image + " not loaded";
         if (!fileExists(folder + image)) note += " (no such file)";
         report.notes.push_back(note);
-        std::fprintf(stderr, "plexara: %s\n", note.c_str());
-        for (const std::string& box : boxes) std::fprintf(stderr, "plexara:   %s\n", box.c_str());
+        std::fprintf(stderr, "plexara: %s\n", platform::terminalText(note).c_str());
+        for (const std::string& box : boxes) std::fprintf(stderr, "plexara:   %s\n", platform::terminalText(box).c_str());
     }
 }

@@ -51,7 +51,7 @@ void normalLine(const Face& face, float centre[3], float tip[3]) {
 
 void DxfModel::draw() const {
     if (opened) {
-        arrays.drawSolid();
+        arrays.drawSolid(layerShown.data(), layerShown.size());
         return;
     }
     for (const Layer& layer : layers) {
@@ -64,7 +64,7 @@ void DxfModel::draw() const {
 
 void DxfModel::drawWire() const {
     if (opened) {
-        arrays.drawWire();
+        arrays.drawWire(layerShown.data(), layerShown.size());
         return;
     }
     glDisable(GL_TEXTURE_2D);
@@ -80,7 +80,7 @@ void DxfModel::drawWire() const {
 
 void DxfModel::drawNormals() const {
     if (opened) {
-        arrays.drawNormals();
+        arrays.drawNormals(layerShown.data(), layerShown.size());
         return;
     }
     glDisable(GL_TEXTURE_2D);

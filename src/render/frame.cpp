@@ -29,8 +29,10 @@ void Viewer::drawFrame() {
 
     // The scene has no use for the wheel; what it turned is dropped all the same.
     const int notches = takeWheelNotches();
-    if (model->opened && notches != 0) changeSpeed(notches);
-    camera->control(fps);
+    if (model->opened)
+        navigate(notches);
+    else
+        camera->control(fps);
     // An opened model's depth range follows the eye, so it is taken where the eye now is.
     if (model->opened) loadProjection();
 
@@ -51,9 +53,7 @@ void Viewer::drawFrame() {
         keys[KEY_N] = 0;
     }
 
-    // Given under the view matrix alone, so the light stays at the eye.
-    const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, eye);
+    placeLights();
 
     placeModel();
     if (wireframe)
@@ -80,6 +80,7 @@ void Viewer::drawFrame() {
     } else {
         font->print(0, 0, fpsText, 0);
     }
+    if (model->opened && layerPanelShown) drawLayerPanel();
     if (keys[KEY_H]) drawHelp();
     font->end2D();
     if (model->opened && keys[VK_F12]) {
@@ -89,6 +90,7 @@ void Viewer::drawFrame() {
 }
 
 void Viewer::placeModel() {
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    // The model's Z up becomes OpenGL's Y up; a model converted from a Y-up program is kept.
+    if (upAxis == UpAxis::z || !framed) glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
     if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
 }

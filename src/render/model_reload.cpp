@@ -13,6 +13,7 @@
 #include "render/viewer.h"
 #include "state/keys.h"
 #include "state/program_files.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ bool Viewer::reloadModel() {
     // The reading is not a frame's time: the next frame measures from here.
     timer.restart();
     if (!fresh) {
-        std::fprintf(stderr, "plexara: %s not read again: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "plexara: %s not read again: %s\n", platform::terminalText(path).c_str(),
+                     platform::terminalText(why).c_str());
         messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }
@@ -81,7 +83,7 @@ bool Viewer::reloadModel() {
     model = fresh;
     remeasureModel();
     showModelTexts();
-    std::fprintf(stderr, "plexara: read %s again: %s\n", path.c_str(),
+    std::fprintf(stderr, "plexara: read %s again: %s\n", platform::terminalText(path).c_str(),
                  (groupedCount(model->report.faces) + (model->report.faces == 1 ? " face" : " faces")).c_str());
     messages.show(summary() + " - read again", RELOAD_SECONDS, RELOAD_TOPIC);
     for (const std::string& note : notes) messages.show(note, FAILURE_SECONDS);
@@ -94,7 +96,7 @@ bool Viewer::openModelFile(const std::string& path) {
     DxfModel* fresh = readModel(path, programDataFolder(), why);
     timer.restart();
     if (!fresh) {
-        std::fprintf(stderr, "plexara: %s\n", why.c_str());
+        std::fprintf(stderr, "plexara: %s\n", platform::terminalText(why).c_str());
         messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }

@@ -44,7 +44,8 @@ Viewer::~Viewer() {
 }
 
 void Viewer::initGL() {
-    if (fullscreen) {
+    // An opened model's full screen is the desktop's size, which its window tells.
+    if (fullscreen && !modelOpened()) {
         resize(Settings.width, Settings.height);
     } else {
         platform::Rect client = {0, 0, 0, 0};

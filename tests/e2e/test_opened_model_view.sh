@@ -11,7 +11,7 @@ need_program PLEXARA
 need_program PLEXARA_INSPECT
 need_tools xdotool xwininfo import convert awk jq
 corpus="${PLEXARA_CORPUS_DIR:-}/dxf"
-[ -d "$corpus" ] || skip "no corpus at $corpus"
+need_corpus "$corpus"
 start_xvfb
 make_scene 'width=800\nheight=600\ncolorbit=24\nfullscreen=N\n'
 
@@ -96,7 +96,8 @@ for model in "$corpus"/*; do
     echo "$name: $faces faces: covered $covered, spans $wide x $high of the window, brightness $p10 to $p90"
     holds "$covered >= 0.02" || fail "$name: the model covers $covered of the window"
     holds "$wide >= 0.5 || $high >= 0.5" || fail "$name: the model spans only $wide x $high"
-    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (brightness $p10 to $p90)"
+    # A single face may well be one colour: a flat one is seen straight from above.
+    holds "$faces == 1 || $p90 - $p10 >= 10" || fail "$name: one flat colour (brightness $p10 to $p90)"
     # The overlay line at the bottom: bright glyphs in the last rows.
     line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
     holds "$line > 0.02" || fail "$name: no overlay line ($line)"

@@ -249,7 +249,8 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     addFace(roof, faces[3], look(255, 0, 0));
     addFace(tiles, faces[4], look(0, 0, 255));
     build();
-    EXPECT_EQ(opened->arrays.groupCount(), 3u);
+    // Colours are grouped within a layer, never across: a layer can be left out alone.
+    EXPECT_EQ(opened->arrays.groupCount(), 4u);
 
     glColor4f(0, 0, 1, 1);  // the textured layer is not drawn in the current colour either
     auto triangles = feedback([&] { opened->draw(); });
@@ -276,6 +277,17 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0) << "the texture under white";
+
+    // A hidden layer is left out of the solid, the wire-frame and the normals alike.
+    opened->layerShown = {1, 0, 1};
+    EXPECT_EQ(feedback([&] { opened->draw(); }).size(), 8u) << "the roof's red face is not drawn";
+    for (const Primitive& p : feedback([&] { opened->draw(); }))
+        EXPECT_FALSE(sameSpot(p.vertices[0], faces[3].vertices[1]));
+    const size_t wire = feedback([&] { opened->drawWire(); }).size();
+    const size_t normals = feedback([&] { opened->drawNormals(); }).size();
+    opened->layerShown = {1, 1, 1};
+    EXPECT_EQ(feedback([&] { opened->drawWire(); }).size(), wire + 4) << "the roof's four edges";
+    EXPECT_EQ(feedback([&] { opened->drawNormals(); }).size(), normals + 1) << "the roof's normal";
 }
 
 // Texturing on after each drawing, the solid drawing white and bound to its last texture, the

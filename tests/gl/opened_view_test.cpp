@@ -167,10 +167,11 @@ TEST_F(OpenedViewGlTest, BothSidesOfAFaceAreLitAndTheShapeIsShaded) {
     int lit[3];
     for (int i = 0; i < 3; ++i) lit[i] = greyAt(windowOf(m, centres[i]));
     // Ambient alone would give 0.3 of the faces' light grey (204): about 61.
-    EXPECT_GT(lit[0], 150) << "the face turned to the eye";
+    // Seen from 30 degrees up and 30 to the side, the upright faces take the head light at a
+    // slant and little of the fill light from above; the flat one takes both.
+    EXPECT_GT(lit[0], 100) << "the upright face towards the eye";
     EXPECT_NEAR(lit[1], lit[0], 8) << "its back, wound the other way, as bright";
-    EXPECT_GT(lit[2], 80) << "the flat face, seen at 25 degrees";
-    EXPECT_LT(lit[2], lit[0] - 30) << "darker than the upright ones: the shape shows";
+    EXPECT_GT(lit[2], lit[0] + 30) << "the flat face, lit from above too: the shape shows";
 
     keys[KEY_L] = 1;
     frame();

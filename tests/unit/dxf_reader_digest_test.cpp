@@ -31,6 +31,7 @@
 #include "test_dxf_variants.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST(DxfReaderDigest, GeneratedFilesReadAsRecorded) {
 TEST(DxfReaderDigest, CorpusFilesReadAsRecorded) {
     const char* corpus = std::getenv("PLEXARA_CORPUS_DIR");
     std::string dir = corpus ? std::string(corpus) + "/dxf" : "";
-    if (dir.empty() || !std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus";
+    REQUIRE_CORPUS(!dir.empty() && std::filesystem::is_directory(dir), dir);
     std::vector<Case> cases;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();

@@ -18,6 +18,7 @@
 #include "state/flags.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -572,7 +573,7 @@ std::string readBytes(const std::string& path) {
 
 TEST(DxfCorpus, EveryFileGivesTheFacesItHolds) {
     std::string dir = corpusDir();
-    if (dir.empty() || !std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus";
+    REQUIRE_CORPUS(!dir.empty() && std::filesystem::is_directory(dir), dir);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
@@ -611,7 +612,7 @@ TEST(DxfCorpus, EveryFileGivesTheFacesItHolds) {
 
 TEST(DxfCorpus, LightWaveFileInReverseGroupOrder) {
     std::string path = corpusDir() + "/assimp__PinkEggFromLW.dxf";
-    if (corpusDir().empty() || !std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    REQUIRE_CORPUS(!corpusDir().empty() && std::filesystem::exists(path), path);
     Reading r = readDxf(readBytes(path), false, false);
     EXPECT_TRUE(r.boxes.empty());
     EXPECT_STREQ(r.model->layers[0].name, "0");

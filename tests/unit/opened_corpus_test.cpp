@@ -16,6 +16,7 @@
 
 #include "model/dxf_model.h"
 #include "test_dxf_text.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ std::unique_ptr<DxfModel> openCorpusFile(const std::string& name) {
     return std::make_unique<DxfModel>(request);
 }
 
-#define SKIP_WITHOUT_CORPUS()                                                              \
-    if (!fs::is_directory(corpusFolder())) GTEST_SKIP() << "no corpus at " << corpusFolder()
+#define SKIP_WITHOUT_CORPUS() REQUIRE_CORPUS(fs::is_directory(corpusFolder()), corpusFolder().string())
 
 std::map<std::string, long> facesByLayer(const DxfModel& model) {
     std::map<std::string, long> counts;

@@ -105,6 +105,39 @@ TEST(OpenedColours, LayersKeepTheirTableColour) {
     EXPECT_FALSE(opened.layer("Plain")->hasTableColour);
 }
 
+// Layers off (a negative colour) or frozen (flag 1) in the file start hidden, as CAD programs
+// show them; the rest start shown.
+TEST(OpenedLayers, OffAndFrozenLayersStartHidden) {
+    std::string table = layerTable({{{2, "On"}, {70, "0"}, {62, "1"}},
+                                    {{2, "Off"}, {70, "0"}, {62, "-1"}},
+                                    {{2, "Frozen"}, {70, "1"}, {62, "2"}},
+                                    {{2, "Locked"}, {70, "4"}, {62, "3"}},
+                                    {{2, "OffTrue"}, {62, "-1"}, {420, "65280"}}});
+    struct Case {
+        const char* layer;
+        bool shown, off, frozen;
+    } cases[] = {
+        {"On", true, false, false},       {"OFF", false, true, false},   // names in any case
+        {"Frozen", false, false, true},   {"Locked", true, false, false},  // locked is still seen
+        {"OffTrue", false, true, false},  {"Unlisted", true, false, false},
+    };
+    std::string faces;
+    for (const Case& c : cases) faces += face(TRIANGLE, {{8, c.layer}});
+    Opened opened = open(file(table + section("ENTITIES", faces)));
+    ASSERT_EQ(opened.model->layerShown.size(), opened.model->layers.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const Layer* layer = opened.layer(c.layer);
+        ASSERT_NE(layer, nullptr);
+        size_t slot = 0;
+        while (&opened.model->layers[slot] != layer) ++slot;
+        EXPECT_EQ(opened.model->layerShown[slot] != 0, c.shown);
+        EXPECT_EQ(layer->offInFile, c.off);
+        EXPECT_EQ(layer->frozenInFile, c.frozen);
+    }
+    EXPECT_EQ(colourOf(*opened.layer("OffTrue"), 0), Colour({0, 255, 0})) << "off keeps its colour";
+}
+
 // ---- 3DFACE -----------------------------------------------------------------------------------
 
 TEST(OpenedFaces, InvisibleEdgeFlags) {

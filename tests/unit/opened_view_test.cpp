@@ -21,6 +21,12 @@
 
 namespace {
 
+// How far the eye is from the model's centre.
+float away(const Viewer& v, const Vec3& eye) {
+    const double d[3] = {eye.x - v.modelBox.centre[0], eye.y - v.modelBox.centre[1], eye.z - v.modelBox.centre[2]};
+    return static_cast<float>(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+}
+
 struct Quad {
     const char* layer;
     float x, y, z;  // the corner nearest the origin of a 2 x 2 square in the plane z
@@ -99,14 +105,14 @@ TEST_F(OpenedViewTest, RReturnsToTheFramedViewAndASizeChangeFramesItAnew) {
     // A narrow window: the camera at home steps back to keep the width in view.
     v.resize(300, 600);
     EXPECT_TRUE(v.camera->atHome());
-    EXPECT_GT(v.camera->position.z, start.z);
+    EXPECT_GT(away(v, v.camera->position), away(v, start));
     const Vec3 narrow = v.camera->position;
 
     keys[VK_UP] = 1;
     frameAfter(0.5);
     keys[VK_UP] = 0;
     const Vec3 moved = v.camera->position;
-    EXPECT_LT(moved.z, narrow.z);
+    EXPECT_LT(away(v, moved), away(v, narrow));
     v.resize(800, 600);  // a camera the user moved stays
     expectExactly(v.camera->position, moved, "position");
 
@@ -179,7 +185,7 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     EXPECT_GT(range.farPlane, 200) << "looking along the new part, its far end is not cut";
     keys[KEY_R] = 1;
     frameAfter(0.01);
-    EXPECT_GT(v.camera->position.z, eye.z) << "R frames the wider model from further away";
+    EXPECT_GT(away(v, v.camera->position), away(v, eye) * 1.5) << "R frames the wider model from further away";
 }
 
 TEST_F(OpenedViewTest, AFileWithoutFacesSaysSoInASaneView) {
