@@ -61,7 +61,7 @@ void Viewer::drawFrame() {
     else
         model->draw();
     glDisable(GL_LIGHTING);
-    if (model->opened) modelTexts.draw();
+    if (model->opened) modelTexts.draw(model->layerShown.data(), model->layerShown.size());
     if (showNormals) model->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
