@@ -163,7 +163,7 @@ BinaryGroupText::BinaryGroupText(FILE* file, const char* head, size_t headLength
         drained = true;
         return;
     }
-    std::memcpy(raw, head, headLength);
+    if (headLength > 0) std::memcpy(raw, head, headLength);
     end = headLength;
 }
 
