@@ -1,9 +1,11 @@
-// Loading speed and memory of the DXF reader on generated files of N 3DFACE entities in the
+// Loading speed and memory of the DXF readers on generated files of N 3DFACE entities in the
 // usual group order, beside two floors on the same file: a plain read-copy (fread into a 256 KB
 // buffer) and a line-feed count over what was read, whose result is printed so that it cannot
-// be optimised away. The load is the construction of a DxfModel with the texture pass skipped,
-// each in a fresh child process, as the viewer's first load; the reload is a second one in the
-// same process after the first model is deleted, as F1 and F5 do.
+// be optimised away. The headline is the reader users run on a file they open (DxfModel(
+// OpenRequest), texture pass skipped), at each of the thread counts asked for; the scene
+// reader's time on the same file stands beside it. Each load runs in a fresh child process, as
+// the viewer's first load; the reload is a second one in the same process after the first model
+// is deleted, as F1 and F5 do.
 //
 // Files come in two forms of group code lines: bare ("0", "8", "10", as many writers emit them)
 // and padded ("  0", "  8", " 10", right-aligned in three columns). Both hold the same values:
@@ -11,13 +13,16 @@
 // decimals, so values with |x| >= 100 have nine digits (about half of them) and the rest seven
 // or eight; the share actually written is counted and printed.
 //
-// Each file is then read as an opened model (DxfModel(OpenRequest), texture pass skipped) beside
-// the scene reader's time; after the largest N, the opened-model reader also reads the meshes
-// other writers produce: a polyface mesh of about N faces, and a block of 100 faces placed by
+// After the 3DFACE files, the opened-model reader also reads the meshes other writers produce: a
+// polyface mesh of about N faces (the smallest N asked for), and a block of 100 faces placed by
 // N / 10000, N / 1000 and N / 100 inserts.
 //
-//   bench_dxf_load [N ...]                    default: 10000 100000 1000000 2000000, both forms
-//   bench_dxf_load --file PATH                an existing file instead
+// The opened reader's thread count comes from PLEXARA_READ_THREADS in its process (unset: every
+// core); each child sets it before its loads.
+//
+//   bench_dxf_load [--threads LIST] [N ...]   default: 1000000 10000000, both forms; LIST like
+//                                             1,2,4,8,all (the default)
+//   bench_dxf_load [--threads LIST] --file PATH   an existing file instead
 //   bench_dxf_load --write-only PATH N FORM   only write a file (FORM: bare or padded)
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -269,10 +274,16 @@ void freeLargeBlock() {
     std::free(block);
 }
 
+// The scene reader, or the opened reader on `threads` threads (0: its own choice, every core).
+struct Reader {
+    bool opened;
+    int threads;
+};
+
 // Each load runs in a child forked from a parent that has freed no large block, so that, as in
 // the viewer, it starts with a fresh heap (glibc's mmap threshold untouched, no pages left from
 // an earlier load), pays its own first-touch faults and has its own peak.
-Load load(const std::string& path, bool opened = false) {
+Load load(const std::string& path, Reader reader) {
     Load result;
     result.failed = true;
     int channel[2];
@@ -281,9 +292,11 @@ Load load(const std::string& path, bool opened = false) {
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        Load here = loadHere(path, opened);
+        if (reader.threads > 0) setenv("PLEXARA_READ_THREADS", std::to_string(reader.threads).c_str(), 1);
+        else unsetenv("PLEXARA_READ_THREADS");
+        Load here = loadHere(path, reader.opened);
         freeLargeBlock();
-        Load again = loadHere(path, opened);
+        Load again = loadHere(path, reader.opened);
         here.reloadTime = again.time;
         here.reloadFaults = again.faults;
         here.reloadPeakKb = again.peakKb;
@@ -306,91 +319,146 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void printHeader() {
-    std::printf("Times: median of %d interleaved runs with the file in the page cache; xread, xcount: "
-                "load / floor.\n"
-                "long: values of %d or more digits. faults: the load's minor page faults. peak: the "
-                "highest VmHWM of the loads (each in a fresh child process).\n"
-                "goal: the face table (%zu bytes x capacity) + %.0f MiB. reload: a second load in "
-                "the same process after the first model is deleted (F1, F5), its faults and the "
-                "peak over both.\n",
-                RUNS, LONG_VALUE_DIGITS, sizeof(Face), GOAL_MARGIN_MIB);
-    std::printf("%-6s %9s %8s %6s %8s %8s %10s %8s %7s %6s %6s %7s %8s %8s %9s %8s %8s\n", "form",
-                "faces", "file MB", "long", "read ms", "count ms", "lines", "load ms", "ns/face",
-                "xread", "xcount", "faults", "peakMiB", "goalMiB", "reload ms", "rfaults", "rpeakMiB");
+int allThreads() { return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))); }
+
+// "1,2,4,8,all" into thread counts (all: every core).
+bool parseThreads(const char* text, std::vector<int>& threads) {
+    threads.clear();
+    std::string list = text;
+    for (size_t start = 0; start <= list.size();) {
+        size_t comma = std::min(list.find(',', start), list.size());
+        std::string item = list.substr(start, comma - start);
+        long count;
+        if (item == "all") threads.push_back(allThreads());
+        else if (parseCount(item.c_str(), count) && count <= 1024) threads.push_back(static_cast<int>(count));
+        else return false;
+        start = comma + 1;
+    }
+    return !threads.empty();
 }
 
-// `facts` is null for a file not generated here (its faces are what the loader found). Returns
-// the load time.
-double measure(const std::string& path, const char* label, const FileFacts* facts) {
+// The loads of one reader on one file, and their medians.
+struct Loads {
+    std::vector<Load> runs;
+    void add(const Load& l) { runs.push_back(l); }
+    const Load& typical() {
+        std::sort(runs.begin(), runs.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
+        return runs[runs.size() / 2];
+    }
+    long peakKb() const {
+        long peak = 0;
+        for (const Load& l : runs) peak = std::max(peak, l.peakKb);
+        return peak;
+    }
+    long reloadPeakKb() const {
+        long peak = 0;
+        for (const Load& l : runs) peak = std::max(peak, l.reloadPeakKb);
+        return peak;
+    }
+    double reloadTime() const {
+        std::vector<double> times;
+        for (const Load& l : runs) times.push_back(l.reloadTime);
+        return median(times);
+    }
+    bool failed() const {
+        return std::any_of(runs.begin(), runs.end(), [](const Load& l) { return l.failed; });
+    }
+};
+
+void printHeader() {
+    std::printf("Times: median of %d interleaved runs with the file in the page cache (the floors, the scene "
+                "reader and the opened reader at each thread count take turns); xcount: load / count floor.\n"
+                "long: values of %d or more digits. faults: the load's minor page faults. peak: the "
+                "highest VmHWM of the loads (each in a fresh child process).\n"
+                "goal: the face table with its looks + %.0f MiB. reload: a second load in the same "
+                "process after the first model is deleted (F1, F5), and the peak over both.\n",
+                RUNS, LONG_VALUE_DIGITS, GOAL_MARGIN_MIB);
+    std::printf("%-6s %9s %8s %6s %8s %8s %8s %7s %9s %7s %6s %7s %7s %8s %8s %9s %8s\n", "form", "faces",
+                "file MB", "long", "read ms", "count ms", "scene ms", "threads", "opened ms", "ns/face", "xcount",
+                "xscene", "faults", "peakMiB", "goalMiB", "reload ms", "rpeakMiB");
+}
+
+std::string problems(Loads& loads, const std::string& path, long bytes, long lines, const FileFacts* facts) {
+    std::string text;
+    if (loads.failed()) text += "  [load failed]";
+    if (bytes != static_cast<long>(std::filesystem::file_size(path))) text += "  [short read]";
+    if (facts && lines != facts->lines) text += "  [expected " + std::to_string(facts->lines) + " lines]";
+    if (facts && loads.typical().faces != facts->faces) text += "  [expected " + std::to_string(facts->faces) + " faces]";
+    return text;
+}
+
+// The floors, the scene reader and the opened reader at each thread count, interleaved (the
+// readers' order turned each run so that none always follows the same other); one row for each
+// thread count. `facts` is null for a file not generated here (its faces are what the loader
+// found).
+void measure(const std::string& path, const char* label, const FileFacts* facts, const std::vector<int>& threads) {
     double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     long bytes = 0, lines = 0;
     std::vector<double> readTimes, countTimes;
-    std::vector<Load> loads;
+    std::vector<Reader> readers = {{false, 0}};
+    for (int count : threads) readers.push_back({true, count});
+    std::vector<Loads> loads(readers.size());
     for (int run = 0; run < RUNS; ++run) {
         double time;
         bytes = readCopyFloor(path, time);
         readTimes.push_back(time);
         lines = newlineCountFloor(path, time);
         countTimes.push_back(time);
-        loads.push_back(load(path));
+        for (size_t i = 0; i < readers.size(); ++i) {
+            size_t turn = (i + static_cast<size_t>(run)) % readers.size();
+            loads[turn].add(load(path, readers[turn]));
+        }
     }
-    long peakKb = 0, reloadPeakKb = 0;
-    std::vector<double> reloadTimes;
-    for (const Load& l : loads) {
-        peakKb = std::max(peakKb, l.peakKb);
-        reloadPeakKb = std::max(reloadPeakKb, l.reloadPeakKb);
-        reloadTimes.push_back(l.reloadTime);
-    }
-    double peakMib = static_cast<double>(peakKb) / 1024.0;
-    std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
-    const Load& typical = loads[loads.size() / 2];
-    double readTime = median(readTimes), countTime = median(countTimes), loadTime = typical.time;
-    double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
+    double readTime = median(readTimes), countTime = median(countTimes);
+    const Load& scene = loads[0].typical();
     char longShare[16] = "-";
     if (facts)
         std::snprintf(longShare, sizeof longShare, "%.1f%%",
                       100.0 * static_cast<double>(facts->longValues) / static_cast<double>(facts->values));
-    std::printf("%-6s %9ld %8.1f %6s %8.1f %8.1f %10ld %8.1f %7.1f %6.1f %6.1f %7ld %8.1f %8.1f %9.1f %8ld %8.1f",
-                label, typical.faces, megabytes, longShare, readTime * 1e3, countTime * 1e3, lines,
-                loadTime * 1e3, loadTime * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
-                loadTime / readTime, loadTime / countTime, typical.faults, peakMib,
-                tableMib + GOAL_MARGIN_MIB, median(reloadTimes) * 1e3, typical.reloadFaults,
-                static_cast<double>(reloadPeakKb) / 1024.0);
-    bool failed = std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; });
-    if (failed) std::printf("  [load failed]");
-    if (bytes != static_cast<long>(std::filesystem::file_size(path))) std::printf("  [short read]");
-    if (facts && lines != facts->lines) std::printf("  [expected %ld lines]", facts->lines);
-    if (facts && typical.faces != facts->faces) std::printf("  [expected %ld faces]", facts->faces);
-    std::printf("\n");
+    for (size_t i = 1; i < readers.size(); ++i) {
+        const Load& opened = loads[i].typical();
+        double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(opened.capacity) / (1 << 20);
+        std::printf("%-6s %9ld %8.1f %6s %8.1f %8.1f %8.1f %7d %9.1f %7.1f %6.2f %7.2f %7ld %8.1f %8.1f %9.1f %8.1f%s%s\n",
+                    label, opened.faces, megabytes, longShare, readTime * 1e3, countTime * 1e3, scene.time * 1e3,
+                    readers[i].threads, opened.time * 1e3,
+                    opened.time * 1e9 / static_cast<double>(std::max(opened.faces, 1L)), opened.time / countTime,
+                    opened.time / scene.time, opened.faults, static_cast<double>(loads[i].peakKb()) / 1024.0,
+                    tableMib + GOAL_MARGIN_MIB, loads[i].reloadTime() * 1e3,
+                    static_cast<double>(loads[i].reloadPeakKb()) / 1024.0,
+                    problems(loads[i], path, bytes, lines, facts).c_str(),
+                    i == 1 ? problems(loads[0], path, bytes, lines, facts).c_str() : "");
+    }
     std::fflush(stdout);
-    return loadTime;
 }
 
-// ---- The opened-model reader --------------------------------------------------------------
+// ---- The opened-model reader on other entities --------------------------------------------
 
 void printOpenedHeader() {
-    std::printf("%-22s %9s %8s %7s %8s %7s %8s %8s\n", "opened model", "faces", "load ms", "ns/face", "x scene",
+    std::printf("%-22s %7s %9s %8s %7s %7s %8s %8s\n", "opened model", "threads", "faces", "load ms", "ns/face",
                 "faults", "peakMiB", "goalMiB");
 }
 
-// The median of RUNS loads as an opened model, as a row of the table; `sceneLoad` is the scene
-// reader's time on a 3DFACE file of as many faces.
-std::string openedRow(const std::string& path, const std::string& label, double sceneLoad) {
-    std::vector<Load> loads;
-    for (int run = 0; run < RUNS; ++run) loads.push_back(load(path, true));
-    long peakKb = 0;
-    for (const Load& l : loads) peakKb = std::max(peakKb, l.peakKb);
-    std::sort(loads.begin(), loads.end(), [](const Load& a, const Load& b) { return a.time < b.time; });
-    const Load& typical = loads[loads.size() / 2];
-    double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
-    char row[256];
-    std::snprintf(row, sizeof row, "%-22s %9ld %8.1f %7.1f %8.2f %7ld %8.1f %8.1f%s\n", label.c_str(), typical.faces,
-                  typical.time * 1e3, typical.time * 1e9 / static_cast<double>(std::max(typical.faces, 1L)),
-                  typical.time / sceneLoad, typical.faults, static_cast<double>(peakKb) / 1024.0,
-                  tableMib + GOAL_MARGIN_MIB,
-                  std::any_of(loads.begin(), loads.end(), [](const Load& l) { return l.failed; }) ? "  [load failed]" : "");
-    return row;
+// One row for each thread count, the loads interleaved.
+std::string openedRows(const std::string& path, const std::string& label, const std::vector<int>& threads) {
+    std::vector<Loads> loads(threads.size());
+    for (int run = 0; run < RUNS; ++run)
+        for (size_t i = 0; i < threads.size(); ++i) {
+            size_t turn = (i + static_cast<size_t>(run)) % threads.size();
+            loads[turn].add(load(path, {true, threads[turn]}));
+        }
+    std::string rows;
+    for (size_t i = 0; i < threads.size(); ++i) {
+        const Load& typical = loads[i].typical();
+        double tableMib = static_cast<double>(sizeof(Face)) * static_cast<double>(typical.capacity) / (1 << 20);
+        char row[256];
+        std::snprintf(row, sizeof row, "%-22s %7d %9ld %8.1f %7.1f %7ld %8.1f %8.1f%s\n", label.c_str(), threads[i],
+                      typical.faces, typical.time * 1e3,
+                      typical.time * 1e9 / static_cast<double>(std::max(typical.faces, 1L)), typical.faults,
+                      static_cast<double>(loads[i].peakKb()) / 1024.0, tableMib + GOAL_MARGIN_MIB,
+                      loads[i].failed() ? "  [load failed]" : "");
+        rows += row;
+    }
+    return rows;
 }
 
 FILE* createFile(const std::string& path) {
@@ -446,18 +514,16 @@ void generateInserts(const std::string& path, long inserts, int blockFaces) {
     std::fclose(file);
 }
 
-// The meshes and inserts of other writers, beside the scene reader on a 3DFACE file of as many
-// faces.
-std::string openedMeshRows(const std::string& folder, long faces, double sceneLoad) {
+// The meshes and inserts of other writers.
+std::string openedMeshRows(const std::string& folder, long faces, const std::vector<int>& threads) {
     std::string path = folder + "/plexara-bench-mesh.dxf";
     generatePolyface(path, faces);
-    std::string rows = openedRow(path, "polyface mesh", sceneLoad);
+    std::string rows = openedRows(path, "polyface mesh", threads);
     constexpr int BLOCK_FACES = 100;
     for (long inserts : {faces / BLOCK_FACES / 100, faces / BLOCK_FACES / 10, faces / BLOCK_FACES}) {
         if (inserts == 0) continue;
         generateInserts(path, inserts, BLOCK_FACES);
-        rows += openedRow(path, std::to_string(inserts) + " inserts of 100",
-                          sceneLoad * static_cast<double>(inserts * BLOCK_FACES) / static_cast<double>(faces));
+        rows += openedRows(path, std::to_string(inserts) + " inserts of 100", threads);
     }
     std::filesystem::remove(path);
     return rows;
@@ -465,9 +531,10 @@ std::string openedMeshRows(const std::string& folder, long faces, double sceneLo
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_dxf_load [N ...]\n"
-                 "       bench_dxf_load --file PATH\n"
-                 "       bench_dxf_load --write-only PATH N bare|padded\n");
+                 "usage: bench_dxf_load [--threads LIST] [N ...]\n"
+                 "       bench_dxf_load [--threads LIST] --file PATH\n"
+                 "       bench_dxf_load --write-only PATH N bare|padded\n"
+                 "LIST: thread counts of the opened reader, like 1,2,4,8,all (the default)\n");
     return 2;
 }
 
@@ -475,23 +542,28 @@ int usage() {
 
 int main(int argc, char** argv) {
     platform::setMessageBoxSink(quietBox);
-    if (argc >= 2 && std::strcmp(argv[1], "--file") == 0) {
-        if (argc != 3) return usage();
+    std::vector<int> threads = {1, 2, 4, 8, allThreads()};
+    int first = 1;
+    if (argc >= 3 && std::strcmp(argv[1], "--threads") == 0) {
+        if (!parseThreads(argv[2], threads)) return usage();
+        first = 3;
+    }
+    if (argc - first >= 1 && std::strcmp(argv[first], "--file") == 0) {
+        if (argc - first != 2) return usage();
+        const char* path = argv[first + 1];
         std::error_code error;
-        if (!std::filesystem::is_regular_file(argv[2], error)) {
-            std::fprintf(stderr, "bench_dxf_load: no such file: %s\n", argv[2]);
+        if (!std::filesystem::is_regular_file(path, error)) {
+            std::fprintf(stderr, "bench_dxf_load: no such file: %s\n", path);
             return 1;
         }
         printHeader();
-        double sceneLoad = measure(argv[2], "file", nullptr);
-        printOpenedHeader();
-        std::printf("%s", openedRow(argv[2], "file", sceneLoad).c_str());
+        measure(path, "file", nullptr, threads);
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--write-only") == 0) {
+    if (argc - first >= 1 && std::strcmp(argv[first], "--write-only") == 0) {
         long faces;
         CodeForm form;
-        if (argc != 5 || !parseCount(argv[3], faces) || !parseForm(argv[4], form)) return usage();
+        if (first != 1 || argc != 5 || !parseCount(argv[3], faces) || !parseForm(argv[4], form)) return usage();
         FileFacts facts = generate(argv[2], faces, form);
         std::printf("%s: %ld faces, %s codes, %ld lines, %.1f%% of %ld values with %d or more digits\n",
                     argv[2], faces, formName(form), facts.lines,
@@ -500,29 +572,26 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<long> counts;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         long count;
         if (!parseCount(argv[i], count)) return usage();
         counts.push_back(count);
     }
-    if (counts.empty()) counts = {10000, 100000, 1000000, 2000000};
+    if (counts.empty()) counts = {1000000, 10000000};
     std::sort(counts.begin(), counts.end());
     std::string folder = std::filesystem::temp_directory_path().string();
-    std::printf("Coordinates uniform in [%.0f, %.0f), six decimals.\n", -COORDINATE_RANGE, COORDINATE_RANGE);
+    std::printf("Coordinates uniform in [%.0f, %.0f), six decimals. %d cores online.\n", -COORDINATE_RANGE,
+                COORDINATE_RANGE, allThreads());
     printHeader();
-    std::string opened;  // the opened-model table, printed after the scene reader's
-    double sceneLoad = 0;
     for (long n : counts) {
         for (CodeForm form : {CodeForm::bare, CodeForm::padded}) {
             std::string path = folder + "/plexara-bench-" + std::to_string(n) + "-" + formName(form) + ".dxf";
             FileFacts facts = generate(path, n, form);
-            sceneLoad = measure(path, formName(form), &facts);
-            opened += openedRow(path, std::to_string(n) + " 3DFACE " + formName(form), sceneLoad);
+            measure(path, formName(form), &facts, threads);
             std::filesystem::remove(path);
         }
     }
-    opened += openedMeshRows(folder, counts.back(), sceneLoad);
     printOpenedHeader();
-    std::printf("%s", opened.c_str());
+    std::printf("%s", openedMeshRows(folder, counts.front(), threads).c_str());
     return 0;
 }

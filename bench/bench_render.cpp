@@ -7,7 +7,12 @@
 // an index buffer, the least any drawing can send ("to best": the ratio to the fastest of all).
 // Each frame is cleared and finished (glFinish); the contenders of a case take turns, and each
 // figure is the median of its turns. Each case's drawing and floor are checked to leave the same
-// picture, so that no floor draws less than what it stands for. Only measures and prints.
+// picture, so that no floor draws less than what it stands for.
+//
+// Then the viewer's real frame: a Viewer showing a rolling terrain of as many faces opened from
+// a file (terrain_model.h), each frame Viewer::drawFrame (lit, two-sided, with the overlay) and
+// glFinish, solid and wire-frame, the camera at rest and moving (the pointer pushed a few pixels
+// to either side in turn, so the view sways over the model). Only measures and prints.
 //
 //   DISPLAY=:N build/bench/bench_render [seconds per turn, default 1] [turns, default 5] [faces ...]
 #include <GL/gl.h>
@@ -22,10 +27,19 @@
 #include <memory>
 #include <vector>
 
+#include <filesystem>
+#include <string>
+
 #include "app/tool_gl_context.h"
 #include "model/buffer_objects.h"
 #include "model/dxf_model.h"
+#include "platform/platform.h"
+#include "platform/tool_controls.h"
+#include "render/viewer.h"
 #include "state/flags.h"
+#include "state/program_files.h"
+#include "state/settings.h"
+#include "terrain_model.h"
 
 namespace {
 
@@ -216,6 +230,44 @@ std::vector<double> race(std::vector<Contender>& contenders, double seconds, int
     return medians;
 }
 
+// The viewer's frames of a terrain of `count` faces: at rest and moving, solid and wire-frame,
+// taking turns; frame times in milliseconds.
+bool viewerRows(int count, double seconds, int turns) {
+    std::string path = std::filesystem::temp_directory_path().string() + "/plexara-bench-render.dxf";
+    if (!writeTerrain(path, count)) return false;
+    Files.openedModel = path;
+    Files.dataFolder = PLEXARA_SOURCE_DIR "/data/";
+    Settings.width = WIDTH;
+    Settings.height = HEIGHT;
+    const int centreX = WIDTH / 2, centreY = HEIGHT / 2;
+    platform::useVirtualPointer(centreX, centreY);
+    sceneError = false;
+    auto viewer = std::make_unique<Viewer>();
+    std::filesystem::remove(path);
+    if (sceneError) return false;
+    int sway = 0;
+    auto frameAt = [&](bool wire, bool moving) {
+        return [&viewer, &sway, wire, moving, centreX, centreY] {
+            viewer->wireframe = wire;
+            if (moving) platform::setCursorPos(centreX + ((sway++ / 8) % 2 ? 3 : -3), centreY);
+            viewer->drawFrame();
+            glFinish();
+        };
+    };
+    std::vector<Contender> contenders;
+    for (bool wire : {false, true})
+        for (bool moving : {false, true}) contenders.push_back({frameAt(wire, moving), {}});
+    std::vector<double> fps = race(contenders, seconds, turns);
+    const char* names[4] = {"solid at rest", "solid moving", "wire at rest", "wire moving"};
+    for (int i = 0; i < 4; ++i)
+        std::printf("%-8d viewer %-14s %8.2f fps %8.1f ms a frame (lit: %s)\n", count, names[i], fps[static_cast<size_t>(i)],
+                    1000.0 / fps[static_cast<size_t>(i)], viewer->lighting ? "yes" : "no");
+    std::fflush(stdout);
+    viewer.reset();
+    Files = ProgramFiles();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +333,13 @@ int main(int argc, char** argv) {
                     static_cast<double>(opened->arrays.byteSize()) / count,
                     opened->arrays.inBufferObjects() ? "in buffer objects" : "client arrays");
         std::fflush(stdout);
+        scene.reset();
+        opened.reset();
+        if (!viewerRows(count, seconds, turns)) {
+            std::fprintf(stderr, "bench_render: no viewer for the terrain of %d faces\n", count);
+            return 1;
+        }
+        setView();
     }
     return 0;
 }

@@ -35,7 +35,8 @@ const char* lossReason(Loss loss, const EntityKind* kind) {
 
 }  // namespace
 
-EntityContext::EntityContext(GroupReader& groups, DxfModel& model) : groups(groups), store(model), model(model) {}
+EntityContext::EntityContext(GroupReader& groups, DxfModel& model)
+    : groups(groups), store(model), model(model), skippedKinds(SKIPPED_KINDS) {}
 
 Entity& EntityContext::startEntity() {
     entity.layerGiven = false;
@@ -74,16 +75,21 @@ bool EntityContext::drawable(const Entity& e, std::string_view subject) {
 }
 
 void EntityContext::countSkipped(std::string_view subject, Loss loss, int64_t count) {
-    std::string name = lossName(subject, loss);
+    addSkipped(lossName(subject, loss), lossReason(loss, current), count);
+}
+
+void EntityContext::addSkipped(std::string name, const char* reason, int64_t count) {
     auto found = skipped.find(name);
-    if (found == skipped.end() && skipped.size() >= SKIPPED_KINDS) found = skipped.find(OTHER_KINDS);
-    if (found != skipped.end()) {
-        found->second.count += count;
-    } else if (skipped.size() >= SKIPPED_KINDS) {
-        skipped.emplace(OTHER_KINDS, Skipped{count, NOT_READ});
-    } else {
-        skipped.emplace(std::move(name), Skipped{count, lossReason(loss, current)});
+    if (found == skipped.end() && skipped.size() >= skippedKinds) {
+        kindsRanOver = true;
+        found = skipped.find(OTHER_KINDS);
+        name = OTHER_KINDS;
+        reason = NOT_READ;
     }
+    if (found != skipped.end())
+        found->second.count += count;
+    else
+        skipped.emplace(std::move(name), Skipped{count, reason, skipped.size()});
 }
 
 bool EntityContext::toNextEntity() {

@@ -83,6 +83,7 @@ private:
     struct Skipped {
         int64_t count;
         const char* reason;
+        size_t order;  // how many names came before it
     };
     struct NameHash {
         using is_transparent = void;
@@ -90,6 +91,7 @@ private:
     };
 
     Block& currentBlock();
+    void addSkipped(std::string name, const char* reason, int64_t count);
 
     DxfModel& model;
     const EntityKind* current = nullptr;  // null while reading a type the table does not list
@@ -100,4 +102,9 @@ private:
     Block* looseEntities = nullptr;  // entities of the BLOCKS section outside any block
     Entity entity;
     std::unordered_map<std::string, Skipped, NameHash, std::equal_to<>> skipped;
+    // Names counted apart before the rest are counted together. A stretch read on its own
+    // thread counts many more apart, so that the stretches together count as one reading does,
+    // and says when even that was not enough.
+    size_t skippedKinds;
+    bool kindsRanOver = false;
 };

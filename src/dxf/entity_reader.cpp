@@ -14,6 +14,9 @@
 namespace {
 
 constexpr const char* PAPER_SPACE = " in paper space";
+// A stretch read on its own thread counts this many names apart (and gives way to one reading
+// beyond it), so that the first ones of the whole file are among them.
+constexpr size_t STRETCH_SKIPPED_KINDS = 4096;
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -90,10 +93,11 @@ void EntityReader::noteSkipped() {
 
 // Values that should be numbers and are not: the file is damaged or not what it says.
 void EntityReader::noteNotNumbers() {
-    int64_t count = groups.notNumbers();
+    int64_t count = groups.notNumbers() + stretchNotNumbers;
     if (count == 0) return;
-    std::string quoted = "\"" + groups.firstNotNumber() + "\"";
-    std::string line = std::to_string(groups.firstNotNumberLine());
+    bool here = groups.notNumbers() > 0;
+    std::string quoted = "\"" + (here ? groups.firstNotNumber() : stretchFirstNotNumber) + "\"";
+    std::string line = std::to_string(here ? groups.firstNotNumberLine() : stretchFirstNotNumberLine);
     model.report.notes.push_back(count == 1 ? "line " + line + ": " + quoted + " is not a number (read as 0 or as far as it is one)"
                                             : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
 }
@@ -133,6 +137,11 @@ bool EntityReader::readSection() {
         held = true;
         return true;
     }
+    if (groups.valueIs("ENTITIES") && stopAtEntities) {
+        atEntities = true;
+        return false;
+    }
+    if (groups.valueIs("TABLES") || groups.valueIs("BLOCKS") || groups.valueIs("ENTITIES")) ++sectionsRead;
     if (groups.valueIs("TABLES")) return readEntries(Section::tables);
     if (groups.valueIs("BLOCKS")) {
         context.space = EntityContext::Space::block;
@@ -252,4 +261,41 @@ bool EntityReader::readBlockStart() {
         context.block = &context.blocks.define(name, base);
     }
     return groups.atEntityStart();
+}
+
+bool EntityReader::readToEntities() {
+    stopAtEntities = true;
+    readFile();
+    stopAtEntities = false;
+    return atEntities && groups.error().empty() && !context.failed();
+}
+
+bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole) {
+    context.store.shareTableColours(head.context.store);
+    context.skippedKinds = STRETCH_SKIPPED_KINDS;
+    bool sectionEnded = readEntries(Section::entities);
+    if (last) whole = sectionEnded && readFile();
+    bool clean = groups.error().empty() && !context.failed() && !context.kindsRanOver;
+    if (last) return clean && sectionsRead == 0;
+    return clean && sectionEnded && !held && static_cast<uint64_t>(groups.offset()) == size;
+}
+
+bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
+    FaceStore& store = context.store;
+    if (!store.absorb(part.context.store)) return false;
+    std::vector<std::pair<const std::string*, const EntityContext::Skipped*>> skipped;
+    for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
+    std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    for (const auto& [name, entry] : skipped) context.addSkipped(*name, entry->reason, entry->count);
+    for (InsertEntity& insert : part.context.modelInserts) {
+        insert.layer = store.layerId(part.context.store.layerName(insert.layer));
+        context.modelInserts.push_back(std::move(insert));
+    }
+    const GroupReader& values = part.groups;
+    if (values.notNumbers() > 0 && groups.notNumbers() + stretchNotNumbers == 0) {
+        stretchFirstNotNumber = values.firstNotNumber();
+        stretchFirstNotNumberLine = linesBefore + values.firstNotNumberLine();
+    }
+    stretchNotNumbers += values.notNumbers();
+    return true;
 }

@@ -21,6 +21,26 @@ public:
     // False when reading stopped at a fault of the file (report.error says which).
     bool read();
 
+    // Reading on several threads (parallel_reading.h), in three steps that leave what read()
+    // leaves. First the sections before the entities, up to the ENTITIES section's header: true
+    // when the groups stand right after it, false when the file ended, failed or had none.
+    bool readToEntities();
+    // Then each stretch of that section on a reader of its own (with the head's LAYER colours):
+    // its entities up to the ENDSEC put after a stretch that is not the last, or for the last,
+    // up to the section's own end and the rest of the file. False when the stretch cannot stand
+    // for what one reading would read there: it did not end exactly at its end `size` (a cut that
+    // was no entity's start), the section ended before, the rest of the file holds a section
+    // that is read, a fault of the file or of storage, or too many kinds left out. `whole`: the
+    // file's EOF line was reached.
+    bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole);
+    // Then the stretches in file order: what each read taken over as if read here, its not-numbers'
+    // lines counted from `linesBefore` (the lines of the file before the stretch; only looked at
+    // when the stretch has any). False when storage runs out.
+    bool absorb(EntityReader& part, int64_t linesBefore);
+    bool hasNotNumbers() const { return groups.notNumbers() > 0; }
+    // And last, the inserts placed and the report made, as read() ends.
+    bool finishStretches(bool whole) { return finish(whole); }
+
 private:
     enum class Section { tables, blocks, entities };
 
@@ -43,4 +63,11 @@ private:
     EntityContext context;
     std::string entityType;  // the type of the entity being read
     bool held = false;       // groups holds a pair not yet acted on
+    bool stopAtEntities = false;
+    bool atEntities = false;   // stopped right after the ENTITIES section's header
+    int sectionsRead = 0;      // TABLES, BLOCKS and ENTITIES sections entered
+    // Values that are no numbers, in the stretches taken over.
+    int64_t stretchNotNumbers = 0;
+    std::string stretchFirstNotNumber;
+    int64_t stretchFirstNotNumberLine = 0;
 };

@@ -159,3 +159,22 @@ void FaceStore::reportBounds(ModelReport& report) const {
     std::copy(low, low + 3, report.boundsMin);
     std::copy(high, high + 3, report.boundsMax);
 }
+
+bool FaceStore::absorb(FaceStore& part) {
+    if (outOfMemory) return false;
+    for (Layer& layer : part.model.layers) {
+        Layer& into = model.layers[static_cast<size_t>(slotOf(layerId(layer.fullName)))];
+        if (!into.appendFaces(layer)) {
+            outOfMemory = true;
+            return false;
+        }
+    }
+    for (size_t source = 0; source < counts.size(); ++source)
+        for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
+    nonFiniteFaces += part.nonFiniteFaces;
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min(low[axis], part.low[axis]);
+        high[axis] = std::max(high[axis], part.high[axis]);
+    }
+    return true;
+}

@@ -60,6 +60,14 @@ public:
         return counts[source][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
+    // For a store that reads a stretch of the same file on another thread: the LAYER table's
+    // colours as this one has them.
+    void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
+    // Takes over what a stretch's store holds, as if its faces had been stored here after this
+    // one's: its slots' faces in their order (slots made here as they first come), its counts,
+    // faces left out and extent. False when storage runs out (failed() then).
+    bool absorb(FaceStore& part);
+
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;
 

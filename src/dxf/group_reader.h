@@ -74,6 +74,8 @@ public:
     // one pass this way instead of a round trip a pair.
     bool takeNumbers(const int16_t* codes, int count, double* values);
     int64_t lineNumber() const { return line; }  // of the value line just read
+    // Where in the file the next unread byte is: right after the pair just read.
+    int64_t offset() const { return window.offset(); }
 
     bool ended() const { return atEnd && failure.empty(); }
     const std::string& error() const { return failure; }

@@ -8,6 +8,7 @@
 #include "model/dxf_model.h"
 #include "dxf/entity_reader.h"
 #include "dxf/group_reader.h"
+#include "dxf/parallel_reading.h"
 #include "platform/files.h"
 #include "state/program_files.h"
 
@@ -35,9 +36,14 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         return;
     }
     {
-        GroupReader groups(source);
-        EntityReader entities(groups, *this);
-        if (!entities.read()) report.error = "Cannot read " + request.path + ": " + report.error;
+        bool readWell = false;
+        int threads = request.threads > 0 ? request.threads : readThreads();
+        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+            GroupReader groups(source);
+            EntityReader entities(groups, *this);
+            readWell = entities.read();
+        }
+        if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
     }
     std::fclose(source);
     if (!report.error.empty()) return;

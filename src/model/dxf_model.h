@@ -57,6 +57,12 @@ public:
     }
     // An opened model's face with its look.
     bool addFace(const Face& face, const FaceLook& look);
+    // Room for `count` faces in all, taken at once (the capacity then is exactly that, or more
+    // when it was). False when storage cannot grow (nothing changes).
+    bool reserveFaces(int64_t count);
+    // Appends copies of another layer's faces and looks, in their order. False when storage
+    // cannot grow (nothing changes).
+    bool appendFaces(const Layer& from);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
@@ -106,6 +112,10 @@ struct OpenRequest {
     std::string dataFolder = "data/";
     bool withTexturePass = true;  // false: tools that read without a GL context (no textures, no
                                   // drawing arrays: such a model draws nothing)
+    // The threads the file is read with (0: readThreads(), every core), and the size from which
+    // it is read on more than one (smaller files cost more in threads than they give).
+    int threads = 0;
+    uint64_t threadedFrom = uint64_t(1) << 20;
 };
 
 class DxfModel {
@@ -117,6 +127,9 @@ public:
     // An opened model: never shows a box and never sets sceneError; what went wrong is in
     // report (report.error when the file could not be read at all).
     explicit DxfModel(const OpenRequest& request);
+    // An empty opened model, for a reader to fill: a stretch of a file read on a thread of its
+    // own.
+    DxfModel() : opened(true) {}
     ~DxfModel();  // deletes the textures of textured slots and the arrays' buffers, then releases
                   // face storage
     DxfModel(const DxfModel&) = delete;

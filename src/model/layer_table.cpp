@@ -95,6 +95,32 @@ void Layer::touchAhead() {
     toucher->touch(reinterpret_cast<void*>(from), to - from);
 }
 
+bool Layer::reserveFaces(int64_t count) {
+    if (count <= capacity()) return true;
+    if (count > INT32_MAX) return false;
+    if (toucher) toucher->wait();  // no touch of a mapping being moved
+    size_t size = static_cast<size_t>(facesEnd - facesBegin);
+    void* storage = growFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face),
+                                    static_cast<size_t>(count) * sizeof(Face));
+    if (!storage) return false;
+    facesBegin = static_cast<Face*>(storage);
+    facesEnd = facesBegin + size;
+    capacityEnd = facesBegin + count;
+    touchedEnd = capacityEnd;
+    looks.reserve(static_cast<size_t>(count));
+    return true;
+}
+
+bool Layer::appendFaces(const Layer& from) {
+    if (from.faceCount == 0) return true;
+    if (!reserveFaces(int64_t(faceCount) + from.faceCount)) return false;
+    looks.insert(looks.end(), from.looks.begin(), from.looks.end());
+    std::memcpy(facesEnd, from.facesBegin, static_cast<size_t>(from.faceCount) * sizeof(Face));
+    facesEnd += from.faceCount;
+    faceCount += from.faceCount;
+    return true;
+}
+
 bool Layer::addFace(const Face& face, const FaceLook& look) {
     looks.push_back(look);
     if (addFace(face)) return true;
