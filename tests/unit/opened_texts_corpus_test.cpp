@@ -138,8 +138,7 @@ void checkMtext(const DxfModel& model, const ModelText& mine, const nlohmann::js
     EXPECT_NEAR(mine.height, height, tolerance) << what;
     std::string firstLine = mine.text.substr(0, mine.text.find('\n'));
     if (firstLine.empty() || firstLine.front() == ' ' || firstLine.back() == ' ') return;
-    size_t glyphs = 0;
-    for (uint8_t glyph : glyphsOf(firstLine)) glyphs += glyph != 0;
+    size_t glyphs = placeGlyphs(firstLine, AlignX::left, AlignY::baseline, 0).size();
     DrawnLine line = drawnLine(model, mine.firstGlyph, mine.firstGlyph + glyphs - 1);
     EXPECT_GT(line.along.dot(vecOf(ref["along"])), 0.9999) << what << " direction";
     EXPECT_GT(line.up.dot(vecOf(ref["up"])), 0.9999) << what << " plane";

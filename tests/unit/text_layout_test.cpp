@@ -85,11 +85,35 @@ TEST(TextLayout, GlyphsStandWhereTheAlignmentPuts) {
         {"mtext bottom", "A\nB", AlignX::right, AlignY::mtextBottom, {{-11, 16}, {-11, -4}}},
     };
     for (const Case& c : cases) EXPECT_EQ(corners(placeGlyphs(c.text, c.x, c.y, 20)), c.cells) << c.name;
-    std::vector<PlacedGlyph> glyphs = placeGlyphs("A\u00B0~", AlignX::left, AlignY::baseline, 20);
-    ASSERT_EQ(glyphs.size(), 3u);
-    EXPECT_EQ(glyphs[0].glyph, 'A' - 32);
-    EXPECT_EQ(glyphs[1].glyph, '?' - 32);  // no glyph for it in the sheet
-    EXPECT_EQ(glyphs[2].glyph, '~' - 32);
+}
+
+// Characters the sheet lacks: accented letters as their letter, the drawing signs put together
+// from glyphs within the character's cell, anything else a '?'.
+TEST(TextLayout, CharactersTheSheetLacks) {
+    struct Piece {
+        char glyph;
+        float x, y, size;
+        bool operator==(const Piece&) const = default;
+    };
+    struct Case {
+        const char* text;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {"A~", {{'A', 0, -4, 1}, {'~', 11, -4, 1}}},
+        {"\u00E9\u00C4\u00DF", {{'e', 0, -4, 1}, {'A', 11, -4, 1}, {'s', 22, -4, 1}}},
+        {"5\u00B0", {{'5', 0, -4, 1}, {'o', 13, 4, 0.55f}}},
+        {"\u00B1", {{'+', 0, -3, 1}, {'_', 0, -1, 1}}},
+        {"\u2300", {{'O', 0, -4, 1}, {'/', 0, -4, 1}}},
+        {"\u03A9x", {{'?', 0, -4, 1}, {'x', 11, -4, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Piece> pieces;
+        for (const PlacedGlyph& g : placeGlyphs(c.text, AlignX::left, AlignY::baseline, 20))
+            pieces.push_back({static_cast<char>(g.glyph + 32), g.x, g.y, g.size});
+        EXPECT_EQ(pieces, c.pieces) << c.text;
+    }
+    // A put-together sign is one character wide.
+    EXPECT_EQ(placeGlyphs("\u00B1A", AlignX::right, AlignY::baseline, 0).back().x, -11);
 }
 
 TEST(TextLayout, WordsWrapAtTheWidth) {

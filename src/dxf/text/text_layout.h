@@ -25,17 +25,29 @@ constexpr double DEFAULT_TEXT_HEIGHT = 2.5;  // a height of zero or less, as CAD
 double textHeight(double height);
 
 // The glyph of a character: the printable ASCII characters are glyphs 0 to 95 of the sheet;
-// others, which the sheet lacks, show as '?'.
+// the Latin-1 letters show as their letter without its accent; others, which the sheet lacks,
+// show as '?'.
 uint8_t glyphOf(char32_t c);
 // The characters of a UTF-8 text, one glyph each (a blank is one too).
 std::vector<uint8_t> glyphsOf(std::string_view utf8);
+
+// How a character is drawn: one or two of the sheet's glyphs, each moved (font units) and
+// scaled within the character's cell. The signs drawings use most, which the sheet lacks, are
+// put together from its glyphs: a raised small o for the degree sign, + over _ for plus-minus,
+// O through / for the diameter sign.
+struct GlyphPiece {
+    uint8_t glyph;
+    float dx, dy, size;
+};
+int piecesOf(char32_t c, GlyphPiece pieces[2]);
 
 enum class AlignX { left, centre, right };
 enum class AlignY { baseline, bottom, middle, top, mtextTop, mtextMiddle, mtextBottom };
 
 struct PlacedGlyph {
     uint8_t glyph;
-    float x, y;  // the cell's lower-left corner, font units from the alignment point
+    float x, y;       // the cell's lower-left corner, font units from the alignment point
+    float size = 1;   // of the cell, in full cells
 };
 
 // Lines (split at line feeds) from the alignment point: each line set left, centred or right
