@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""The TEXT and MTEXT entities of a DXF file's model space as python3-ezdxf reads them, printed
-as one JSON list, for the test that compares where the viewer sets its glyphs:
+"""The TEXT and MTEXT entities of a DXF file's model space as python3-ezdxf reads them, with the
+visible ATTRIBs of its inserts and the texts of the blocks that inserts and dimensions place
+(ezdxf's virtual entities, to any depth), printed as one JSON list, for the test that compares
+where the viewer sets its glyphs:
 
   TEXT:  {"type", "text", "alignment": ezdxf's name ("LEFT", "MIDDLE_CENTER", "FIT", ...),
           "first", "second": the alignment points, "along", "up": unit vectors of the text's
@@ -46,6 +48,20 @@ def mtext_entry(e):
             "up": list(up), "height": e.dxf.char_height, "attachment": e.dxf.attachment_point}
 
 
+def collect(e, entries):
+    kind = e.dxftype()
+    if kind in ("TEXT", "ATTRIB"):
+        if kind == "TEXT" or not e.dxf.flags & 1:
+            entries.append(text_entry(e))
+    elif kind == "MTEXT":
+        entries.append(mtext_entry(e))
+    elif kind in ("INSERT", "DIMENSION"):
+        for part in e.virtual_entities():
+            collect(part, entries)
+        for attrib in getattr(e, "attribs", []):
+            collect(attrib, entries)
+
+
 def main():
     try:
         doc = ezdxf.readfile(sys.argv[1])
@@ -53,10 +69,7 @@ def main():
         sys.exit(1)
     entries = []
     for e in doc.modelspace():
-        if e.dxftype() == "TEXT":
-            entries.append(text_entry(e))
-        elif e.dxftype() == "MTEXT":
-            entries.append(mtext_entry(e))
+        collect(e, entries)
     print(json.dumps(entries))
 
 

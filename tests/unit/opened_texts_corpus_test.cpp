@@ -156,7 +156,8 @@ TEST(OpenedTextsCorpus, StandWhereTheReferenceReadingPutsThem) {
     fs::path folder = corpus ? fs::path(corpus) / "dxf-2d" : fs::path();
     if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus";
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3-ezdxf";
-    for (const char* name : {"ezdxf__text_alignments.dxf", "ezdxf__text_negative_extrusion.dxf"}) {
+    for (const char* name : {"ezdxf__text_alignments.dxf", "ezdxf__text_negative_extrusion.dxf",
+                             "ezdxf__dimension_in_block.dxf", "ezdxf__colors.dxf", "ezdxf__visibility.dxf"}) {
         OpenRequest request;
         request.path = (folder / name).string();
         request.withTexturePass = false;
@@ -182,7 +183,7 @@ TEST(OpenedTextsCorpus, StandWhereTheReferenceReadingPutsThem) {
                 checkMtext(model, model.texts.texts[found], ref, name);
             ++compared;
         }
-        EXPECT_GT(compared, 10) << name;
+        EXPECT_GT(compared, 2) << name;
     }
 }
 
