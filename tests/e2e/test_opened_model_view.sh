@@ -3,8 +3,7 @@
 # says how many): the first picture shows the model framed (its pixels spread over much of the
 # window, a fair part of it covered) and lit (more than one shade), under an overlay line naming
 # the file. One without faces opens all the same, on a black picture with its overlay line; one
-# that cannot be read (the binary DXF) gives one box and exit status 1. KEEP_SCENE=1 keeps the
-# pictures.
+# that cannot be read gives one box and exit status 1. KEEP_SCENE=1 keeps the pictures.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA
