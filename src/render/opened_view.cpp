@@ -3,9 +3,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "camera/camera.h"
 #include "camera/model_units.h"
@@ -24,11 +26,12 @@ std::string counted(long count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
-long layersWithFaces(const DxfModel& model) {
-    long count = 0;
-    for (const Layer& layer : model.layers)
-        if (layer.faceCount > 0) ++count;
-    return count;
+// The layers that show something: faces or texts.
+long layersDrawn(const DxfModel& model) {
+    std::vector<bool> drawn(model.layers.size(), false);
+    for (size_t slot = 0; slot < model.layers.size(); ++slot) drawn[slot] = model.layers[slot].faceCount > 0;
+    for (const ModelText& text : model.texts.texts) drawn[static_cast<size_t>(text.slot)] = true;
+    return static_cast<long>(std::count(drawn.begin(), drawn.end(), true));
 }
 
 // Three significant digits, without an exponent: "2,000", "12.3", "0.0234".
@@ -106,8 +109,9 @@ void Viewer::changeSpeed(int notches) {
 
 std::string Viewer::summary() const {
     const ModelReport& report = model->report;
+    const long texts = static_cast<long>(model->texts.texts.size());
     return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
-           counted(layersWithFaces(*model), "layer", "layers");
+           (texts > 0 ? counted(texts, "text", "texts") + ", " : "") + counted(layersDrawn(*model), "layer", "layers");
 }
 
 void Viewer::announceModel() {
