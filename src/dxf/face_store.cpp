@@ -102,8 +102,11 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     return true;
 }
 
-void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                        const Transform& transform) {
     if (outOfMemory) return;
+    std::vector<Rgb> inlineColours;
+    for (const EntityColour& colour : text.colours) inlineColours.push_back(resolveColour(colour, layerColour(layer), blockColour, DEFAULT_RGB));
     ModelText stored;
     std::vector<TextGlyph> glyphs(text.quads.size());
     double insert[3];
@@ -116,7 +119,9 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, 
     for (size_t i = 0; i < glyphs.size(); ++i) {
         TextGlyph& glyph = glyphs[i];
         glyph.glyph = text.quads[i].glyph;
-        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        int32_t run = text.quads[i].colour;
+        const Rgb& colour = run >= 0 && static_cast<size_t>(run) < inlineColours.size() ? inlineColours[static_cast<size_t>(run)] : rgb;
+        std::memcpy(glyph.rgb, colour.value, sizeof glyph.rgb);
         for (int k = 0; k < 4; ++k) {
             double corner[3];
             applyTransform(transform, text.quads[i].corners[k], corner);

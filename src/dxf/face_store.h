@@ -51,8 +51,10 @@ public:
     // Stores the face (its normal computed here) in the slot.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert);
     // Stores the text on the layer's slot in that colour, moved by `transform` (where an insert
-    // places it; the identity in model space).
-    void addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform);
+    // places it; the identity in model space); its inline colours resolve as its own would, with
+    // `blockColour` for BYBLOCK.
+    void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                 const Transform& transform);
     bool failed() const { return outOfMemory; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.

@@ -37,6 +37,35 @@ TEST(TextContent, MtextFormattingIsTakenOut) {
     for (const Case& c : cases) EXPECT_EQ(plainTextOfMtext(c.value), c.plain) << c.value;
 }
 
+TEST(TextContent, MtextColoursRunFromWhereTheyAreSetToWhereTheirGroupEnds) {
+    using Kind = InlineColour::Kind;
+    struct Run {
+        size_t at;
+        Kind kind;
+        int32_t value;
+        bool operator==(const Run&) const = default;
+    };
+    struct Case {
+        const char* value;
+        const char* plain;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"none", "none", {}},
+        {"a{\\C1;red}b", "aredb", {{1, Kind::index, 1}, {4, Kind::entity, 0}}},
+        {"\\C3;x\\c255;y", "xy", {{0, Kind::index, 3}, {1, Kind::rgb, 255}}},
+        {"{\\C1;a{\\C2;b}c}d", "abcd", {{0, Kind::index, 1}, {1, Kind::index, 2}, {2, Kind::index, 1}, {3, Kind::entity, 0}}},
+        {"%%d{\\C5;%%p}", "\u00B0\u00B1", {{2, Kind::index, 5}, {4, Kind::entity, 0}}},  // offsets in the plain text
+        {"\\C1;\\C2;x}}", "x", {{0, Kind::index, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<InlineColour> colours;
+        EXPECT_EQ(plainTextOfMtext(c.value, &colours), c.plain) << c.value;
+        std::vector<Run> runs;
+        for (const InlineColour& colour : colours) runs.push_back({colour.at, colour.kind, colour.value});
+        EXPECT_EQ(runs, c.runs) << c.value;
+    }
+}
+
 TEST(TextContent, TextValuesKeepTheirBackslashesAndDecodePercentCodes) {
     struct Case {
         std::string value;

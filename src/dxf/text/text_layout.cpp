@@ -107,16 +107,18 @@ std::vector<PlacedGlyph> placeGlyphs(std::string_view text, AlignX alignX, Align
     }
     std::vector<PlacedGlyph> placed;
     for (size_t row = 0; row < lines.size(); ++row) {
+        size_t lineStart = static_cast<size_t>(lines[row].data() - text.data());
         double width = FONT_ADVANCE * static_cast<double>(glyphsOf(lines[row]).size());
         double x = alignX == AlignX::left ? 0 : alignX == AlignX::centre ? -width / 2 : -width;
         double y = rise - lineStep * static_cast<double>(row) - FONT_BASELINE;
         for (size_t at = 0; at < lines[row].size();) {
+            size_t source = lineStart + at;
             GlyphPiece pieces[2];
             int count = piecesOf(nextCharacter(lines[row], at), pieces);
             for (int i = 0; i < count; ++i)
                 if (pieces[i].glyph != 0)
                     placed.push_back({pieces[i].glyph, static_cast<float>(x + pieces[i].dx),
-                                      static_cast<float>(y + pieces[i].dy), pieces[i].size});
+                                      static_cast<float>(y + pieces[i].dy), pieces[i].size, source});
             x += FONT_ADVANCE;
         }
     }

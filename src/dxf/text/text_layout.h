@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dxf/blocks/insert_transform.h"
+#include "dxf/entity_colour.h"
 
 constexpr double FONT_CELL = 16;
 constexpr double FONT_ADVANCE = 11;
@@ -48,6 +49,7 @@ struct PlacedGlyph {
     uint8_t glyph;
     float x, y;       // the cell's lower-left corner, font units from the alignment point
     float size = 1;   // of the cell, in full cells
+    size_t source = 0;  // the first byte of its character in the text
 };
 
 // Lines (split at line feeds) from the alignment point: each line set left, centred or right
@@ -62,6 +64,7 @@ std::vector<PlacedGlyph> placeGlyphs(std::string_view text, AlignX alignX, Align
 struct GlyphQuad {
     uint8_t glyph;
     double corners[4][3];
+    int32_t colour = -1;  // an inline colour of its text (PlacedText::colours); -1: the text's own
 };
 std::vector<GlyphQuad> glyphQuads(const std::vector<PlacedGlyph>& glyphs, const Transform& transform);
 
@@ -72,6 +75,7 @@ struct PlacedText {
     double insert[3] = {0, 0, 0};
     double height = 0;
     std::vector<GlyphQuad> quads;
+    std::vector<EntityColour> colours;  // MTEXT's inline colours, which quads name
 };
 
 // Words moved to a new line where a line would be wider than `width` font units (none where
