@@ -13,7 +13,7 @@
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
 #include "model/dxf_model.h"
-#include "dxf/shown_model.h"
+#include "render/shown_model.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
 #include "state/program_files.h"
@@ -69,21 +69,24 @@ void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool wit
     }
 }
 
-Json layersToJson(const DxfModel& model, bool withFaces) {
+Json layersToJson(const ShownModel& shown, bool withFaces) {
+    const DxfModel& model = shown.model;
     std::vector<Json> textsOf(static_cast<size_t>(model.slotCount()), Json::array());
     for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text));
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];
-        if (layer.faceCount == 0 && !layer.textured && layer.name[0] == '\0') continue;  // free
+        const LayerTextures::Surface& surface = shown.surfaceOf(slot);
+        const bool textured = shown.reportedTextured(slot);
+        if (layer.faceCount == 0 && !textured && layer.name[0] == '\0') continue;  // free
         Json json;
         json["slot"] = slot;
         json["name"] = layer.name;
         json["faceCount"] = layer.faceCount;
         json["capacity"] = layer.capacity();
-        json["textured"] = layer.textured;
-        json["texture"] = layer.texture;
-        json["colour"] = floats(layer.colour, 4);
+        json["textured"] = textured;
+        json["texture"] = surface.texture;
+        json["colour"] = floats(surface.colour, 4);
         if (withFaces) {
             Json faces = Json::array();
             for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
@@ -109,7 +112,8 @@ Json modelReportToJson(const ModelReport& report) {
     return json;
 }
 
-Json report(bool ask, const DxfModel* model, bool withFaces) {
+Json report(bool ask, const ShownModel* shown, bool withFaces) {
+    const DxfModel* model = shown ? &shown->model : nullptr;
     Json settings;
     settings["width"] = Settings.width;
     settings["height"] = Settings.height;
@@ -123,7 +127,7 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
     json["settings"] = settings;
     json["sceneError"] = sceneError;
     json["messages"] = messages;
-    json["layers"] = model ? layersToJson(*model, withFaces) : Json::array();
+    json["layers"] = shown ? layersToJson(*shown, withFaces) : Json::array();
     if (model && model->opened) {
         json["skipped"] = Json::object();
         for (const auto& [what, count] : model->report.skipped) json["skipped"][what] = count;
@@ -133,14 +137,14 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
 }
 
 // An opened model that cannot be read has nothing to report but why.
-bool modelRead(const DxfModel& model) {
+bool modelRead(const ShownModel& model) {
     std::string error = openingError(model);
     if (error.empty()) return true;
     std::fprintf(stderr, "plexara-inspect: %s\n", platform::terminalText(error).c_str());
     return false;
 }
 
-std::string reportText(bool ask, const DxfModel& model, bool withFaces) {
+std::string reportText(bool ask, const ShownModel& model, bool withFaces) {
     return report(ask, &model, withFaces).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     startRecordingMessages();
     bool ask = readSettings();
     if (line.modelOnly) {
-        std::unique_ptr<DxfModel> model(newShownModel(false));
+        std::unique_ptr<ShownModel> model(newShownModel(false));
         if (!model || !modelRead(*model)) return 1;
         std::printf("%s\n", reportText(ask, *model, line.faces).c_str());
         return 0;
@@ -169,7 +173,7 @@ int main(int argc, char** argv) {
     }
     // As the viewer builds its scene: the font first (it sets or clears sceneError), then the model.
     auto font = std::make_unique<BitmapFont>(dataFile("font.bmp").c_str(), sceneError);
-    std::unique_ptr<DxfModel> model(newShownModel());
+    std::unique_ptr<ShownModel> model(newShownModel());
     if (!model || !modelRead(*model)) return 1;
     std::string json = reportText(ask, *model, line.faces);
     model.reset();

@@ -163,7 +163,7 @@ BinaryGroupText::BinaryGroupText(FILE* file, const char* head, size_t headLength
         drained = true;
         return;
     }
-    if (headLength > 0) std::memcpy(raw, head, headLength);
+    if (headLength > 0) std::memcpy(raw, head, headLength);  // a null head with nothing in it is allowed
     end = headLength;
 }
 

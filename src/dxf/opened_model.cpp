@@ -1,6 +1,5 @@
 // An opened model: the file the user named, read by its group codes into a table with a slot per
-// layer (its extent measured as the faces are stored), and its layer images looked up beside it,
-// then in the data folder.
+// layer (its extent measured as the faces are stored).
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -13,11 +12,6 @@
 #include "state/program_files.h"
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The system's reason, but in words for the two refusals of our own.
 std::string whyNotOpened(int error) {
@@ -48,7 +42,4 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     std::fclose(source);
     if (!report.error.empty()) return;
     showLayersAsFiled();
-    if (!request.withTexturePass) return;
-    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
-    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
 }

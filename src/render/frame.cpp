@@ -4,6 +4,7 @@
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "render/fps_text.h"
@@ -14,7 +15,7 @@
 
 void Viewer::drawFrame() {
     // An opened model read again is drawn in this very frame.
-    if (model->opened) takeModelChanges();
+    if (rules.followsFile) takeModelChanges();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setPerspective();
     glLoadIdentity();
@@ -29,12 +30,12 @@ void Viewer::drawFrame() {
 
     // The scene has no use for the wheel; what it turned is dropped all the same.
     const int notches = takeWheelNotches();
-    if (model->opened)
+    if (rules.navigates)
         navigate(notches);
     else
         camera->control(fps);
     // An opened model's depth range follows the eye, so it is taken where the eye now is.
-    if (model->opened) loadProjection();
+    if (rules.depthFollowsEye) loadProjection();
 
     if (keys[KEY_L]) {
         if (keys[VK_CONTROL])
@@ -57,12 +58,12 @@ void Viewer::drawFrame() {
 
     placeModel();
     if (wireframe)
-        model->drawWire();
+        shown->drawWire();
     else
-        model->draw();
+        shown->draw();
     glDisable(GL_LIGHTING);
-    if (model->opened) modelTexts.draw(model->layerShown.data(), model->layerShown.size());
-    if (showNormals) model->drawNormals();
+    if (rules.texts) modelTexts.draw(model->layerShown.data(), model->layerShown.size());
+    if (showNormals) shown->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glLoadIdentity();
@@ -73,17 +74,17 @@ void Viewer::drawFrame() {
 
     font->begin2D();
     updateFrameRate(timer, fps, fpsWindowTime, fpsWindowFrames, fpsDisplayed, fpsText);
-    if (model->opened) {
+    if (rules.overlay) {
         font->printOutlined(0, 0, fpsText, 0);
         messages.advance(1.0f / fps);
         messages.draw(*font);
     } else {
         font->print(0, 0, fpsText, 0);
     }
-    if (model->opened && layerPanelShown) drawLayerPanel();
+    if (rules.layerPanel && layerPanelShown) drawLayerPanel();
     if (keys[KEY_H]) drawHelp();
     font->end2D();
-    if (model->opened && keys[VK_F12]) {
+    if (rules.screenshots && keys[VK_F12]) {
         keys[VK_F12] = 0;
         saveScreenshot();
     }

@@ -36,7 +36,7 @@ void Viewer::placeLights() {
     // Given under the view matrix alone, so the head light stays at the eye.
     const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, eye);
-    if (!model->opened) return;
+    if (!rules.fillLight) return;
     // Given in eye coordinates, so it keeps its place by the eye as the eye turns.
     glPushMatrix();
     glLoadIdentity();

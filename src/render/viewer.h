@@ -1,4 +1,5 @@
-// The scene: font, timer, camera and model on the current rendering context, and one frame.
+// The viewer: font, timer, camera and the model shown (the scene or an opened model) on the current
+// rendering context, and one frame.
 #pragma once
 
 #include <string>
@@ -11,10 +12,12 @@
 #include "render/model_text_drawing.h"
 #include "render/model_watch.h"
 #include "render/overlay_messages.h"
+#include "render/view_rules.h"
 
 class BitmapFont;
 class Camera;
 class DxfModel;
+class ShownModel;
 
 class Viewer {
 public:
@@ -86,11 +89,17 @@ public:
     // Under the view matrix: the model's coordinates into the world's (Z up to Y up and, for
     // an opened model, its centre to the world's origin).
     void placeModel();
+    // Puts fresh in place of the model shown, which goes (its context current).
+    void show(ShownModel* fresh);
 
     BitmapFont* font = nullptr;
     FrameTimer timer;
     Camera* camera = nullptr;
+    // The model shown and its drawing (owned), its data (shown->model), and the view's rules
+    // for its kind; all three change together (show()).
+    ShownModel* shown = nullptr;
     DxfModel* model = nullptr;
+    ViewRules rules = SCENE_RULES;
     float fps = 200.0f;
     float fpsWindowTime = 0;
     float fpsWindowFrames = 0;
@@ -127,6 +136,6 @@ private:
     void lightModel();
     void announceModel();
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
-    void watchFrom(const platform::FileStamp& shown);
+    void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();
 };

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "dxf/shown_model.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "shell/dropped_file.h"
 #include "state/flags.h"
@@ -177,7 +177,7 @@ bool createGlWindow(const char* title, int width, int height, int colorBits,
     if (!viewer) return failCreation(SCENE_ERROR_TEXT);
     currentViewer = viewer;
     // A model the user named that cannot be read says so itself, in words the user can act on.
-    std::string modelError = viewer->model ? openingError(*viewer->model) : std::string();
+    std::string modelError = viewer->shown ? openingError(*viewer->shown) : std::string();
     if (!sceneError && modelError.empty()) return true;
 
     // Its GL objects go while the context is still current.

@@ -18,6 +18,7 @@
 #include "camera/camera.h"
 #include "gl_fixture.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/tool_controls.h"
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
@@ -127,12 +128,12 @@ TEST_F(OpenedViewGlTest, EveryFaceIsInsideTheFirstFrame) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         open(path);
-        if (viewer->model->report.faces == 0) continue;
+        if (viewer->shown->model.report.faces == 0) continue;
         ++checked;
         frame();
         const Matrices m = frameMatrices();
         long outside = 0;
-        for (const Layer& layer : viewer->model->layers)
+        for (const Layer& layer : viewer->shown->model.layers)
             for (int32_t i = 0; i < layer.faceCount; ++i)
                 for (const auto& corner : layer.facesBegin[i].vertices) {
                     const auto w = windowOf(m, corner);

@@ -9,6 +9,7 @@
 #include "camera/camera.h"
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "shell/gl_window.h"
 #include "shell/main_loop.h"
@@ -38,7 +39,7 @@ Seen seen;
 
 void look() {
     const Viewer& v = *currentViewer;
-    seen = {v.model->report.fileName, v.model->opened, v.camera->atHome(),
+    seen = {v.shown->model.report.fileName, v.shown->model.opened, v.camera->atHome(),
             v.messages.lines.empty() ? std::string() : v.messages.lines.back().text};
 }
 

@@ -27,6 +27,7 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "state/flags.h"
 #include "test_dxf_variants.h"
 #include "test_open_files.h"
@@ -78,24 +79,26 @@ struct Entry {
     std::string summary;
 };
 
-// Reads path with DxfModel's public entry and digests everything the reading leaves.
+// Reads path as the viewer makes its scene and digests everything the reading leaves.
 Entry readAndDigest(const std::string& key, const char* path, bool texturePass, bool errorBefore,
                     std::string* boxes) {
     fake::reset();
     sceneError = errorBefore;
     int descriptorsBefore = openDescriptorCount();
-    auto model = std::make_unique<DxfModel>(path, texturePass);
+    auto shown = std::make_unique<ShownModel>(path, texturePass);
+    const DxfModel* model = &shown->model;
     int descriptorsLeft = openDescriptorCount() - descriptorsBefore;
     Digest d;
     int faces = 0, slots = 0;
-    for (const Layer& layer : model->layers) {
+    for (int slot = 0; slot < model->slotCount(); ++slot) {
+        const Layer& layer = model->layers[slot];
         std::string name(layer.name, strnlen(layer.name, sizeof layer.name));
         d.bytes(name);
         d.integer(static_cast<uint32_t>(layer.faceCount));
         d.integer(static_cast<uint32_t>(layer.capacity()));
-        d.byte(layer.textured);
-        d.integer(layer.texture);
-        for (float c : layer.colour) d.real(c);
+        d.byte(shown->reportedTextured(slot));
+        d.integer(shown->surfaceOf(slot).texture);
+        for (float c : shown->surfaceOf(slot).colour) d.real(c);
         for (int i = 0; i < layer.faceCount; ++i) {
             const Face& face = layer.facesBegin[i];
             for (const auto& corner : face.vertices)

@@ -194,7 +194,7 @@ TEST(FifoInPlaceOfAFile, EachReaderTakesItsUnreadablePath) {
 
     sceneError = false;
     {
-        DxfModel scene("data/1.dxf", false);
+        DxfModel scene("data/1.dxf");
         EXPECT_TRUE(sceneError) << "the scene's model cannot be opened";
     }
     sceneError = false;

@@ -10,6 +10,7 @@
 #include "camera_expect.h"
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/platform.h"
 #include "render/viewer.h"
 #include "shell/gl_window.h"
@@ -171,8 +172,7 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     folder.write("house.dxf", modelOf({{"0", 100, 100, 0}, {"0", 300, 100, 0}}));
     OpenRequest request;
     request.path = "house.dxf";
-    delete v.model;
-    v.model = new DxfModel(request);
+    v.show(new ShownModel(request));
     v.remeasureModel();
     expectExactly(v.camera->position, eye, "position");
     EXPECT_FLOAT_EQ(v.camera->speed, static_cast<float>(0.2 * std::hypot(202.0, 2.0) * 1.25))

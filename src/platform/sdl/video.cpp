@@ -29,8 +29,8 @@ bool startVideo() {
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     keepXErrors();
-    // A process that ends without its teardown (a fatal decoding error exits at once) must not
-    // leave the desktop in the full-screen mode.
+    // A process that ends without its teardown (exit from anywhere, a return from main past the
+    // window layer) must not leave the desktop in the full-screen mode.
     std::atexit(restoreDesktopMode);
     started = true;
     return true;

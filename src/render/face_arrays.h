@@ -17,9 +17,10 @@
 #include <deque>
 #include <vector>
 
-#include "model/buffer_objects.h"
+#include "render/buffer_objects.h"
 
 class Layer;
+class LayerTextures;
 
 class FaceArrays {
 public:
@@ -32,7 +33,7 @@ public:
     // Buffer objects need a current context that has them; otherwise the arrays stay on the host.
     // False when memory runs out or there are more faces than one draw call takes (MAX_FACES):
     // then nothing is kept and nothing is drawn.
-    bool build(const std::deque<Layer>& layers);
+    bool build(const std::deque<Layer>& layers, const LayerTextures& textures);
 
     // Each as the model drawing leaves GL: texturing on; the solid drawing white, the normals
     // yellow; no array enabled and no buffer bound. Layers whose slot is 0 in shown are left
@@ -82,7 +83,7 @@ private:
         bool mapped = false;  // being written straight into the buffer
     };
 
-    bool buildArrays(const std::deque<Layer>& layers);
+    bool buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures);
     void* beginArray(Array& array, size_t bytes);
     bool endArray(Array& array);
     void release(Array& array);

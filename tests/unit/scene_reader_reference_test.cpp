@@ -143,7 +143,7 @@ TEST(DxfReaderReference, RandomUsualFilesReadAsTheRulesSay) {
         folder.write("data/1.dxf", bytes);
         fake::reset();
         sceneError = false;
-        auto model = std::make_unique<DxfModel>("data/1.dxf", false);
+        auto model = std::make_unique<DxfModel>("data/1.dxf");
         ASSERT_FALSE(sceneError) << "file " << file;
         std::vector<ReferenceFace> expected = referenceReading(bytes);
         // Slots in the order names first appear; the unnamed one where the first unnamed face is.

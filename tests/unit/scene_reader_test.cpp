@@ -15,6 +15,7 @@
 #include "model/dxf_model.h"
 #include "dxf/scene/line_source.h"
 #include "dxf/scene/scene_reader.h"
+#include "render/shown_model.h"
 #include "state/flags.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
@@ -34,7 +35,8 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
 }
 
 struct Reading {
-    std::unique_ptr<DxfModel> model;
+    std::unique_ptr<ShownModel> shown;  // read as the viewer makes its scene
+    DxfModel* model = nullptr;          // what it read
     std::vector<Box> boxes;
     bool sceneError = false;
 };
@@ -48,7 +50,8 @@ Reading readDxf(const std::string& bytes, bool errorBefore = false, bool texture
     sceneError = errorBefore;
     Reading reading;
     int descriptorsBefore = openDescriptorCount();
-    reading.model = std::make_unique<DxfModel>("data/1.dxf", texturePass);
+    reading.shown = std::make_unique<ShownModel>("data/1.dxf", texturePass);
+    reading.model = &reading.shown->model;
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);  // the file closed on every path
     reading.sceneError = sceneError;
     sceneError = false;
@@ -202,11 +205,11 @@ TEST(DxfReader, FilesFacesUnderTheirLayers) {
     EXPECT_FALSE(r.sceneError);
     EXPECT_STREQ(layers[0].name, "");
     EXPECT_EQ(layers[0].faceCount, 2);
-    EXPECT_FALSE(layers[0].textured);
-    EXPECT_EQ(layers[0].colour[0], 0.0f);  // the unnamed slot keeps its colour
+    EXPECT_FALSE(r.shown->reportedTextured(0));
+    EXPECT_EQ(r.shown->surfaceOf(0).colour[0], 0.0f);  // the unnamed slot keeps its colour
     EXPECT_STREQ(layers[1].name, "Wall1");
     EXPECT_EQ(layers[1].faceCount, 2);
-    EXPECT_EQ(layers[1].colour[0], 1.0f);  // untextured after the pass: white
+    EXPECT_EQ(r.shown->surfaceOf(1).colour[0], 1.0f);  // untextured after the pass: white
     EXPECT_EQ(layers[2].faceCount, 1);
     EXPECT_EQ(cornersOf(layers[0].facesBegin[0]), SQUARE);
     EXPECT_EQ(cornersOf(layers[0].facesBegin[1]), TRIANGLE);
@@ -368,7 +371,7 @@ TEST(SceneReaderSteps, EachTakesItsPieceOfALine) {
                                    "123456789012345678901234567890\n  8\n");
     fake::reset();
     sceneError = false;
-    DxfModel table("data/none.dxf", false);  // an empty 150-slot table
+    DxfModel table("data/none.dxf");  // an empty 150-slot table
     sceneError = false;
     enum Kind { integer, line, real };
     struct Step {
@@ -434,7 +437,7 @@ TEST(SceneReaderSteps, ReadingClosesTheFileOnEveryPath) {
         folder.write("data/1.dxf", c.bytes);
         fake::reset();
         sceneError = false;
-        DxfModel table("data/none.dxf", false);
+        DxfModel table("data/none.dxf");
         sceneError = c.errorBefore;
         SceneReader reader(table);
         EXPECT_EQ(reader.read("data/1.dxf"), c.texturePassDue) << c.name;

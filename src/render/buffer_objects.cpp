@@ -1,5 +1,5 @@
 // Finding the buffer-object entry points of the current context.
-#include "model/buffer_objects.h"
+#include "render/buffer_objects.h"
 
 #include <cstring>
 #include <string>

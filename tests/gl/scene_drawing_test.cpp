@@ -1,4 +1,4 @@
-// Model drawing on a real GL context: exact vertices, colours and texture coordinates through
+// The scene's drawing on a real GL context: exact vertices, colours and texture coordinates through
 // GL feedback, texturing by pixels, and the state each drawing leaves.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -11,26 +11,30 @@
 #include "gl_context.h"
 #include "gl_feedback.h"
 #include "model/dxf_model.h"
+#include "render/scene_drawing.h"
 #include "state/flags.h"
 
 namespace {
 
-class ModelDrawingTest : public GlContextTest {
+class SceneDrawingTest : public GlContextTest {
 protected:
     void SetUp() override {
         GlContextTest::SetUp();
         if (IsSkipped()) return;
         model = std::make_unique<DxfModel>("no-such-model.dxf");  // an empty table
+        drawing = std::make_unique<SceneDrawing>(*model);
         sceneError = false;
         drawInPixels(800, 600);
     }
     void TearDown() override {
+        drawing.reset();
         model.reset();
         if (texture) glDeleteTextures(1, &texture);
         GlContextTest::TearDown();
     }
 
     Layer& slot(int index) { return model->layers[index]; }
+    LayerTextures::Surface& surface(int index) { return drawing->textures.at(index); }
 
     GLuint solidTexture(unsigned char r, unsigned char g, unsigned char b) {
         const unsigned char texels[] = {r, g, b, r, g, b, r, g, b, r, g, b};
@@ -45,6 +49,7 @@ protected:
     }
 
     std::unique_ptr<DxfModel> model;
+    std::unique_ptr<SceneDrawing> drawing;
     GLuint texture = 0;
 };
 
@@ -85,10 +90,10 @@ Rgb pixelAt(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-TEST_F(ModelDrawingTest, SolidFaceIsAStripSplitAlongCorner1To3) {
+TEST_F(SceneDrawingTest, SolidFaceIsAStripSplitAlongCorner1To3) {
     const Face face = quad(100, 100, 300, 120, 280, 300, 90, 280);
     slot(0).addFace(face);
-    auto primitives = feedback([&] { model->draw(); });
+    auto primitives = feedback([&] { drawing->drawSolid(); });
     ASSERT_EQ(primitives.size(), 2u);
     ASSERT_EQ(primitives[0].vertices.size(), 3u);
     ASSERT_EQ(primitives[1].vertices.size(), 3u);
@@ -113,23 +118,23 @@ TEST_F(ModelDrawingTest, SolidFaceIsAStripSplitAlongCorner1To3) {
     EXPECT_FLOAT_EQ(normal[2], 1.0f);
 }
 
-TEST_F(ModelDrawingTest, TriangleStoredAsAFaceGivesOneVisibleTriangle) {
+TEST_F(SceneDrawingTest, TriangleStoredAsAFaceGivesOneVisibleTriangle) {
     slot(0).addFace(quad(100, 100, 300, 100, 200, 300, 200, 300));
     glClear(GL_COLOR_BUFFER_BIT);
-    model->draw();
+    drawing->drawSolid();
     Rgb inside = pixelAt(200, 150), outside = pixelAt(120, 280);
     EXPECT_EQ(inside.r, 255);
     EXPECT_EQ(outside.r, 0);
 }
 
-TEST_F(ModelDrawingTest, SlotsInTableOrderFacesInStorageOrderEmptySlotsUntouched) {
+TEST_F(SceneDrawingTest, SlotsInTableOrderFacesInStorageOrderEmptySlotsUntouched) {
     const Face a = square(10, 10, 20), b = square(40, 10, 20), c = square(70, 10, 20);
     slot(3).addFace(c);
     slot(0).addFace(a);
     slot(0).addFace(b);
-    slot(1).colour[0] = 0.5f;  // an empty slot: its colour must never be used
-    slot(1).colour[3] = 1;
-    auto primitives = feedback([&] { model->draw(); });
+    surface(1).colour[0] = 0.5f;  // an empty slot: its colour must never be used
+    surface(1).colour[3] = 1;
+    auto primitives = feedback([&] { drawing->drawSolid(); });
     ASSERT_EQ(primitives.size(), 6u);
     const Face* order[] = {&a, &a, &b, &b, &c, &c};
     for (int i = 0; i < 6; i += 2) {
@@ -139,17 +144,17 @@ TEST_F(ModelDrawingTest, SlotsInTableOrderFacesInStorageOrderEmptySlotsUntouched
 }
 
 // The colour rules of untextured slots, seen in the colours the vertices get.
-TEST_F(ModelDrawingTest, UntexturedSlotsUseTheirColourOrKeepTheCurrentOne) {
+TEST_F(SceneDrawingTest, UntexturedSlotsUseTheirColourOrKeepTheCurrentOne) {
     slot(0).addFace(square(10, 10, 20));  // unnamed: colour (0, 0, 0, 0)
     slot(1).addFace(square(40, 10, 20));  // a failed texture: white
-    slot(1).colour[0] = slot(1).colour[1] = slot(1).colour[2] = slot(1).colour[3] = 1;
+    surface(1).colour[0] = surface(1).colour[1] = surface(1).colour[2] = surface(1).colour[3] = 1;
     slot(2).addFace(square(70, 10, 20));  // any non-black colour, alpha included
     float colour[4] = {0.2f, 0.4f, 0.6f, 0.5f};
-    std::copy(colour, colour + 4, slot(2).colour);
+    std::copy(colour, colour + 4, surface(2).colour);
     slot(3).addFace(square(100, 10, 20));  // unnamed again: keeps slot 2's colour
 
     glColor4f(0, 1, 0, 1);
-    auto primitives = feedback([&] { model->draw(); });
+    auto primitives = feedback([&] { drawing->drawSolid(); });
     ASSERT_EQ(primitives.size(), 8u);
     expectColour(primitives[0].vertices[0], 0, 1, 0, 1);
     expectColour(primitives[2].vertices[0], 1, 1, 1, 1);
@@ -160,16 +165,16 @@ TEST_F(ModelDrawingTest, UntexturedSlotsUseTheirColourOrKeepTheCurrentOne) {
     EXPECT_NEAR(current[3], 0.5f, 1e-6f);
 }
 
-TEST_F(ModelDrawingTest, TexturedSlotShowsItsTextureAndAFailedOneIsPlainWhite) {
+TEST_F(SceneDrawingTest, TexturedSlotShowsItsTextureAndAFailedOneIsPlainWhite) {
     GLuint red = solidTexture(255, 0, 0);
     slot(0).addFace(square(100, 100, 100));
-    slot(0).textured = true;
-    slot(0).texture = red;
+    surface(0).textured = true;
+    surface(0).texture = red;
     slot(1).addFace(square(300, 100, 100));  // texture failed: white, texturing off
-    slot(1).colour[0] = slot(1).colour[1] = slot(1).colour[2] = slot(1).colour[3] = 1;
+    surface(1).colour[0] = surface(1).colour[1] = surface(1).colour[2] = surface(1).colour[3] = 1;
     glColor4f(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    model->draw();
+    drawing->drawSolid();
 
     Rgb textured = pixelAt(150, 150), plain = pixelAt(350, 150);
     EXPECT_EQ(textured.r, 255);
@@ -185,25 +190,25 @@ TEST_F(ModelDrawingTest, TexturedSlotShowsItsTextureAndAFailedOneIsPlainWhite) {
     EXPECT_EQ(static_cast<GLuint>(bound), red);
 }
 
-TEST_F(ModelDrawingTest, TexturedSlotIsCombinedWithTheCurrentColour) {
+TEST_F(SceneDrawingTest, TexturedSlotIsCombinedWithTheCurrentColour) {
     GLuint white = solidTexture(255, 255, 255);
     slot(0).addFace(square(100, 100, 100));
-    slot(0).textured = true;
-    slot(0).texture = white;
+    surface(0).textured = true;
+    surface(0).texture = white;
     glColor4f(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    model->draw();
+    drawing->drawSolid();
     Rgb seen = pixelAt(150, 150);
     EXPECT_EQ(seen.r, 0);
     EXPECT_EQ(seen.b, 255);
 }
 
-TEST_F(ModelDrawingTest, WireFrameOutlinesBothTrianglesInTheCurrentColour) {
+TEST_F(SceneDrawingTest, WireFrameOutlinesBothTrianglesInTheCurrentColour) {
     const Face face = quad(100, 100, 300, 120, 280, 300, 90, 280);
     slot(0).addFace(face);
-    slot(0).colour[0] = slot(0).colour[1] = slot(0).colour[2] = slot(0).colour[3] = 1;
+    surface(0).colour[0] = surface(0).colour[1] = surface(0).colour[2] = surface(0).colour[3] = 1;
     glColor4f(0, 0, 1, 1);
-    auto primitives = feedback([&] { model->drawWire(); });
+    auto primitives = feedback([&] { drawing->drawWire(); });
     ASSERT_EQ(primitives.size(), 6u);
     const int segments[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 2}, {2, 3}, {3, 0}};
     for (int i = 0; i < 6; ++i) {
@@ -219,7 +224,7 @@ TEST_F(ModelDrawingTest, WireFrameOutlinesBothTrianglesInTheCurrentColour) {
     EXPECT_FLOAT_EQ(current[2], 1);
 }
 
-TEST_F(ModelDrawingTest, NormalsAreYellowLines0Point3LongFromTheDiagonalsMiddle) {
+TEST_F(SceneDrawingTest, NormalsAreYellowLines0Point3LongFromTheDiagonalsMiddle) {
     glScalef(100, 100, 100);  // so that 0.3 model units are 30 window units
     Face tilted = quad(1, 1, 3, 1, 3, 2, 1, 2);
     tilted.normal[0] = 0.6f;
@@ -229,7 +234,7 @@ TEST_F(ModelDrawingTest, NormalsAreYellowLines0Point3LongFromTheDiagonalsMiddle)
     degenerate.normal[2] = 0;
     slot(0).addFace(tilted);
     slot(2).addFace(degenerate);
-    auto primitives = feedback([&] { model->drawNormals(); });
+    auto primitives = feedback([&] { drawing->drawNormals(); });
     ASSERT_EQ(primitives.size(), 2u);
     const auto& line = primitives[0].vertices;
     EXPECT_NEAR(line[0].x, 200, 1e-3f);  // ((1, 1) + (3, 2)) / 2, scaled
@@ -244,20 +249,20 @@ TEST_F(ModelDrawingTest, NormalsAreYellowLines0Point3LongFromTheDiagonalsMiddle)
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 }
 
-TEST_F(ModelDrawingTest, EmptyModelOnlySwitchesTexturingAndNormalsStillSetYellow) {
+TEST_F(SceneDrawingTest, EmptyModelOnlySwitchesTexturingAndNormalsStillSetYellow) {
     glColor4f(0, 1, 0, 1);
     glDisable(GL_TEXTURE_2D);
-    EXPECT_TRUE(feedback([&] { model->draw(); }).empty());
+    EXPECT_TRUE(feedback([&] { drawing->drawSolid(); }).empty());
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     glDisable(GL_TEXTURE_2D);
-    EXPECT_TRUE(feedback([&] { model->drawWire(); }).empty());
+    EXPECT_TRUE(feedback([&] { drawing->drawWire(); }).empty());
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLfloat current[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, current);
     EXPECT_FLOAT_EQ(current[1], 1);
     EXPECT_FLOAT_EQ(current[0], 0);
 
-    EXPECT_TRUE(feedback([&] { model->drawNormals(); }).empty());
+    EXPECT_TRUE(feedback([&] { drawing->drawNormals(); }).empty());
     glGetFloatv(GL_CURRENT_COLOR, current);
     EXPECT_FLOAT_EQ(current[0], 1);
     EXPECT_FLOAT_EQ(current[1], 1);

@@ -1,5 +1,5 @@
 // An opened model's faces turned into vertex arrays, and their drawing.
-#include "model/face_arrays.h"
+#include "render/face_arrays.h"
 
 #include <bit>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "model/dxf_model.h"
+#include "render/layer_textures.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ public:
         lastKey = NONE;
     }
 
-    uint32_t forTexturedLayer(const Layer& layer) {
-        return add({true, layer.texture, {255, 255, 255}, 0, 0, layerSlot});
-    }
+    uint32_t forTexture(uint32_t texture) { return add({true, texture, {255, 255, 255}, 0, 0, layerSlot}); }
 
     uint32_t forColour(const uint8_t* rgb) {
         uint32_t key = static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
@@ -114,15 +113,16 @@ uint32_t groupOf(uint32_t key) { return key >> EDGE_BITS; }
 unsigned edgesOf(uint32_t key) { return key & ((1u << EDGE_BITS) - 1); }
 
 // Every face's key in table order.
-void classify(const std::deque<Layer>& layers, Grouping& grouping, uint32_t* keys) {
-    uint32_t slot = 0;
-    for (const Layer& layer : layers) {
-        grouping.startLayer(slot++);
+void classify(const std::deque<Layer>& layers, const LayerTextures& textures, Grouping& grouping, uint32_t* keys) {
+    for (size_t slot = 0; slot < layers.size(); ++slot) {
+        const Layer& layer = layers[slot];
+        grouping.startLayer(static_cast<uint32_t>(slot));
         if (layer.faceCount == 0) continue;
-        uint32_t layerGroup = layer.textured ? grouping.forTexturedLayer(layer) : 0;
+        const LayerTextures::Surface& surface = textures.of(static_cast<int>(slot));
+        uint32_t layerGroup = surface.textured ? grouping.forTexture(surface.texture) : 0;
         for (int32_t i = 0; i < layer.faceCount; ++i) {
             const FaceLook& look = lookOf(layer, i);
-            uint32_t group = layer.textured ? layerGroup : grouping.forColour(look.rgb);
+            uint32_t group = surface.textured ? layerGroup : grouping.forColour(look.rgb);
             *keys++ = keyOf(group, wireEdges(layer.facesBegin[i], look));
         }
     }
@@ -166,22 +166,22 @@ void FaceArrays::HostBlock::release() {
 
 FaceArrays::~FaceArrays() { releaseAll(); }
 
-bool FaceArrays::build(const std::deque<Layer>& layers) {
+bool FaceArrays::build(const std::deque<Layer>& layers, const LayerTextures& textures) {
     releaseAll();
     gl = findBufferProcedures();
     toBuffers = gl.buffersAvailable();
-    if (buildArrays(layers)) return true;
+    if (buildArrays(layers, textures)) return true;
     releaseAll();
     if (!toBuffers) return false;
     // The context could not take a buffer (or the host ran short while making it): try once more
     // with the host copies as the arrays.
     toBuffers = false;
-    if (buildArrays(layers)) return true;
+    if (buildArrays(layers, textures)) return true;
     releaseAll();
     return false;
 }
 
-bool FaceArrays::buildArrays(const std::deque<Layer>& layers) {
+bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures) {
     for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
     if (faceTotal == 0) return true;
     if (faceTotal > MAX_FACES) return false;
@@ -189,7 +189,7 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers) {
     // The groups and the sizes of the arrays.
     std::vector<uint32_t> keys(faceTotal);
     Grouping grouping(groups);
-    classify(layers, grouping, keys.data());
+    classify(layers, textures, grouping, keys.data());
     for (uint32_t key : keys) {
         ++groups[groupOf(key)].faceCount;
         wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));

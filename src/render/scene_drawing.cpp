@@ -1,5 +1,6 @@
-// The model on screen: the scene's layer table in immediate mode (solid, wire-frame and face
-// normals), an opened model from its arrays.
+// The scene's slots in immediate mode.
+#include "render/scene_drawing.h"
+
 #include <GL/gl.h>
 
 #include "model/dxf_model.h"
@@ -21,15 +22,15 @@ void drawSolidFace(const Face& face) {
     glEnd();
 }
 
-void useLayerSurface(const Layer& layer) {
-    if (layer.textured) {
+void useLayerSurface(const LayerTextures::Surface& surface) {
+    if (surface.textured) {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, layer.texture);
+        glBindTexture(GL_TEXTURE_2D, surface.texture);
         return;
     }
     glDisable(GL_TEXTURE_2D);
     // An unnamed slot has no colour of its own and keeps the current one.
-    if (layer.colour[0] + layer.colour[1] + layer.colour[2] != 0.0f) glColor4fv(layer.colour);
+    if (surface.colour[0] + surface.colour[1] + surface.colour[2] != 0.0f) glColor4fv(surface.colour);
 }
 
 void drawLoop(const float* a, const float* b, const float* c) {
@@ -42,33 +43,23 @@ void drawLoop(const float* a, const float* b, const float* c) {
 
 }  // namespace
 
-void normalLine(const Face& face, float centre[3], float tip[3]) {
-    for (int k = 0; k < 3; ++k) {
-        centre[k] = (face.vertices[2][k] + face.vertices[0][k]) * 0.5f;
-        tip[k] = face.normal[k] * 0.3f + centre[k];
-    }
+SceneDrawing::SceneDrawing(DxfModel& shown, bool withTexturePass) : model(shown) {
+    if (withTexturePass && shown.texturesDue) textures.assignScene(shown);
 }
 
-void DxfModel::draw() const {
-    if (opened) {
-        arrays.drawSolid(layerShown.data(), layerShown.size());
-        return;
-    }
-    for (const Layer& layer : layers) {
+void SceneDrawing::drawSolid() const {
+    for (int slot = 0; slot < model.slotCount(); ++slot) {
+        const Layer& layer = model.layers[slot];
         if (layer.faceCount == 0) continue;
-        useLayerSurface(layer);
+        useLayerSurface(textures.of(slot));
         for (int32_t i = 0; i < layer.faceCount; ++i) drawSolidFace(layer.facesBegin[i]);
     }
     glEnable(GL_TEXTURE_2D);
 }
 
-void DxfModel::drawWire() const {
-    if (opened) {
-        arrays.drawWire(layerShown.data(), layerShown.size());
-        return;
-    }
+void SceneDrawing::drawWire() const {
     glDisable(GL_TEXTURE_2D);
-    for (const Layer& layer : layers) {
+    for (const Layer& layer : model.layers) {
         for (int32_t i = 0; i < layer.faceCount; ++i) {
             const Face& face = layer.facesBegin[i];
             drawLoop(face.vertices[0], face.vertices[1], face.vertices[2]);
@@ -78,15 +69,11 @@ void DxfModel::drawWire() const {
     glEnable(GL_TEXTURE_2D);
 }
 
-void DxfModel::drawNormals() const {
-    if (opened) {
-        arrays.drawNormals(layerShown.data(), layerShown.size());
-        return;
-    }
+void SceneDrawing::drawNormals() const {
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 0.0f);
     glBegin(GL_LINES);
-    for (const Layer& layer : layers) {
+    for (const Layer& layer : model.layers) {
         for (int32_t i = 0; i < layer.faceCount; ++i) {
             const Face& face = layer.facesBegin[i];
             float centre[3];

@@ -1,5 +1,6 @@
-// The texture pass over the named layers: a layer's name, '_' read as '.', names its image in
-// data/; a layer without a usable image is drawn white and the user is told which one.
+// The texture passes over a model's layers: the scene's and an opened model's.
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +9,7 @@
 #include "image/texture.h"
 #include "image/texture_budget.h"
 #include "model/dxf_model.h"
-#include "model/layer_textures.h"
+#include "render/layer_textures.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/recorded_box.h"
@@ -91,22 +92,35 @@ bool loadLayerTexture(const char* folder, const char* name, uint32_t& texture, T
     return loadImageTexture(path.c_str(), name, texture, budget);
 }
 
-void DxfModel::assignLayerTextures() {
+LayerTextures::~LayerTextures() {
+    for (Surface& surface : surfaces)
+        if (surface.textured && surface.texture != 0) glDeleteTextures(1, &surface.texture);
+}
+
+void LayerTextures::assignScene(DxfModel& model) {
+    surfaces.assign(model.layers.size(), Surface());
+    passed = true;
     TextureBudget budget(LAYER_TEXTURE_BUDGET);  // one for the whole pass
-    for (Layer& layer : layers) {
-        if (!layer.textured) continue;  // free slots and the unnamed slot
+    for (int slot = 0; slot < model.slotCount(); ++slot) {
+        Layer& layer = model.layers[slot];
+        Surface& surface = surfaces[static_cast<size_t>(slot)];
+        if (!layer.named) continue;  // free slots and the unnamed slot
         underscoresToDots(layer.name);
-        if (loadLayerTexture(layer.name, layer.texture, &budget)) continue;
-        layer.textured = false;
-        for (float& c : layer.colour) c = 1.0f;
+        surface.textured = loadLayerTexture(layer.name, surface.texture, &budget);
+        if (surface.textured) continue;
+        for (float& c : surface.colour) c = 1.0f;
         platform::messageBox("Nenajdena textura", layer.name, platform::Buttons::ok,
                              platform::Icon::none, platform::Owner::none);
     }
 }
 
-void DxfModel::assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder) {
+void LayerTextures::assignOpened(DxfModel& model, const std::string& modelFolder, const std::string& dataFolder) {
+    surfaces.assign(model.layers.size(), Surface());
+    passed = true;
     TextureBudget budget(LAYER_TEXTURE_BUDGET);  // one for the whole pass
-    for (Layer& layer : layers) {
+    for (int slot = 0; slot < model.slotCount(); ++slot) {
+        const Layer& layer = model.layers[slot];
+        Surface& surface = surfaces[static_cast<size_t>(slot)];
         std::string image = layer.fullName;
         for (char& c : image)
             if (c == '_') c = '.';
@@ -115,13 +129,13 @@ void DxfModel::assignOpenedLayerTextures(const std::string& modelFolder, const s
         std::vector<std::string> boxes;
         keptBoxes = &boxes;
         platform::MessageBoxSink previous = platform::setMessageBoxSink(keepBox);
-        layer.textured = loadLayerTexture(folder.c_str(), image.c_str(), layer.texture, &budget);
+        surface.textured = loadLayerTexture(folder.c_str(), image.c_str(), surface.texture, &budget);
         platform::setMessageBoxSink(previous);
         keptBoxes = nullptr;
-        if (layer.textured) continue;
+        if (surface.textured) continue;
         std::string note = "layer " + layer.fullName + ": image " + image + " not loaded";
         if (!fileExists(folder + image)) note += " (no such file)";
-        report.notes.push_back(note);
+        model.report.notes.push_back(note);
         std::fprintf(stderr, "plexara: %s\n", platform::terminalText(note).c_str());
         for (const std::string& box : boxes) std::fprintf(stderr, "plexara:   %s\n", platform::terminalText(box).c_str());
     }
