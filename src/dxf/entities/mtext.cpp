@@ -1,7 +1,7 @@
 // MTEXT: lines of text (its value in 3 chunks, then 1) at its insertion point in world
 // coordinates, in the plane of its extrusion direction, along its direction or rotation, with its
 // height, line spacing, attachment and the width its lines wrap at; its inline formatting is
-// taken out. Past group 101 (an embedded object: column and fill data) the codes mean other
+// taken out but for its colours. Past group 101 (an embedded object: column and fill data) the codes mean other
 // things and are passed over.
 #include <string>
 
