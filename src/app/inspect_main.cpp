@@ -55,12 +55,21 @@ void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool wit
     const Layer& layer = model.layers[static_cast<size_t>(slot)];
     json["fullName"] = layer.fullName;
     json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    json["segmentCount"] = layer.segments.size();
     // Shown at the start: a layer off or frozen in the file starts hidden.
     json["visible"] = static_cast<size_t>(slot) >= model.layerShown.size() || model.layerShown[static_cast<size_t>(slot)] != 0;
     json["off"] = layer.offInFile;
     json["frozen"] = layer.frozenInFile;
     json["texts"] = texts;
     if (!withFaces) return;
+    Json segments = Json::array();
+    for (const Segment& segment : layer.segments) {
+        Json one;
+        one["vertices"] = Json::array({floats(segment.ends[0], 3), floats(segment.ends[1], 3)});
+        one["colour"] = rgbToJson(segment.rgb);
+        segments.push_back(one);
+    }
+    json["segments"] = segments;
     Json& faces = json["faces"];
     for (int i = 0; i < layer.faceCount; ++i) {
         const FaceLook& look = layer.looks[static_cast<size_t>(i)];
@@ -78,7 +87,7 @@ Json layersToJson(const ShownModel& shown, bool withFaces) {
         const Layer& layer = model.layers[slot];
         const LayerTextures::Surface& surface = shown.surfaceOf(slot);
         const bool textured = shown.reportedTextured(slot);
-        if (layer.faceCount == 0 && !textured && layer.name[0] == '\0') continue;  // free
+        if (layer.faceCount == 0 && layer.segments.empty() && !textured && layer.name[0] == '\0') continue;  // free
         Json json;
         json["slot"] = slot;
         json["name"] = layer.name;
@@ -105,9 +114,12 @@ Json modelReportToJson(const ModelReport& report) {
     json["fileName"] = report.fileName;
     json["error"] = report.error;
     json["faces"] = report.faces;
+    json["segments"] = report.segments;
     json["bounds"] = report.hasBounds ? Json::array({floats(report.boundsMin, 3), floats(report.boundsMax, 3)}) : Json();
     json["facesBySource"] = Json::object();
     for (const auto& [source, count] : report.facesBySource) json["facesBySource"][source] = count;
+    json["segmentsBySource"] = Json::object();
+    for (const auto& [source, count] : report.segmentsBySource) json["segmentsBySource"][source] = count;
     json["notes"] = report.notes;
     return json;
 }

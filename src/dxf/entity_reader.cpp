@@ -3,6 +3,7 @@
 #include "dxf/entity_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -58,8 +59,15 @@ bool EntityReader::finish(bool whole) {
             report.facesBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
             report.faces += count;
         }
+        for (bool placedByInsert : {false, true}) {
+            int64_t count = store.storedSegments(source, placedByInsert);
+            if (count == 0) continue;
+            report.segmentsBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
+            report.segments += count;
+        }
     }
     if (store.notFinite() > 0) context.countSkipped({}, Loss::notFinite, store.notFinite());
+    if (store.notFiniteSegments() > 0) context.countSkipped({}, Loss::notFiniteLines, store.notFiniteSegments());
     store.reportBounds(report);
     noteSkipped();
     noteNoFaces();
@@ -102,10 +110,10 @@ void EntityReader::noteNotNumbers() {
                                             : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
 }
 
-// A file without a face in model space says where its faces are, if anywhere.
+// A file with nothing drawn in model space says where its faces are, if anywhere.
 void EntityReader::noteNoFaces() {
     ModelReport& report = model.report;
-    if (report.faces > 0) return;
+    if (report.faces > 0 || report.segments > 0) return;
     std::string note = report.fileName + ": no 3D faces found";
     auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;
@@ -151,7 +159,45 @@ bool EntityReader::readSection() {
         return more;
     }
     if (groups.valueIs("ENTITIES")) return readEntries(Section::entities);
+    if (groups.valueIs("HEADER")) return readHeader();
     return skipSection();
+}
+
+// The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
+// curves are cut; an empty drawing's (min above max) or one out of range counts as none.
+bool EntityReader::readHeader() {
+    double extent[2][3] = {};
+    bool given[2] = {false, false};
+    int which = -1;
+    while (groups.next()) {
+        const int code = groups.code();
+        if (code == 0) {
+            const bool ended = groups.valueIs("ENDSEC");
+            if (!ended && !groups.valueIs("EOF") && !groups.valueIs("SECTION")) continue;
+            held = !ended;
+            takeModelSize(extent, given[0] && given[1]);
+            return true;
+        }
+        if (code == 9) {
+            which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
+        } else if (which >= 0 && (code == 10 || code == 20 || code == 30)) {
+            extent[which][code / 10 - 1] = groups.real();
+            given[which] = true;
+        }
+    }
+    return false;
+}
+
+void EntityReader::takeModelSize(const double extent[2][3], bool given) {
+    double size = 0;
+    bool valid = given;
+    for (int k = 0; k < 3; ++k) {
+        const double span = extent[1][k] - extent[0][k];
+        valid = valid && span >= 0;
+        size += span * span;
+    }
+    size = std::sqrt(size);
+    if (valid && std::isfinite(size) && size < 1e18) context.modelSize = size;
 }
 
 bool EntityReader::skipSection() {
@@ -197,9 +243,13 @@ bool EntityReader::readEntry(Section section) {
     return context.toNextEntity();
 }
 
-// By its kind's row: read, or counted by type and passed over.
+// By its kind's row: read, or counted by type and passed over. Files hold long runs of one kind,
+// so the last row is tried before the table (the look-up was a twentieth of reading a face).
 bool EntityReader::readEntity() {
-    context.current = findEntityKind(entityType);
+    if (!context.current || entityType != currentType) {
+        context.current = findEntityKind(entityType);
+        currentType = context.current ? context.current->type : "";
+    }
     if (context.current && context.current->read) return context.current->read(context);
     context.countSkipped(entityType, Loss::kind);
     return context.toNextEntity();
@@ -272,6 +322,7 @@ bool EntityReader::readToEntities() {
 
 bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole) {
     context.store.shareTableColours(head.context.store);
+    context.modelSize = head.context.modelSize;  // curves are cut alike in every stretch
     context.skippedKinds = STRETCH_SKIPPED_KINDS;
     bool sectionEnded = readEntries(Section::entities);
     if (last) whole = sectionEnded && readFile();

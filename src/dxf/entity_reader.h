@@ -10,6 +10,9 @@
 // section first).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "dxf/entity_context.h"
 #include "dxf/group_reader.h"
 #include "model/dxf_model.h"
@@ -48,6 +51,8 @@ private:
     bool finish(bool whole);
     bool readSection();
     bool skipSection();
+    bool readHeader();
+    void takeModelSize(const double extent[2][3], bool given);
     bool readEntries(Section section);
     bool readEntry(Section section);
     bool readEntity();
@@ -62,6 +67,7 @@ private:
     DxfModel& model;
     EntityContext context;
     std::string entityType;  // the type of the entity being read
+    std::string_view currentType;  // the type of context.current's row
     bool held = false;       // groups holds a pair not yet acted on
     bool stopAtEntities = false;
     bool atEntities = false;   // stopped right after the ENTITIES section's header

@@ -11,7 +11,9 @@ std::string foldCase(std::string_view name) {
     return key;
 }
 
-FaceStore::FaceStore(DxfModel& model) : model(model), counts(static_cast<size_t>(faceSourceCount())) {
+FaceStore::FaceStore(DxfModel& model)
+    : model(model), counts(static_cast<size_t>(faceSourceCount())),
+      segmentCounts(static_cast<size_t>(faceSourceCount())) {
     layerId("0");
     lastName = "0";
 }
@@ -102,6 +104,26 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     return true;
 }
 
+bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert) {
+    if (outOfMemory) return false;
+    float probe = 0.0f;
+    for (const auto& end : segment.ends) probe += end[0] * 0.0f + end[1] * 0.0f + end[2] * 0.0f;
+    if (probe != 0.0f) {
+        ++nonFiniteSegments;
+        return true;
+    }
+    std::vector<Segment>& segments = model.layers[static_cast<size_t>(slot)].segments;
+    segments.push_back(segment);
+    for (const auto& end : segment.ends) {
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], end[axis]);
+            high[axis] = std::max(high[axis], end[axis]);
+        }
+    }
+    ++segmentCounts[source][placedByInsert];
+    return true;
+}
+
 void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
                         const Transform& transform) {
     if (outOfMemory) return;
@@ -173,10 +195,16 @@ bool FaceStore::absorb(FaceStore& part) {
             outOfMemory = true;
             return false;
         }
+        into.segments.insert(into.segments.end(), layer.segments.begin(), layer.segments.end());
+        std::vector<Segment>().swap(layer.segments);
     }
     for (size_t source = 0; source < counts.size(); ++source)
-        for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
+        for (int placed = 0; placed < 2; ++placed) {
+            counts[source][placed] += part.counts[source][placed];
+            segmentCounts[source][placed] += part.segmentCounts[source][placed];
+        }
     nonFiniteFaces += part.nonFiniteFaces;
+    nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {
         low[axis] = std::min(low[axis], part.low[axis]);
         high[axis] = std::max(high[axis], part.high[axis]);

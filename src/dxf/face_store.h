@@ -50,6 +50,8 @@ public:
 
     // Stores the face (its normal computed here) in the slot.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert);
+    // Stores the segment in the slot, the same way: one not finite is left out and counted.
+    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert);
     // Stores the text on the layer's slot in that colour, moved by `transform` (where an insert
     // places it; the identity in model space); its inline colours resolve as its own would, with
     // `blockColour` for BYBLOCK.
@@ -62,12 +64,16 @@ public:
         return counts[source][placedByInsert];
     }
     int64_t notFinite() const { return nonFiniteFaces; }
+    int64_t storedSegments(FaceSource source, bool placedByInsert) const {
+        return segmentCounts[source][placedByInsert];
+    }
+    int64_t notFiniteSegments() const { return nonFiniteSegments; }
     // For a store that reads a stretch of the same file on another thread: the LAYER table's
     // colours as this one has them.
     void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
     // Takes over what a stretch's store holds, as if its faces had been stored here after this
-    // one's: its slots' faces in their order (slots made here as they first come), its counts,
-    // faces left out and extent. False when storage runs out (failed() then).
+    // one's: its slots' faces and segments in their order (slots made here as they first come),
+    // its counts, what it left out and its extent. False when storage runs out (failed() then).
     bool absorb(FaceStore& part);
 
     // The extent of the corners stored, into the report (left empty when nothing was stored).
@@ -95,6 +101,8 @@ private:
     uint32_t lastId = LAYER_ZERO;
     std::vector<std::array<int64_t, 2>> counts;  // by source
     int64_t nonFiniteFaces = 0;
+    std::vector<std::array<int64_t, 2>> segmentCounts;  // by source
+    int64_t nonFiniteSegments = 0;
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;

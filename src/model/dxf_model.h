@@ -40,6 +40,13 @@ struct FaceLook {
     uint8_t hiddenEdges;  // bit i set: the edge from corner i + 1 to the next corner is not drawn
 };
 
+// An opened model's line segment (lines, curves, outlines): its two ends and its colour. A
+// segment whose ends are the same point is a dot (a POINT).
+struct Segment {
+    float ends[2][3];
+    uint8_t rgb[3];
+};
+
 class Layer {
 public:
     Layer() = default;
@@ -78,6 +85,7 @@ public:
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
+    std::vector<Segment> segments;
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;

@@ -159,8 +159,11 @@ void Viewer::drawLayerPanel() {
         std::string name = layer.fullName.substr(0, NAME_CHARACTERS);
         name.resize(NAME_CHARACTERS, ' ');
         const std::string key = std::to_string((row + 1) % 10) + (slot == selectedLayer ? ">" : "");
-        const std::string line = name + " " + groupedCount(layer.faceCount) +
-                                 (layer.faceCount == 1 ? " face   " : " faces  ") + (shown ? "shown" : "hidden");
+        // A layer of lines alone says how many lines it has rather than "0 faces".
+        const bool linesOnly = layer.faceCount == 0 && !layer.segments.empty();
+        const long count = linesOnly ? static_cast<long>(layer.segments.size()) : layer.faceCount;
+        const char* unit = linesOnly ? (count == 1 ? " line   " : " lines  ") : (count == 1 ? " face   " : " faces  ");
+        const std::string line = name + " " + groupedCount(count) + unit + (shown ? "shown" : "hidden");
         if (!shown) glColor4f(0.55f, 0.55f, 0.55f, 1);
         font->print(COLUMN, FIRST_ROW + row, key.c_str(), 0);
         font->print(NAME_COLUMN, FIRST_ROW + row, line.c_str(), 0);

@@ -17,4 +17,6 @@ OpenedDrawing::OpenedDrawing(DxfModel& shown, const OpenRequest& request) : mode
     textures.assignOpened(shown, folderOf(request.path), request.dataFolder);
     if (!arrays.build(shown.layers, textures))
         shown.report.notes.push_back(shown.report.fileName + ": not enough memory to draw its faces");
+    if (!lines.build(shown.layers))
+        shown.report.notes.push_back(shown.report.fileName + ": not enough memory to draw its lines");
 }

@@ -26,10 +26,11 @@ std::string counted(long count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
-// The layers that show something: faces or texts.
+// The layers that show something: faces, lines or texts.
 long layersDrawn(const DxfModel& model) {
     std::vector<bool> drawn(model.layers.size(), false);
-    for (size_t slot = 0; slot < model.layers.size(); ++slot) drawn[slot] = model.layers[slot].faceCount > 0;
+    for (size_t slot = 0; slot < model.layers.size(); ++slot)
+        drawn[slot] = model.layers[slot].faceCount > 0 || !model.layers[slot].segments.empty();
     for (const ModelText& text : model.texts.texts) drawn[static_cast<size_t>(text.slot)] = true;
     return static_cast<long>(std::count(drawn.begin(), drawn.end(), true));
 }
@@ -109,8 +110,10 @@ void Viewer::changeSpeed(int notches) {
 
 std::string Viewer::summary() const {
     const ModelReport& report = model->report;
+    // Lines and texts are named only where there are some, so that a model of faces reads as it did.
     const long texts = static_cast<long>(model->texts.texts.size());
     return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
+           (report.segments > 0 ? counted(report.segments, "line", "lines") + ", " : "") +
            (texts > 0 ? counted(texts, "text", "texts") + ", " : "") + counted(layersDrawn(*model), "layer", "layers");
 }
 

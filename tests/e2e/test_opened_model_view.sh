@@ -2,7 +2,8 @@
 # plexara MODEL on every drawing of the corpus. One whose reading gives faces (plexara-inspect
 # says how many): the first picture shows the model framed (its pixels spread over much of the
 # window, a fair part of it covered) and lit (more than one shade), under an overlay line naming
-# the file. One without faces opens all the same, on a black picture with its overlay line; one
+# the file. One without faces opens all the same, with its overlay line (over its lines, if it
+# has any; the line may wrap, so the lower of the last two text rows that has text counts); one
 # that cannot be read gives one box and exit status 1. KEEP_SCENE=1 keeps the pictures.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
@@ -74,6 +75,8 @@ for model in "$corpus"/*; do
         shot "$scene/screen.png"
         convert "$scene/screen.png" -crop "$(geometry "$window")" +repage "$scene/$name.png"
         line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
+        above=$(bright_fraction "$scene/$name.png" 400x24+0+552)
+        holds "$line < 0.02" && line=$above
         holds "$line > 0.02" || fail "$name: no overlay line on a model without faces ($line)"
         echo "$name: no faces: opens, with its overlay line"
         kill "$viewer_pid" 2>/dev/null || true

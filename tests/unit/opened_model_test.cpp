@@ -256,13 +256,13 @@ TEST(OpenedPolyface, AMeshWithoutItsEndIsReadToTheNextEntity) {
     EXPECT_EQ(opened.layer("F")->faceCount, 1);
 }
 
-TEST(OpenedPolyline, LinesAreCountedNotDrawn) {
+TEST(OpenedPolyline, LinesAreSegments) {
     std::vector<Groups> vertices = {vertexAt(0, 0, 0, 32), vertexAt(1, 0, 0, 32)};
     Opened opened = open(entities(polyline({{70, "8"}}, vertices) + polyline({{70, "0"}}, vertices)));
     EXPECT_EQ(opened.report().faces, 0);
-    EXPECT_EQ(opened.skipped("POLYLINE"), 2);
-    EXPECT_EQ(opened.skipped("VERTEX"), 0);
-    EXPECT_TRUE(opened.hasNote("2 POLYLINE not shown (lines and curves have no faces)"));
+    EXPECT_EQ(opened.report().segments, 2);
+    EXPECT_EQ(opened.report().segmentsBySource.at("POLYLINE"), 2);
+    EXPECT_TRUE(opened.report().skipped.empty());
 }
 
 // A 3 x 3 grid: vertex (i, j) at (j, i, 10 i + j).
@@ -549,12 +549,12 @@ TEST(OpenedInserts, WhatNoInsertPlacesIsReported) {
 // ---- The file as a whole --------------------------------------------------------------------
 
 TEST(OpenedReading, OtherEntitiesAreCountedWithTheirReason) {
-    std::string content = text({{0, "3DSOLID"}, {8, "S"}, {1, "acis data"}, {0, "3DSOLID"}, {0, "LINE"},
+    std::string content = text({{0, "3DSOLID"}, {8, "S"}, {1, "acis data"}, {0, "3DSOLID"}, {0, "HELIX"},
                                 {10, "0"}, {0, "WEIRD"}, {0, "SEQEND"}});
     Opened opened = open(entities(content + face(TRIANGLE)));
     EXPECT_EQ(opened.report().faces, 1);
     EXPECT_EQ(opened.skipped("3DSOLID"), 2);
-    EXPECT_EQ(opened.skipped("LINE"), 1);
+    EXPECT_EQ(opened.skipped("HELIX"), 1);
     EXPECT_EQ(opened.skipped("WEIRD"), 1);
     EXPECT_EQ(opened.skipped("SEQEND"), 0);
     EXPECT_TRUE(opened.hasNote("2 3DSOLID not shown (ACIS bodies are not read)"));
@@ -604,7 +604,7 @@ TEST(OpenedReading, FaultsAndOddFiles) {
         const char* error;  // the end of report.error; "" when the file was read
         const char* note;
     } cases[] = {
-        {"no faces", entities(text({{0, "LINE"}})), 0, "", ": no 3D faces found"},
+        {"no faces", entities(text({{0, "HELIX"}})), 0, "", ": no 3D faces found"},
         {"ends before EOF", section("ENTITIES", face(TRIANGLE)), 1, "", "the file ends before its EOF line"},
         {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 1, "",
          "the file ends before its EOF line"},

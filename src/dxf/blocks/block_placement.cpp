@@ -120,7 +120,8 @@ void Placer::measure(int root) {
             }
             continue;
         }
-        int64_t faces = std::min(static_cast<int64_t>(block.faces.size()) + block.glyphCount, SATURATED);
+        // Segments and glyphs count with the faces against the limit of what inserts may place.
+        int64_t faces = std::min(static_cast<int64_t>(block.faces.size() + block.segments.size()) + block.glyphCount, SATURATED);
         for (const InsertEntity& insert : block.inserts)
             if (insert.block != NO_BLOCK && !insert.refused)
                 faces = saturatingAdd(faces, saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]));
@@ -174,6 +175,19 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
         uint8_t hidden = source.hiddenEdges;
         if (context.mirrored) turnRound(face, hidden);
         if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true)) return false;
+    }
+    for (const BlockSegment& source : block.segments) {
+        uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
+        Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
+        Segment segment;
+        for (int k = 0; k < 2; ++k) {
+            double in[3] = {source.ends[k][0], source.ends[k][1], source.ends[k][2]};
+            double out[3];
+            applyTransform(context.transform, in, out);
+            for (int axis = 0; axis < 3; ++axis) segment.ends[k][axis] = static_cast<float>(out[axis]);
+        }
+        std::copy(rgb.value, rgb.value + 3, segment.rgb);
+        if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
     }
     for (const BlockText& source : block.texts) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
@@ -243,17 +257,22 @@ void Placer::noteUndefined() {
 }
 
 void Placer::reportUnplaced() {
-    int64_t faces = 0;
+    int64_t faces = 0, lines = 0;
     std::vector<std::string> names;
     for (int b = 0; b < blocks.count(); ++b) {
-        if (state[static_cast<size_t>(b)] != State::unseen || blocks[b].faces.empty()) continue;
+        if (state[static_cast<size_t>(b)] != State::unseen || (blocks[b].faces.empty() && blocks[b].segments.empty()))
+            continue;
         faces += static_cast<int64_t>(blocks[b].faces.size());
+        lines += static_cast<int64_t>(blocks[b].segments.size());
         names.push_back(blocks[b].name.empty() ? "(entities outside any block)" : blocks[b].name);
     }
-    if (faces == 0) return;
-    report.skipped[UNPLACED_FACES] += faces;
-    report.notes.push_back(std::to_string(faces) + " faces in blocks that no model-space insert places are not shown (" +
-                           nameList(names) + ")");
+    if (faces == 0 && lines == 0) return;
+    if (faces > 0) report.skipped[UNPLACED_FACES] += faces;
+    if (lines > 0) report.skipped[UNPLACED_LINES] += lines;
+    const std::string what = faces == 0   ? std::to_string(lines) + " lines"
+                             : lines == 0 ? std::to_string(faces) + " faces"
+                                          : std::to_string(faces) + " faces and " + std::to_string(lines) + " lines";
+    report.notes.push_back(what + " in blocks that no model-space insert places are not shown (" + nameList(names) + ")");
 }
 
 void Placer::place(std::vector<InsertEntity>& modelInserts) {

@@ -22,6 +22,13 @@ struct BlockFace {
     FaceSource source;
 };
 
+struct BlockSegment {
+    float ends[2][3];  // relative to the block's base point
+    uint32_t layer;    // as a face's
+    EntityColour colour;
+    FaceSource source;
+};
+
 struct BlockText {
     PlacedText text;  // relative to the block's base point
     uint32_t layer;   // as a face's
@@ -43,6 +50,7 @@ struct Block {
     std::string name;
     double base[3] = {0, 0, 0};
     std::vector<BlockFace> faces;
+    std::vector<BlockSegment> segments;
     std::vector<BlockText> texts;
     int64_t glyphCount = 0;  // of its texts: what a copy places counts them with its faces
     std::vector<InsertEntity> inserts;
