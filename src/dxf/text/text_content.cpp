@@ -139,10 +139,12 @@ size_t skipArgument(std::string_view text, size_t at) {
     return semicolon == std::string_view::npos ? text.size() : semicolon + 1;
 }
 
-// \Sa^b; \Sa/b; \Sa#b;: the fraction as a/b.
+// \Sa^b; \Sa/b; \Sa#b;: the fraction as a/b, set apart from a whole number before it, which
+// CAD programs stack it beside ("2 1/2", not "21/2").
 size_t takeStack(std::string_view text, size_t at, std::string& out) {
     size_t end = text.find(';', at);
     if (end == std::string_view::npos) end = text.size();
+    if (!out.empty() && out.back() >= '0' && out.back() <= '9') out += ' ';
     for (size_t i = at; i < end;) {
         char c = text[i];
         if (c == '\\' && i + 1 < end) {
