@@ -203,6 +203,16 @@ bool FaceStore::absorb(FaceStore& part) {
             counts[source][placed] += part.counts[source][placed];
             segmentCounts[source][placed] += part.segmentCounts[source][placed];
         }
+    // Texts follow the model's, on its slots for their layers.
+    ModelTexts& texts = model.texts;
+    size_t glyphsBefore = texts.glyphs.size();
+    for (ModelText& text : part.model.texts.texts) {
+        text.slot = slotOf(layerId(part.model.layers[static_cast<size_t>(text.slot)].fullName));
+        text.firstGlyph += glyphsBefore;
+        texts.texts.push_back(std::move(text));
+    }
+    texts.glyphs.insert(texts.glyphs.end(), part.model.texts.glyphs.begin(), part.model.texts.glyphs.end());
+    part.model.texts = ModelTexts();
     nonFiniteFaces += part.nonFiniteFaces;
     nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {
