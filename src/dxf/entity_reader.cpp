@@ -151,6 +151,7 @@ bool EntityReader::readSection() {
     }
     if (groups.valueIs("TABLES") || groups.valueIs("BLOCKS") || groups.valueIs("ENTITIES")) ++sectionsRead;
     if (groups.valueIs("TABLES")) return readEntries(Section::tables);
+    if (groups.valueIs("HEADER")) return readHeader();
     if (groups.valueIs("BLOCKS")) {
         context.space = EntityContext::Space::block;
         bool more = readEntries(Section::blocks);
@@ -164,11 +165,13 @@ bool EntityReader::readSection() {
 }
 
 // The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
-// curves are cut; an empty drawing's (min above max) or one out of range counts as none.
+// curves are cut; an empty drawing's (min above max) or one out of range counts as none. Its
+// unit ($INSUNITS) gives walking its metre.
 bool EntityReader::readHeader() {
     double extent[2][3] = {};
     bool given[2] = {false, false};
     int which = -1;
+    bool units = false;
     while (groups.next()) {
         const int code = groups.code();
         if (code == 0) {
@@ -180,6 +183,10 @@ bool EntityReader::readHeader() {
         }
         if (code == 9) {
             which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
+            units = groups.valueIs("$INSUNITS");
+        } else if (units && code == 70) {
+            model.report.insUnits = groups.integer();
+            units = false;
         } else if (which >= 0 && (code == 10 || code == 20 || code == 30)) {
             extent[which][code / 10 - 1] = groups.real();
             given[which] = true;

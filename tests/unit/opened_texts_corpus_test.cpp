@@ -32,7 +32,11 @@ struct Vec {
 };
 
 Vec vecOf(const nlohmann::json& a) { return {a[0].get<double>(), a[1].get<double>(), a[2].get<double>()}; }
-Vec vecOf(const float* p) { return {p[0], p[1], p[2]}; }
+// A point as the model keeps it (relative to its origin) in the file's coordinates.
+Vec worldOf(const DxfModel& model, const float* p) {
+    const double* o = model.report.origin;
+    return {o[0] + p[0], o[1] + p[1], o[2] + p[2]};
+}
 
 std::string oneLine(const std::string& text) {
     std::string out;
@@ -66,14 +70,14 @@ struct DrawnLine {
 DrawnLine drawnLine(const DxfModel& model, size_t first, size_t last) {
     const auto& a = model.texts.glyphs[first].corners;
     const auto& b = model.texts.glyphs[last].corners;
-    Vec width = vecOf(a[1]) - vecOf(a[0]), height = vecOf(a[3]) - vecOf(a[0]);
+    Vec width = worldOf(model, a[1]) - worldOf(model, a[0]), height = worldOf(model, a[3]) - worldOf(model, a[0]);
     DrawnLine line;
     line.along = width * (1 / width.length());
     line.up = height * (1 / height.length());
     line.capHeight = height.length() * FONT_CAP_HEIGHT / FONT_CELL;
-    line.start = vecOf(a[0]) + height * (FONT_BASELINE / FONT_CELL);
-    Vec lastWidth = vecOf(b[1]) - vecOf(b[0]), lastHeight = vecOf(b[3]) - vecOf(b[0]);
-    line.end = vecOf(b[0]) + lastHeight * (FONT_BASELINE / FONT_CELL) + lastWidth * (FONT_ADVANCE / FONT_CELL);
+    line.start = worldOf(model, a[0]) + height * (FONT_BASELINE / FONT_CELL);
+    Vec lastWidth = worldOf(model, b[1]) - worldOf(model, b[0]), lastHeight = worldOf(model, b[3]) - worldOf(model, b[0]);
+    line.end = worldOf(model, b[0]) + lastHeight * (FONT_BASELINE / FONT_CELL) + lastWidth * (FONT_ADVANCE / FONT_CELL);
     return line;
 }
 
@@ -101,7 +105,7 @@ void checkText(const DxfModel& model, const ModelText& mine, const nlohmann::jso
     Vec first = vecOf(ref["first"]), second = vecOf(ref["second"]);
     double height = ref["height"].get<double>();
     double tolerance = 1e-3 * height + 1e-4 * (1 + first.length());
-    expectNear(vecOf(mine.insert), first, tolerance, what + " insertion point");
+    expectNear(worldOf(model, mine.insert), first, tolerance, what + " insertion point");
     if (mine.glyphCount == 0 || mine.text.front() == ' ' || mine.text.back() == ' ') return;
     DrawnLine line = drawnLine(model, mine.firstGlyph, mine.firstGlyph + mine.glyphCount - 1);
     Vec along = vecOf(ref["along"]) * (ref["backward"].get<bool>() ? -1 : 1);
@@ -134,7 +138,7 @@ void checkMtext(const DxfModel& model, const ModelText& mine, const nlohmann::js
     Vec insert = vecOf(ref["insert"]);
     double height = ref["height"].get<double>();
     double tolerance = 1e-3 * height + 1e-4 * (1 + insert.length());
-    expectNear(vecOf(mine.insert), insert, tolerance, what + " insertion point");
+    expectNear(worldOf(model, mine.insert), insert, tolerance, what + " insertion point");
     EXPECT_NEAR(mine.height, height, tolerance) << what;
     std::string firstLine = mine.text.substr(0, mine.text.find('\n'));
     if (firstLine.empty() || firstLine.front() == ' ' || firstLine.back() == ' ') return;
@@ -173,7 +177,7 @@ TEST(OpenedTextsCorpus, StandWhereTheReferenceReadingPutsThem) {
             size_t found = used.size();
             for (size_t i = 0; i < used.size() && found == used.size(); ++i)
                 if (!used[i] && oneLine(model.texts.texts[i].text) == said &&
-                    (vecOf(model.texts.texts[i].insert) - point).length() < 1e-2 * (1 + point.length()))
+                    (worldOf(model, model.texts.texts[i].insert) - point).length() < 1e-2 * (1 + point.length()))
                     found = i;
             ASSERT_NE(found, used.size()) << name << ": no text \"" << said << "\"";
             used[found] = true;
