@@ -56,9 +56,32 @@ bool parseCode(const char* text, size_t length, int& code) {
 namespace {
 
 // The text of a binary file's groups as a stream, for the byte window to read like any file.
+#ifdef __GLIBC__
 ssize_t readBinaryText(void* groups, char* out, size_t room) {
     return static_cast<ssize_t>(static_cast<BinaryGroupText*>(groups)->read(out, room));
 }
+
+FILE* textStream(BinaryGroupText& groups) {
+    cookie_io_functions_t functions = {readBinaryText, nullptr, nullptr, nullptr};
+    return fopencookie(&groups, "r", functions);
+}
+#else
+// Without fopencookie (Windows' C library) the text form is written out whole first, up to a
+// fault, which the groups still report once everything before it has been read.
+FILE* textStream(BinaryGroupText& groups) {
+    FILE* copy = std::tmpfile();
+    if (!copy) return nullptr;
+    char chunk[1 << 16];
+    for (size_t got; (got = groups.read(chunk, sizeof chunk)) > 0;) {
+        if (std::fwrite(chunk, 1, got, copy) != got) {
+            std::fclose(copy);
+            return nullptr;
+        }
+    }
+    std::rewind(copy);
+    return copy;
+}
+#endif
 
 // What starts the file, read where it stands and gone back to.
 bool startsAsBinary(FILE* file) {
@@ -87,8 +110,7 @@ void GroupReader::readBinary(FILE* file) {
     if (fseeko(file, start + static_cast<off_t>(BINARY_DXF_SENTINEL_SIZE), SEEK_SET) != 0) return;
     binary = std::make_unique<BinaryGroupText>(file, nullptr, 0, static_cast<int64_t>(BINARY_DXF_SENTINEL_SIZE),
                                                VALUE_LIMIT);
-    cookie_io_functions_t functions = {readBinaryText, nullptr, nullptr, nullptr};
-    binaryText = fopencookie(binary.get(), "r", functions);
+    binaryText = textStream(*binary);
 }
 
 GroupReader::~GroupReader() {

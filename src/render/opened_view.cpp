@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ constexpr float NOTE_SECONDS = 10.0f;
 constexpr float SPEED_SECONDS = 2.0f;
 constexpr size_t NOTE_LINES = 8;  // more notes than this are counted in one last line
 
-std::string counted(long count, const char* one, const char* many) {
+std::string counted(int64_t count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
@@ -133,6 +134,6 @@ void Viewer::announceModel() {
     const size_t shown = report.notes.size() > NOTE_LINES ? NOTE_LINES - 1 : report.notes.size();
     for (size_t i = 0; i < shown; ++i) messages.show(report.notes[i], NOTE_SECONDS);
     if (shown < report.notes.size())
-        messages.show("... and " + counted(static_cast<long>(report.notes.size() - shown), "more note", "more notes"),
+        messages.show("... and " + counted(static_cast<int64_t>(report.notes.size() - shown), "more note", "more notes"),
                       NOTE_SECONDS);
 }

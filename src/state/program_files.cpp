@@ -40,6 +40,10 @@ std::string programDataFolder() {
 }
 
 std::string fileNameOf(const std::string& path) {
+#ifdef _WIN32
+    size_t slash = path.find_last_of("/\\");  // Windows takes either separator
+#else
     size_t slash = path.find_last_of('/');
+#endif
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -232,7 +232,7 @@ TEST(OpenedFaces, ThreeCornersRepeatTheThirdAndPaperSpaceIsLeftOut) {
     expectCorners(opened.layer("L")->facesBegin[0], {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0}, "triangle");
     EXPECT_EQ(opened.skipped("3DFACE in paper space"), 1);
     EXPECT_TRUE(opened.hasNote("1 3DFACE in paper space not shown (only model space is drawn)"));
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE", 1}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"3DFACE", 1}}));
 }
 
 // Many faces in several buffers' worth of file, written in every usual form (bare and padded
@@ -319,7 +319,7 @@ TEST(OpenedPolyface, RecordsBecomeFacesUnderThePolylinesLayer) {
     EXPECT_EQ(opened.skipped("POLYFACE faces with a missing vertex"), 1);
     EXPECT_TRUE(opened.hasNote("2 POLYFACE edge records not shown (edges are not faces)"));
     EXPECT_TRUE(opened.hasNote("1 POLYFACE faces with a missing vertex not shown"));
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE", 1}, {"POLYFACE", 4}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"3DFACE", 1}, {"POLYFACE", 4}}));
 }
 
 TEST(OpenedPolyface, AMeshWithoutItsEndIsReadToTheNextEntity) {
@@ -435,7 +435,7 @@ TEST(OpenedMesh, FacesOfMoreThanFourCornersBecomeAFan) {
         expectCorners(layer->facesBegin[i], expected[i].corners, "face " + std::to_string(i));
         EXPECT_EQ(layer->looks[static_cast<size_t>(i)].hiddenEdges, expected[i].hidden) << i;
     }
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"MESH", 5}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"MESH", 5}}));
 }
 
 TEST(OpenedMesh, BrokenFacesAreCountedAndLeftOut) {
@@ -477,7 +477,7 @@ TEST(OpenedInserts, PlacedFromTheBaseWithScales) {
     Opened opened = open(file(blocks + section("ENTITIES", insert("B", at(10, 20, 30) + Groups{{41, "2"}, {42, "3"}, {43, "4"}}))));
     ASSERT_EQ(opened.report().faces, 1);
     expectCorners(opened.layer("F")->facesBegin[0], {10, 20, 30, 12, 20, 30, 12, 23, 30, 12, 23, 30}, "placed");
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE via INSERT", 1}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"3DFACE via INSERT", 1}}));
 }
 
 TEST(OpenedInserts, MirroredRotatedAndExtruded) {
