@@ -219,7 +219,7 @@ void EntityContext::emitText(const Entity& e, const EntityColour& colour, Placed
         return;
     }
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
-    store.addText(layer, rgb, text, identityTransform());
+    store.addText(layer, rgb, DEFAULT_RGB, text, identityTransform());
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {

@@ -22,5 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         faces += layer.faceCount;
     }
     if (model.report.error.empty() && faces != model.report.faces) std::abort();
+    // Every text names a slot of the table and glyphs that are stored, one after the other.
+    size_t glyphs = 0;
+    for (const ModelText& text : model.texts.texts) {
+        if (text.slot < 0 || text.slot >= model.slotCount() || text.firstGlyph != glyphs) std::abort();
+        glyphs += text.glyphCount;
+    }
+    if (glyphs != model.texts.glyphs.size()) std::abort();
     return 0;
 }

@@ -200,7 +200,7 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
     for (const BlockText& source : block.texts) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
         Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
-        store.addText(layer, rgb, source.text, context.transform);
+        store.addText(layer, rgb, context.colour, source.text, context.transform);
     }
     return !store.failed();
 }
