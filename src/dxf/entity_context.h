@@ -59,6 +59,19 @@ public:
     // The drawing's size from its header (the diagonal of its extent), for how finely curves
     // are cut; 0 where the file gives none.
     double modelSize = 0;
+    // The settings the annotation kinds are drawn by: the arrows' size ($DIMASZ times $DIMSCALE
+    // in the header, the DIMSTYLE table's by name) and how points look ($PDMODE, $PDSIZE).
+    struct HeaderLook {
+        double arrowSize = 0.18;
+        double dimScale = 1;
+        int32_t pointMode = 0;
+        double pointSize = 0;
+        struct DimStyle {
+            double arrowSize = 0.18;
+            double scale = 1;
+        };
+        std::unordered_map<std::string, DimStyle> dimStyles;
+    } look;
 
     // The row of the entity being read, and the ids its faces are counted under.
     const EntityKind& kind() const { return *current; }

@@ -58,6 +58,7 @@ private:
     bool readEntry(Section section);
     bool readEntity();
     bool readLayerEntry();
+    bool readDimStyleEntry();
     bool readBlockStart();
 
     void noteSkipped();

@@ -36,7 +36,7 @@ bool readCircle(EntityContext& context);    // circle.cpp
 bool readArc(EntityContext& context);       // circle.cpp
 bool readEllipse(EntityContext& context);   // ellipse.cpp
 bool readLwPolyline(EntityContext& context);  // lwpolyline.cpp
-bool readSpline(EntityContext& context);    // spline.cpp
+bool readSpline(EntityContext& context);    // spline.cpp (SPLINE and HELIX)
 bool readSolid(EntityContext& context);     // solid.cpp (SOLID and TRACE)
 bool readHatch(EntityContext& context);     // hatch.cpp
 bool readText(EntityContext& context);      // text.cpp
@@ -44,6 +44,8 @@ bool readAttrib(EntityContext& context);    // text.cpp
 bool readAttdef(EntityContext& context);    // text.cpp
 bool readMtext(EntityContext& context);     // mtext.cpp
 bool readDimension(EntityContext& context); // dimension.cpp
+bool readLeader(EntityContext& context);    // leader.cpp
+bool readMline(EntityContext& context);     // mline.cpp
 
 namespace {
 
@@ -60,6 +62,9 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"ELLIPSE", readEllipse, {"ELLIPSE"}, nullptr},
     {"LWPOLYLINE", readLwPolyline, {"LWPOLYLINE"}, nullptr},
     {"SPLINE", readSpline, {"SPLINE"}, BAD_SPLINE},
+    {"HELIX", readSpline, {"HELIX"}, BAD_SPLINE},
+    {"LEADER", readLeader, {"LEADER"}, nullptr},
+    {"MLINE", readMline, {"MLINE"}, nullptr},
     {"SOLID", readSolid, {"SOLID"}, nullptr},
     {"TRACE", readSolid, {"TRACE"}, nullptr},
     {"HATCH", readHatch, {"HATCH"}, UNFILLABLE},
@@ -80,10 +85,7 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"PLANESURFACE", nullptr, {}, BODIES},
     {"REVOLVEDSURFACE", nullptr, {}, BODIES},
     {"SWEPTSURFACE", nullptr, {}, BODIES},
-    {"HELIX", nullptr, {}, LINES},
-    {"LEADER", nullptr, {}, LINES},
     {"MLEADER", nullptr, {}, LINES},
-    {"MLINE", nullptr, {}, LINES},
     {"MULTILEADER", nullptr, {}, LINES},
     {"RAY", nullptr, {}, LINES},
     {"XLINE", nullptr, {}, LINES},
