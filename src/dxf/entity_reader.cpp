@@ -54,6 +54,7 @@ bool EntityReader::finish(bool whole) {
                                " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
     if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
+    if (report.error.empty() && !store.failed()) context.drawUnboundedLines();
     if (store.failed()) report.error = "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
@@ -382,6 +383,10 @@ bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
     for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
     std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
     for (const auto& [name, entry] : skipped) context.addSkipped(*name, entry->reason, entry->count);
+    for (EntityContext::UnboundedLine& line : part.context.unboundedLines) {
+        line.layer = store.layerId(part.context.store.layerName(line.layer));
+        context.unboundedLines.push_back(line);
+    }
     for (InsertEntity& insert : part.context.modelInserts) {
         insert.layer = store.layerId(part.context.store.layerName(insert.layer));
         context.modelInserts.push_back(std::move(insert));

@@ -4,7 +4,8 @@ makes them (the vertices of ezdxf.disassemble's primitives, inserts followed to 
 through their virtual entities), printed as one JSON object, for the tests that compare the
 opened-model reader with an independent reading:
 
-  {"min": [x, y, z], "max": [x, y, z], "kinds": {"LINE": n, ...}, "thickness": true}
+  {"min": [x, y, z], "max": [x, y, z], "kinds": {"LINE": n, ...}, "thickness": true,
+   "unbounded": [[base, direction, both ways], ...]}
 
 Only the kinds the viewer draws as lines, curves and fills count (with faces and meshes), also
 inside the blocks of inserts and dimensions; text is left out. Points take the header's style. Thickness is not swept by these
@@ -65,12 +66,15 @@ def main(path):
         kinds[entity.dxftype()] = kinds.get(entity.dxftype(), 0) + 1
         chosen.append(entity)
     points = list(disassemble.to_vertices(disassemble.to_primitives(chosen)))
+    # Model space's rays and construction lines: no end to take, only where they run.
+    unbounded = [[list(e.dxf.start), list(e.dxf.unit_vector), e.dxftype() == "XLINE"]
+                 for e in doc.modelspace().query("RAY XLINE")]
     if not points:
         sys.exit(3)
     low = [min(p[axis] for p in points) for axis in range(3)]
     high = [max(p[axis] for p in points) for axis in range(3)]
     thick = any(e.dxf.hasattr("thickness") and e.dxf.thickness != 0 for e in chosen)
-    print(json.dumps({"min": low, "max": high, "kinds": kinds, "thickness": thick}))
+    print(json.dumps({"min": low, "max": high, "kinds": kinds, "thickness": thick, "unbounded": unbounded}))
 
 
 if __name__ == "__main__":

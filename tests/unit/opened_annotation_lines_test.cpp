@@ -193,3 +193,50 @@ TEST(OpenedAnnotationLines, HelixIsItsSplineAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// RAY and XLINE have no end: cut to the extent of the rest grown by its size on every side, and
+// left out of the extent the view is framed by.
+TEST(OpenedAnnotationLines, UnboundedLinesAreCutToTheGrownExtent) {
+    // The rest spans (0, 0, 0) to (3, 4, 0): size 5, so the box runs from (-5, -5, -5) to (8, 9, 5).
+    const std::string rest = entity("LINE", point(10, 0, 0, 0) + point(11, 3, 4, 0));
+    const S restSegment = {{0, 0, 0}, {3, 4, 0}};
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<S> segments;
+    } cases[] = {
+        {"RAY from its base", entity("RAY", point(10, 1, 1, 0) + point(11, 1, 0, 0)), {restSegment, {{1, 1, 0}, {8, 1, 0}}}},
+        {"XLINE both ways", entity("XLINE", point(10, 1, 1, 0) + point(11, 0, 1, 0)), {restSegment, {{1, -5, 0}, {1, 9, 0}}}},
+        {"XLINE on a diagonal", entity("XLINE", point(10, 0, 0, 0) + point(11, 1, 1, 1)), {restSegment, {{-5, -5, -5}, {5, 5, 5}}}},
+        {"RAY pointing away from the rest", entity("RAY", point(10, 0, 0, 0) + point(11, -1, 0, 0)), {restSegment, {{0, 0, 0}, {-5, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened opened = open(entities(rest + c.content));
+        EXPECT_EQ(opened.report().error, "");
+        const std::vector<S> got = segmentsOf(*opened.model);
+        EXPECT_TRUE(sameSegments(got, c.segments)) << got.size() << " segments";
+        EXPECT_TRUE(near({opened.report().boundsMin[0], opened.report().boundsMin[1], opened.report().boundsMin[2]}, {0, 0, 0}));
+        EXPECT_TRUE(near({opened.report().boundsMax[0], opened.report().boundsMax[1], opened.report().boundsMax[2]}, {3, 4, 0}));
+    }
+}
+
+TEST(OpenedAnnotationLines, UnboundedLinesWithoutAPlaceAreSaid) {
+    // Alone, an xline's base is the extent: one unit each way along it.
+    Opened alone = open(entities(entity("XLINE", point(10, 2, 2, 2) + point(11, 0, 0, 3))));
+    EXPECT_TRUE(sameSegments(segmentsOf(*alone.model), {{{2, 2, 1}, {2, 2, 3}}}));
+    EXPECT_FALSE(alone.report().hasBounds);
+
+    const std::string inBlock = block("B", {0, 0, 0}, entity("RAY", point(10, 0, 0, 0) + point(11, 1, 0, 0)));
+    Opened opened = open(file(section("BLOCKS", inBlock) +
+                              section("ENTITIES", insert("B") + entity("RAY", point(10, 0, 0, 0) + point(11, 0, 0, 0)) +
+                                                      entity("XLINE", point(10, 0, 0, 0) + point(11, 1, 0, 0)))));
+    EXPECT_EQ(opened.report().error, "");
+    EXPECT_EQ(opened.skipped("RAY"), 2);
+    EXPECT_TRUE(opened.hasNote("2 RAY not shown (unbounded lines inside blocks or without a direction are not drawn)"));
+    EXPECT_EQ(opened.report().segmentsBySource.at("XLINE"), 1);
+}
+
+}  // namespace
