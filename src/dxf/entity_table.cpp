@@ -12,7 +12,6 @@ namespace {
 
 // Why a kind is not shown.
 constexpr const char* BODIES = "ACIS bodies are not read";
-constexpr const char* LINES = "lines of this kind are not drawn";
 constexpr const char* UNBOUNDED = "unbounded lines inside blocks or without a direction are not drawn";
 constexpr const char* BAD_SPLINE = "their knots, weights or points make no curve";
 constexpr const char* UNFILLABLE = "their boundary paths could not be filled";
@@ -47,6 +46,7 @@ bool readMtext(EntityContext& context);     // mtext.cpp
 bool readDimension(EntityContext& context); // dimension.cpp
 bool readLeader(EntityContext& context);    // leader.cpp
 bool readMline(EntityContext& context);     // mline.cpp
+bool readMultileader(EntityContext& context);  // multileader.cpp (MULTILEADER and MLEADER)
 bool readRay(EntityContext& context);       // unbounded_line.cpp (RAY and XLINE)
 bool readXline(EntityContext& context);     // unbounded_line.cpp
 
@@ -68,6 +68,8 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"HELIX", readSpline, {"HELIX"}, BAD_SPLINE},
     {"LEADER", readLeader, {"LEADER"}, nullptr},
     {"MLINE", readMline, {"MLINE"}, nullptr},
+    {"MULTILEADER", readMultileader, {"MULTILEADER"}, nullptr},
+    {"MLEADER", readMultileader, {"MLEADER"}, nullptr},
     {"RAY", readRay, {"RAY"}, UNBOUNDED},
     {"XLINE", readXline, {"XLINE"}, UNBOUNDED},
     {"SOLID", readSolid, {"SOLID"}, nullptr},
@@ -90,8 +92,6 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"PLANESURFACE", nullptr, {}, BODIES},
     {"REVOLVEDSURFACE", nullptr, {}, BODIES},
     {"SWEPTSURFACE", nullptr, {}, BODIES},
-    {"MLEADER", nullptr, {}, LINES},
-    {"MULTILEADER", nullptr, {}, LINES},
     {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
     {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
     {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},

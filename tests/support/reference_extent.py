@@ -8,7 +8,7 @@ opened-model reader with an independent reading:
    "unbounded": [[base, direction, both ways], ...]}
 
 Only the kinds the viewer draws as lines, curves and fills count (with faces and meshes), also
-inside the blocks of inserts and dimensions; text is left out. Points take the header's style. Thickness is not swept by these
+inside the blocks of inserts and dimensions and in multileaders; text is left out. Points take the header's style. Thickness is not swept by these
 primitives: "thickness" says whether any entity has one. Exit status 2 when ezdxf cannot be
 imported, 1 when it cannot read the file, 3 when nothing of those kinds is there.
 
@@ -47,7 +47,7 @@ def point_look(doc):
 def drawn(entities, look):
     for entity in entities:
         kind = entity.dxftype()
-        if kind in ("INSERT", "DIMENSION"):
+        if kind in ("INSERT", "DIMENSION", "MULTILEADER", "MLEADER"):
             yield from drawn(entity.virtual_entities(), look)
         elif kind == "POINT" and look[0] != 0 and look[1] > 0:
             yield from entity.virtual_entities(look[1], look[0])

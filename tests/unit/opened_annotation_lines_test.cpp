@@ -240,3 +240,42 @@ TEST(OpenedAnnotationLines, UnboundedLinesWithoutAPlaceAreSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A multileader's groups nest: the context holds the text and the leaders, a leader its lines.
+std::string multileader(int leaderType) {
+    return entity("MULTILEADER", Groups{{8, "N"}, {100, "AcDbMLeader"}, {300, "CONTEXT_DATA{"}, {40, "1"}} + point(10, 9, 9, 9) +
+                                     Groups{{41, "0.2"}, {140, "0.3"}, {290, "1"}, {304, "AB\\PC"}} + point(11, 0, 0, 1) +
+                                     point(12, 3, 1, 0) + point(13, 1, 0, 0) + Groups{{171, "1"}} +
+                                     Groups{{302, "LEADER{"}, {290, "1"}, {291, "1"}} + point(10, 2, 1, 0) + point(11, 1, 0, 0) +
+                                     Groups{{90, "0"}, {40, "0.5"}, {304, "LEADER_LINE{"}} + point(10, 0, 0, 0) + point(10, 1, 1, 0) +
+                                     Groups{{91, "0"}, {305, "}"}, {303, "}"}, {301, "}"}, {340, "1C"}, {170, std::to_string(leaderType)},
+                                            {290, "1"}, {291, "1"}, {41, "7"}, {42, "9"}});
+}
+
+TEST(OpenedAnnotationLines, MultileaderDrawsItsLinesArrowsAndText) {
+    Opened opened = open(entities(multileader(1)));
+    EXPECT_EQ(opened.report().error, "");
+    EXPECT_TRUE(opened.report().skipped.empty());
+    EXPECT_TRUE(sameSegments(segmentsOf(*opened.model),
+                             {{{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {2, 1, 0}}, {{2, 1, 0}, {2.5, 1, 0}}}));
+    const auto faces = facesOf(*opened.model);
+    ASSERT_EQ(faces.size(), 1u);
+    // The arrow points at the first vertex from the second, 0.3 long.
+    const double s = 0.3 / std::sqrt(2);
+    EXPECT_TRUE(near(faces[0][0], {0, 0, 0}, 1e-6));
+    const P base = {(faces[0][1].x + faces[0][2].x) / 2, (faces[0][1].y + faces[0][2].y) / 2, 0};
+    EXPECT_TRUE(near(base, {s, s, 0}, 1e-6));
+    ASSERT_EQ(opened.model->texts.texts.size(), 1u);
+    EXPECT_EQ(opened.model->texts.texts[0].text, "AB\nC");
+    EXPECT_NEAR(opened.model->texts.texts[0].insert[0], 3, 1e-6);
+
+    // Leader type 0: the text alone.
+    Opened bare = open(entities(multileader(0)));
+    EXPECT_EQ(bare.report().segments, 0);
+    EXPECT_EQ(bare.report().faces, 0);
+    EXPECT_EQ(bare.model->texts.texts.size(), 1u);
+}
+
+}  // namespace

@@ -60,9 +60,9 @@ TEST(OpenedCorpus, FacesBySourceOfEachFile) {
         // 30 2D polylines with a thickness: their walls.
         {"ezdxf__POLI-ALL210_12.DXF", {{"3DFACE", 1}, {"POLYLINE", 2765}}, {{"0", 1}, {"T-2DPLINE-ALL", 2765}}},
         {"skymakerolof-dxf__threeDFaces.dxf", {{"3DFACE", 12}}, {{"0", 12}}},
-        // Eleven leaders with their arrows.
-        {"neg__dxf-parser__api-cw750-details.dxf", {{"HATCH", 10}, {"SOLID via INSERT", 42}, {"LEADER", 11}},
-         {{"FG-Dtl-Dim", 63}}},
+        // Eleven leaders and 58 multileaders of model space with their arrows.
+        {"neg__dxf-parser__api-cw750-details.dxf",
+         {{"HATCH", 10}, {"SOLID via INSERT", 42}, {"LEADER", 11}, {"MULTILEADER", 58}}, {{"FG-Dtl-Dim", 121}}},
         {"neg__ezdxf__R12_with_trash_beyond_EOF.dxf", {}, {}},
     };
     for (const Case& c : cases) {

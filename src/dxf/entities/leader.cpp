@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dxf/entities/planar_entity.h"
+#include "geometry/arrowhead.h"
 #include "geometry/curve_steps.h"
 #include "geometry/fit_spline.h"
 #include "geometry/nurbs_curve.h"
@@ -55,26 +56,6 @@ void takeVertexCoordinate(std::vector<Point3>& points, int axis, double value) {
     if (!points.empty()) (&points.back().x)[axis] = value;
 }
 
-// A closed-filled arrow as CAD programs draw it: a third as wide as it is long, its tip at the
-// first vertex, pointing away from the second.
-bool arrowhead(const LeaderGroups& l, double size, Quad& face) {
-    if (l.vertices.size() < 2 || !(size > 0)) return false;
-    const Point3 tip = l.vertices[0];
-    Point3 along = l.vertices[1] - tip;
-    const double run = length(along);
-    if (!(run > 0)) return false;
-    along = along * (1 / run);
-    Point3 side = cross(l.normal, along);
-    const double sideLength = length(side);
-    if (!(sideLength > 0)) return false;
-    side = side * (size / 6 / sideLength);
-    const Point3 base = tip + along * size;
-    face = {{tip, base + side, base - side, base - side}};
-    for (const Point3& corner : face.corners)
-        if (!isFinite(corner)) return false;
-    return true;
-}
-
 bool leaderPath(const LeaderGroups& l, double modelSize, std::vector<Point3>& path) {
     if (l.spline && l.vertices.size() > 2) {
         NurbsCurve curve;
@@ -116,6 +97,7 @@ bool readLeader(EntityContext& c) {
     leaderPath(l, c.modelSize, path);
     emitPath(c, e, path, c.source());
     Quad arrow;
-    if (l.arrow && arrowhead(l, arrowSize(l, c.look), arrow)) emitFaces(c, e, {arrow}, c.source());
+    if (l.arrow && l.vertices.size() > 1 && arrowheadFace(l.vertices[0], l.vertices[1], l.normal, arrowSize(l, c.look), arrow))
+        emitFaces(c, e, {arrow}, c.source());
     return groups.atEntityStart();
 }
