@@ -184,8 +184,11 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
     return true;
 }
 
-void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                        const Transform& transform) {
     if (outOfMemory) return;
+    std::vector<Rgb> inlineColours;
+    for (const EntityColour& colour : text.colours) inlineColours.push_back(resolveColour(colour, layerColour(layer), blockColour, DEFAULT_RGB));
     ModelText stored;
     std::vector<TextGlyph> glyphs(text.quads.size());
     double insert[3];
@@ -197,7 +200,9 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, 
     for (size_t i = 0; i < glyphs.size(); ++i) {
         TextGlyph& glyph = glyphs[i];
         glyph.glyph = text.quads[i].glyph;
-        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        int32_t run = text.quads[i].colour;
+        const Rgb& colour = run >= 0 && static_cast<size_t>(run) < inlineColours.size() ? inlineColours[static_cast<size_t>(run)] : rgb;
+        std::memcpy(glyph.rgb, colour.value, sizeof glyph.rgb);
         for (int k = 0; k < 4; ++k) {
             double corner[3];
             applyTransform(transform, text.quads[i].corners[k], corner);
@@ -287,6 +292,20 @@ bool FaceStore::absorb(FaceStore& part) {
             counts[source][placed] += part.counts[source][placed];
             segmentCounts[source][placed] += part.segmentCounts[source][placed];
         }
+    // Texts follow the model's, on its slots for their layers.
+    ModelTexts& texts = model.texts;
+    size_t glyphsBefore = texts.glyphs.size();
+    for (ModelText& text : part.model.texts.texts) {
+        text.slot = slotOf(layerId(part.model.layers[static_cast<size_t>(text.slot)].fullName));
+        text.firstGlyph += glyphsBefore;
+        for (int axis = 0; axis < 3 && shifted; ++axis) text.insert[axis] = static_cast<float>(text.insert[axis] + shift[axis]);
+        texts.texts.push_back(std::move(text));
+    }
+    texts.glyphs.insert(texts.glyphs.end(), part.model.texts.glyphs.begin(), part.model.texts.glyphs.end());
+    for (size_t i = glyphsBefore; i < texts.glyphs.size() && shifted; ++i)
+        for (auto& corner : texts.glyphs[i].corners)
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+    part.model.texts = ModelTexts();
     nonFiniteFaces += part.nonFiniteFaces;
     nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {

@@ -131,6 +131,17 @@ bool GroupReader::fill() {
     return window.available() > before;
 }
 
+namespace {
+
+constexpr uint64_t FNV_START = 1469598103934665603ull;
+
+uint64_t digestOf(const char* text, size_t length, uint64_t digest) {
+    for (size_t i = 0; i < length; ++i) digest = (digest ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+    return digest;
+}
+
+}  // namespace
+
 // One line without its LF or CR LF, at most VALUE_LIMIT characters; false when the file has
 // no character left.
 bool GroupReader::takeLine(const char*& text, size_t& length) {
@@ -155,13 +166,24 @@ bool GroupReader::takeLine(const char*& text, size_t& length) {
     }
     ++line;
     if (length > 0 && text[length - 1] == '\r') --length;
-    if (length > VALUE_LIMIT) length = VALUE_LIMIT;
+    if (length > VALUE_LIMIT) {
+        cutLine = line;
+        cutDigest = digestOf(text, length, FNV_START);
+        length = VALUE_LIMIT;
+    }
     return true;
+}
+
+void GroupReader::cutValue() {
+    cutLine = line;
+    cutDigest = digestOf(valueText, valueLength, FNV_START);
+    valueLength = VALUE_LIMIT;
 }
 
 // A line that fills the whole buffer: its start is kept aside, the rest skipped.
 bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
     std::memcpy(longLine, window.cursor(), VALUE_LIMIT);
+    uint64_t digest = digestOf(window.cursor(), window.available(), FNV_START);
     window.takeTo(window.end());
     for (;;) {
         if (!fill()) {
@@ -170,12 +192,19 @@ bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
         }
         const char* feed = findFeed(window.cursor(), window.end());
         if (feed) {
+            // The line's CR, if any, is not part of the value.
+            size_t rest = static_cast<size_t>(feed - window.cursor());
+            if (rest > 0 && feed[-1] == '\r') --rest;
+            digest = digestOf(window.cursor(), rest, digest);
             window.takeTo(feed + 1);
             break;
         }
+        digest = digestOf(window.cursor(), window.available(), digest);
         window.takeTo(window.end());
     }
     ++line;
+    cutLine = line;
+    cutDigest = digest;
     text = longLine;
     length = VALUE_LIMIT;
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 struct ModelReport {
     std::string fileName;  // the file's own name, as the title and the overlay show it
     std::string error;     // not empty: the file could not be read ("Cannot open house.dxf: ...")
+    // The file ends before its EOF line: one still being written, or cut short. Shown when
+    // nothing else is, never in place of a complete version.
+    bool incomplete = false;
+    std::time_t readAt = 0;  // when the reading began (wall clock)
     // 64 bits everywhere: a file may claim more than a 32-bit long holds (Windows' long is).
     int64_t faces = 0;
     int64_t segments = 0;
