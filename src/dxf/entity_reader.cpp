@@ -266,9 +266,9 @@ bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t siz
     return clean && sectionEnded && !held && static_cast<uint64_t>(groups.offset()) == size;
 }
 
-bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
+void EntityReader::absorb(EntityReader& part, int64_t linesBefore, std::vector<int>& slots) {
     FaceStore& store = context.store;
-    if (!store.absorb(part.context.store)) return false;
+    store.takeOver(part.context.store, slots);
     std::vector<std::pair<const std::string*, const EntityContext::Skipped*>> skipped;
     for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
     std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
@@ -283,5 +283,4 @@ bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
         stretchFirstNotNumberLine = linesBefore + values.firstNotNumberLine();
     }
     stretchNotNumbers += values.notNumbers();
-    return true;
 }

@@ -35,8 +35,9 @@ public:
     bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole);
     // Then the stretches in file order: what each read taken over as if read here, its not-numbers'
     // lines counted from `linesBefore` (the lines of the file before the stretch; only looked at
-    // when the stretch has any). False when storage runs out.
-    bool absorb(EntityReader& part, int64_t linesBefore);
+    // when the stretch has any), the slots its layers' faces go to in `slots` (FaceStore::takeOver;
+    // the caller moves the faces).
+    void absorb(EntityReader& part, int64_t linesBefore, std::vector<int>& slots);
     bool hasNotNumbers() const { return groups.notNumbers() > 0; }
     // And last, the inserts placed and the report made, as read() ends.
     bool finishStretches(bool whole) { return finish(whole); }

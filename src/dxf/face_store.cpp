@@ -98,15 +98,9 @@ void FaceStore::reportBounds(ModelReport& report) const {
     std::copy(high, high + 3, report.boundsMax);
 }
 
-bool FaceStore::absorb(FaceStore& part) {
-    if (outOfMemory) return false;
-    for (Layer& layer : part.model.layers) {
-        Layer& into = model.layers[static_cast<size_t>(slotOf(layerId(layer.fullName)))];
-        if (!into.appendFaces(layer)) {
-            outOfMemory = true;
-            return false;
-        }
-    }
+void FaceStore::takeOver(FaceStore& part, std::vector<int>& slots) {
+    slots.clear();
+    for (const Layer& layer : part.model.layers) slots.push_back(slotOf(layerId(layer.fullName)));
     for (size_t source = 0; source < counts.size(); ++source)
         for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
     nonFiniteFaces += part.nonFiniteFaces;
@@ -114,5 +108,4 @@ bool FaceStore::absorb(FaceStore& part) {
         low[axis] = std::min(low[axis], part.low[axis]);
         high[axis] = std::max(high[axis], part.high[axis]);
     }
-    return true;
 }

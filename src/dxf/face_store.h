@@ -55,10 +55,11 @@ public:
     // For a store that reads a stretch of the same file on another thread: the LAYER table's
     // colours as this one has them.
     void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
-    // Takes over what a stretch's store holds, as if its faces had been stored here after this
-    // one's: its slots' faces in their order (slots made here as they first come), its counts,
-    // faces left out and extent. False when storage runs out (failed() then).
-    bool absorb(FaceStore& part);
+    // Takes over what a stretch's store counted, as if its faces had been stored here after this
+    // one's: the slots its faces go to (made here as they first come, one for each of the
+    // stretch's slots, in `slots`), its counts, faces left out and extent. The faces themselves
+    // are the caller's to move, to the ends of those slots.
+    void takeOver(FaceStore& part, std::vector<int>& slots);
 
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int THREAD_LIMIT = 256;
+// A layer the stretches fill with this much takes their pages rather than copies of its faces.
+constexpr size_t JOINED_BYTES = size_t(1) << 21;
 // Put after a stretch that is not the last: its last entity ends at a code 0 as it would at
 // the next stretch's first, and the section's end tells the reader the stretch is done.
 constexpr char STRETCH_END[] = "0\nENDSEC\n";
@@ -64,6 +66,15 @@ struct Stretch {
     const EntityReader* head = nullptr;
     pthread_t thread = {};
     bool threaded = false;
+    // Where its layers' faces go: the model's slots, the faces before them there, and the place.
+    std::vector<int> slots;
+    std::vector<int64_t> destinations;
+    // For each layer: copied to `to`, or (null) shifted by `phase` for its pages to be joined.
+    struct Move {
+        Face* to;
+        size_t phase;
+    };
+    std::vector<Move> moves;
 
     ~Stretch() {
         reader.reset();
@@ -126,17 +137,84 @@ void startOver(DxfModel& model, FILE* source) {
     std::rewind(source);
 }
 
-// The stretches read, each on a thread of its own (the first on this one), all joined.
-void readAll(std::vector<std::unique_ptr<Stretch>>& stretches) {
+// The job for each stretch, each on a thread of its own (the first on this one), all joined.
+void runOnThreads(std::vector<std::unique_ptr<Stretch>>& stretches, void* (*job)(void*)) {
     for (size_t i = 1; i < stretches.size(); ++i)
-        stretches[i]->threaded = pthread_create(&stretches[i]->thread, nullptr, readStretch, stretches[i].get()) == 0;
-    readStretch(stretches[0].get());
+        stretches[i]->threaded = pthread_create(&stretches[i]->thread, nullptr, job, stretches[i].get()) == 0;
+    job(stretches[0].get());
     for (size_t i = 1; i < stretches.size(); ++i) {
         if (stretches[i]->threaded)
             pthread_join(stretches[i]->thread, nullptr);
         else
-            readStretch(stretches[i].get());  // no thread to be had: read here
+            job(stretches[i].get());  // no thread to be had: run here
     }
+}
+
+void* moveStretchFaces(void* argument) {
+    auto& stretch = *static_cast<Stretch*>(argument);
+    for (size_t i = 0; i < stretch.moves.size(); ++i) {
+        Layer& layer = stretch.model.layers[i];
+        const Stretch::Move& move = stretch.moves[i];
+        if (move.to)
+            layer.moveFacesTo(move.to);
+        else
+            stretch.ok = layer.shiftForJoin(move.phase) && stretch.ok;
+    }
+    return nullptr;
+}
+
+// Each stretch's faces to where they go in the model. A layer the stretches alone fill takes
+// their pages (Layer::joinShifted: no face copied, no page made); one that had faces already, or
+// holds few, gets copies. The stretches' own share of either runs on their threads; the looks
+// are copied on this one. False when memory runs out.
+bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches) {
+    size_t slots = model.layers.size();
+    std::vector<int64_t> counts(slots);
+    std::vector<size_t> bytes(slots, 0);
+    for (size_t slot = 0; slot < slots; ++slot) counts[slot] = model.layers[slot].faceCount;
+    for (auto& stretch : stretches) {
+        for (size_t i = 0; i < stretch->slots.size(); ++i) {
+            const Layer& layer = stretch->model.layers[i];
+            auto slot = static_cast<size_t>(stretch->slots[i]);
+            stretch->destinations.push_back(counts[slot]);
+            counts[slot] += layer.faceCount;
+            bytes[slot] += static_cast<size_t>(layer.faceCount) * sizeof(Face);
+        }
+    }
+    std::vector<bool> joined(slots);
+    for (size_t slot = 0; slot < slots; ++slot) {
+        Layer& layer = model.layers[slot];
+        joined[slot] = layer.capacity() == 0 && bytes[slot] >= JOINED_BYTES;
+        if (!joined[slot] && !layer.reserveFaces(counts[slot])) return false;
+    }
+    std::vector<std::vector<Layer*>> parts(slots);
+    for (auto& stretch : stretches) {
+        for (size_t i = 0; i < stretch->slots.size(); ++i) {
+            Layer& from = stretch->model.layers[i];
+            auto slot = static_cast<size_t>(stretch->slots[i]);
+            Layer& into = model.layers[slot];
+            into.looks.insert(into.looks.end(), from.looks.begin(), from.looks.end());
+            std::vector<FaceLook>().swap(from.looks);
+            if (joined[slot]) {
+                parts[slot].push_back(&from);
+                stretch->moves.push_back({nullptr, static_cast<size_t>(stretch->destinations[i]) * sizeof(Face) % 4096});
+            } else {
+                stretch->moves.push_back({into.facesBegin + stretch->destinations[i], 0});
+            }
+        }
+    }
+    runOnThreads(stretches, moveStretchFaces);
+    bool moved = std::all_of(stretches.begin(), stretches.end(), [](const auto& s) { return s->ok; });
+    for (size_t slot = 0; slot < slots && moved; ++slot) {
+        Layer& layer = model.layers[slot];
+        if (joined[slot]) {
+            moved = layer.joinShifted(parts[slot]);
+        } else {
+            layer.faceCount = static_cast<int32_t>(counts[slot]);
+            layer.facesEnd = layer.facesBegin + counts[slot];
+        }
+    }
+    return moved;
 }
 
 }  // namespace
@@ -181,7 +259,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         }
         stretches.back()->head = &head;
     }
-    readAll(stretches);
+    runOnThreads(stretches, readStretch);
     bool ok = std::all_of(stretches.begin(), stretches.end(), [](const auto& s) { return s->ok; });
     if (!ok) {
         stretches.clear();
@@ -189,9 +267,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         return false;
     }
     bool whole = stretches.back()->whole;
-    // In file order; each stretch's own storage goes as soon as it is taken over, so that at
-    // most one stretch's faces are held twice.
-    bool stored = true;
+    // In file order: what each stretch counted, and the slots its faces go to.
     int64_t linesBefore = groups.lineNumber();
     uint64_t countedTo = entitiesAt;
     for (auto& stretch : stretches) {
@@ -199,9 +275,9 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             linesBefore += static_cast<int64_t>(lineFeeds(mapped.text + countedTo, stretch->begin - countedTo));
             countedTo = stretch->begin;
         }
-        stored = stored && head.absorb(*stretch->reader, linesBefore);
-        stretch.reset();
+        head.absorb(*stretch->reader, linesBefore, stretch->slots);
     }
+    bool stored = moveFaces(model, stretches);
     readWell = stored && head.finishStretches(whole);
     if (!stored && model.report.error.empty()) model.report.error = "out of memory";
     return true;
