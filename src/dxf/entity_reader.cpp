@@ -256,14 +256,24 @@ bool EntityReader::readToEntities() {
     return atEntities && groups.error().empty() && !context.failed();
 }
 
-bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole) {
+bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole,
+                               int64_t& sectionEnd) {
     context.store.shareTableColours(head.context.store);
     context.skippedKinds = STRETCH_SKIPPED_KINDS;
     bool sectionEnded = readEntries(Section::entities);
     if (last) whole = sectionEnded && readFile();
     bool clean = groups.error().empty() && !context.failed() && !context.kindsRanOver;
     if (last) return clean && sectionsRead == 0;
-    return clean && sectionEnded && !held && static_cast<uint64_t>(groups.offset()) == size;
+    sectionEnd = -1;
+    if (!clean || !sectionEnded || held) return false;
+    if (static_cast<uint64_t>(groups.offset()) < size) sectionEnd = groups.offset();
+    return true;
+}
+
+bool EntityReader::readTail(const EntityReader& head, bool& whole) {
+    context.store.shareTableColours(head.context.store);
+    whole = readFile();
+    return groups.error().empty() && !context.failed() && sectionsRead == 0;
 }
 
 void EntityReader::absorb(EntityReader& part, int64_t linesBefore, std::vector<int>& slots) {

@@ -28,11 +28,14 @@ public:
     // Then each stretch of that section on a reader of its own (with the head's LAYER colours):
     // its entities up to the ENDSEC put after a stretch that is not the last, or for the last,
     // up to the section's own end and the rest of the file. False when the stretch cannot stand
-    // for what one reading would read there: it did not end exactly at its end `size` (a cut that
-    // was no entity's start), the section ended before, the rest of the file holds a section
-    // that is read, a fault of the file or of storage, or too many kinds left out. `whole`: the
-    // file's EOF line was reached.
-    bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole);
+    // for what one reading would read there: it did not end exactly at its end `size` (a cut
+    // that was no entity's start), the rest of the file holds a section that is read, a fault
+    // of the file or of storage, or too many kinds left out. `whole`: the file's EOF line was
+    // reached. A stretch before the last in which the section ends sets `sectionEnd` to where,
+    // within it (else -1): the stretches after it are then not the section's, and readTail
+    // reads the rest of the file from there.
+    bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole, int64_t& sectionEnd);
+    bool readTail(const EntityReader& head, bool& whole);
     // Then the stretches in file order: what each read taken over as if read here, its not-numbers'
     // lines counted from `linesBefore` (the lines of the file before the stretch; only looked at
     // when the stretch has any), the slots its layers' faces go to in `slots` (FaceStore::takeOver;

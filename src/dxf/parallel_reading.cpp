@@ -59,6 +59,7 @@ struct Stretch {
     bool last = false;
     bool ok = false;
     bool whole = false;  // the last: the file's EOF line was reached
+    int64_t sectionEnd = -1;  // where in it the ENTITIES section ended, when before its end
     FILE* file = nullptr;
     DxfModel model;
     std::unique_ptr<GroupReader> groups;
@@ -99,7 +100,7 @@ bool openStretch(Stretch& stretch, int fd, uint64_t begin, uint64_t end, bool la
 
 void* readStretch(void* argument) {
     auto& stretch = *static_cast<Stretch*>(argument);
-    stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole);
+    stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole, stretch.sectionEnd);
     return nullptr;
 }
 
@@ -217,6 +218,25 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
     return moved;
 }
 
+// The stretches that hold the ENTITIES section: when it ended before the last one (a section
+// after it, as OBJECTS), those after are dropped and the rest of the file from the section's end
+// is read on this thread instead. False when a stretch kept cannot stand for one reading.
+bool keepSection(std::vector<std::unique_ptr<Stretch>>& stretches, int fd, uint64_t size, const EntityReader& head) {
+    for (size_t i = 0; i + 1 < stretches.size(); ++i) {
+        Stretch& stretch = *stretches[i];
+        if (!stretch.ok) return false;
+        if (stretch.sectionEnd < 0) continue;
+        stretches.resize(i + 1);
+        stretches.emplace_back(new (std::nothrow) Stretch);
+        Stretch* tail = stretches.back().get();
+        if (!tail || !openStretch(*tail, fd, stretch.begin + static_cast<uint64_t>(stretch.sectionEnd), size, true))
+            return false;
+        tail->ok = tail->reader->readTail(head, tail->whole);
+        break;
+    }
+    return stretches.back()->ok;
+}
+
 }  // namespace
 
 int readThreads() {
@@ -260,7 +280,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         stretches.back()->head = &head;
     }
     runOnThreads(stretches, readStretch);
-    bool ok = std::all_of(stretches.begin(), stretches.end(), [](const auto& s) { return s->ok; });
+    bool ok = keepSection(stretches, fd, size, head);
     if (!ok) {
         stretches.clear();
         startOver(model, source);
