@@ -112,7 +112,7 @@ bool Layer::reserveFaces(int64_t count) {
 }
 
 void Layer::moveFacesTo(Face* destination) {
-    std::memcpy(destination, facesBegin, static_cast<size_t>(faceCount) * sizeof(Face));
+    if (faceCount > 0) std::memcpy(destination, facesBegin, static_cast<size_t>(faceCount) * sizeof(Face));
     releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face), toucher);
     facesBegin = facesEnd = capacityEnd = touchedEnd = nullptr;
     faceCount = 0;
