@@ -36,6 +36,8 @@ public:
     // reads the rest of the file from there.
     bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole, int64_t& sectionEnd);
     bool readTail(const EntityReader& head, bool& whole);
+    // For a stretch: how many faces it may hold (FaceStore::expectFaces).
+    void expectFaces(int64_t faces) { context.store.expectFaces(faces); }
     // Then the stretches in file order: what each read taken over as if read here, its not-numbers'
     // lines counted from `linesBefore` (the lines of the file before the stretch; only looked at
     // when the stretch has any), the slots its layers' faces go to in `slots` (FaceStore::takeOver;

@@ -1,6 +1,7 @@
 #include "dxf/face_store.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,8 @@ int FaceStore::slotOf(uint32_t id) {
         layer.hasTableColour = true;
         std::memcpy(layer.tableColour, colour->value, sizeof layer.tableColour);
     }
+    if (expectedFaces > 0) layer.reserveFaces(std::min<int64_t>(expectedFaces, INT32_MAX / 2));  // a hint only
+    expectedFaces = 0;
     layers[id].slot = model.slotCount() - 1;
     return layers[id].slot;
 }

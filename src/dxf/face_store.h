@@ -55,6 +55,10 @@ public:
     // For a store that reads a stretch of the same file on another thread: the LAYER table's
     // colours as this one has them.
     void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
+    // The first slot made takes room for this many faces at once (a stretch's estimate from its
+    // size): room not filled is never touched, while growing in steps leaves the steps' copies
+    // of the looks in the heap.
+    void expectFaces(int64_t faces) { expectedFaces = faces; }
     // Takes over what a stretch's store counted, as if its faces had been stored here after this
     // one's: the slots its faces go to (made here as they first come, one for each of the
     // stretch's slots, in `slots`), its counts, faces left out and extent. The faces themselves
@@ -84,4 +88,5 @@ private:
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;
+    int64_t expectedFaces = 0;
 };

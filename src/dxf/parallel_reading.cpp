@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int THREAD_LIMIT = 256;
+// Fewer than the bytes of the shortest usual face entity (a 3DFACE of short values), so that
+// the estimate of a stretch's faces is rather too many than too few.
+constexpr uint64_t BYTES_A_FACE = 96;
 // A layer the stretches fill with this much takes their pages rather than copies of its faces.
 constexpr size_t JOINED_BYTES = size_t(1) << 21;
 // Put after a stretch that is not the last: its last entity ends at a code 0 as it would at
@@ -95,6 +98,7 @@ bool openStretch(Stretch& stretch, int fd, uint64_t begin, uint64_t end, bool la
     stretch.groups.reset(new (std::nothrow) GroupReader(stretch.file));
     if (!stretch.groups || !stretch.groups->error().empty()) return false;
     stretch.reader.reset(new (std::nothrow) EntityReader(*stretch.groups, stretch.model));
+    if (stretch.reader) stretch.reader->expectFaces(static_cast<int64_t>((end - begin) / BYTES_A_FACE));
     return stretch.reader != nullptr;
 }
 
@@ -187,6 +191,7 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
         Layer& layer = model.layers[slot];
         joined[slot] = layer.capacity() == 0 && bytes[slot] >= JOINED_BYTES;
         if (!joined[slot] && !layer.reserveFaces(counts[slot])) return false;
+        layer.looks.reserve(static_cast<size_t>(counts[slot]));
     }
     std::vector<std::vector<Layer*>> parts(slots);
     for (auto& stretch : stretches) {
