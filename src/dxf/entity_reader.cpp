@@ -256,6 +256,12 @@ bool EntityReader::readToEntities() {
     return atEntities && groups.error().empty() && !context.failed();
 }
 
+bool EntityReader::readOnFromEntities() {
+    ++sectionsRead;
+    bool whole = readEntries(Section::entities) && readFile();
+    return finish(whole);
+}
+
 bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole,
                                int64_t& sectionEnd) {
     context.store.shareTableColours(head.context.store);

@@ -25,6 +25,9 @@ public:
     // leaves. First the sections before the entities, up to the ENTITIES section's header: true
     // when the groups stand right after it, false when the file ended, failed or had none.
     bool readToEntities();
+    // After readToEntities, the rest of the file read here as read() would have read it, and
+    // the reading finished: for a file whose entities cannot be cut (one long entity).
+    bool readOnFromEntities();
     // Then each stretch of that section on a reader of its own (with the head's LAYER colours):
     // its entities up to the ENDSEC put after a stretch that is not the last, or for the last,
     // up to the section's own end and the rest of the file. False when the stretch cannot stand

@@ -3,7 +3,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,30 +107,39 @@ void* readStretch(void* argument) {
     return nullptr;
 }
 
-uint64_t lineFeeds(const char* text, uint64_t size) {
-    uint64_t count = 0;
-    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(text + size - p))));
-         ++p)
-        ++count;
-    return count;
+// The file at an offset, for finding the cuts and counting lines (only those bytes are read).
+struct FileBytes {
+    int fd;
+    uint64_t begin;  // where the bytes looked at start: the ENTITIES section's first line
+};
+
+size_t readFileAt(const void* source, uint64_t offset, char* into, size_t size) {
+    const auto& file = *static_cast<const FileBytes*>(source);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(file.fd, into + done, size - done, static_cast<off_t>(file.begin + offset + done));
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
 }
 
-// The file's bytes, for finding the cuts (only the pages looked at are read).
-class MappedFile {
-public:
-    MappedFile(int fd, uint64_t size) : size(size) {
-        void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) text = static_cast<const char*>(mapped);
+// The line feeds of the file in [from, to): the lines before a stretch whose values that are no
+// numbers are noted with their lines.
+uint64_t lineFeeds(int fd, uint64_t from, uint64_t to) {
+    static constexpr size_t CHUNK = size_t(1) << 16;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[CHUNK]);
+    if (!buffer) return 0;
+    FileBytes file = {fd, 0};
+    uint64_t count = 0;
+    for (uint64_t at = from; at < to;) {
+        size_t got = readFileAt(&file, at, buffer.get(), static_cast<size_t>(std::min<uint64_t>(CHUNK, to - at)));
+        if (got == 0) break;
+        count += static_cast<uint64_t>(std::count(buffer.get(), buffer.get() + got, '\n'));
+        at += got;
     }
-    ~MappedFile() {
-        if (text) munmap(const_cast<char*>(text), static_cast<size_t>(size));
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const char* text = nullptr;
-    uint64_t size;
-};
+    return count;
+}
 
 // Back to where the caller found the model and the file.
 void startOver(DxfModel& model, FILE* source) {
@@ -260,8 +268,6 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     if (threads < 2 || fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
     auto size = static_cast<uint64_t>(facts.st_size);
     if (size < fromBytes || size == 0) return false;
-    MappedFile mapped(fd, size);
-    if (!mapped.text) return false;
 
     GroupReader groups(source);
     EntityReader head(groups, model);
@@ -270,8 +276,14 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         return false;
     }
     auto entitiesAt = static_cast<uint64_t>(groups.offset());
-    std::vector<size_t> cuts =
-        entityStretches(mapped.text + entitiesAt, static_cast<size_t>(size - entitiesAt), static_cast<size_t>(threads));
+    FileBytes entities = {fd, entitiesAt};
+    std::vector<uint64_t> cuts =
+        entityStretches(readFileAt, &entities, size - entitiesAt, static_cast<size_t>(threads));
+    if (cuts.size() == 1) {
+        // Nothing to share out: read on here, as one reading does.
+        readWell = head.readOnFromEntities();
+        return true;
+    }
     std::vector<std::unique_ptr<Stretch>> stretches;
     for (size_t i = 0; i < cuts.size(); ++i) {
         bool last = i + 1 == cuts.size();
@@ -297,7 +309,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     uint64_t countedTo = entitiesAt;
     for (auto& stretch : stretches) {
         if (stretch->reader->hasNotNumbers()) {
-            linesBefore += static_cast<int64_t>(lineFeeds(mapped.text + countedTo, stretch->begin - countedTo));
+            linesBefore += static_cast<int64_t>(lineFeeds(fd, countedTo, stretch->begin));
             countedTo = stretch->begin;
         }
         head.absorb(*stretch->reader, linesBefore, stretch->slots);

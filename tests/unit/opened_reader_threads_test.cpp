@@ -180,6 +180,12 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
         return records;
     }();
     const std::string blocks = section("BLOCKS", block("Part", {0, 0, 0}, face({0, 0, 0, 2, 0, 0, 0, 2, 0})));
+    // A polygon mesh far longer than the stretches' windows: nowhere to cut.
+    const std::string longMesh = [] {
+        std::string mesh = text({{0, "POLYLINE"}, {8, "M"}, {66, "1"}, {70, "16"}, {71, "300"}, {72, "300"}});
+        for (int i = 0; i < 90000; ++i) mesh += text(Groups{{0, "VERTEX"}, {8, "M"}} + point(10, i / 300, i % 300, i % 7) + Groups{{70, "64"}});
+        return mesh + text({{0, "SEQEND"}});
+    }();
     const std::string colours = layerTable({{{2, "L2"}, {62, "5"}}});
     struct Case {
         const char* name;
@@ -200,6 +206,7 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
         {"two ENTITIES sections", file(section("ENTITIES", faces) + section("ENTITIES", faces)), false},
         {"no ENTITIES section", file(blocks + colours), false},
         {"an empty ENTITIES section", file(blocks + section("ENTITIES", "")), true},
+        {"one entity longer than the stretches' windows", file(blocks + section("ENTITIES", longMesh + faces)), true},
         {"EOF inside the entities", entities(faces + text({{0, "EOF"}}) + faces), false},
         {"trash beyond EOF", entities(faces) + "garbage\n3DFACE\n0\n3DFACE\n", true},
         {"a comment between the entities", entities(faces + text({{999, "0"}}) + faces), true},
