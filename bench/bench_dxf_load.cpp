@@ -2,10 +2,10 @@
 // usual group order, beside two floors on the same file: a plain read-copy (fread into a 256 KB
 // buffer) and a line-feed count over what was read, whose result is printed so that it cannot
 // be optimised away. The headline is the reader users run on a file they open (DxfModel(
-// OpenRequest), texture pass skipped), at each of the thread counts asked for; the scene
-// reader's time on the same file stands beside it. Each load runs in a fresh child process, as
-// the viewer's first load; the reload is a second one in the same process after the first model
-// is deleted, as F1 and F5 do.
+// OpenRequest), the reading alone), at each of the thread counts asked for; the scene reader's
+// time on the same file stands beside it. Each load runs in a fresh child process, as the
+// viewer's first load; the reload is a second one in the same process after the first model is
+// deleted, as F1 and F5 do.
 //
 // Files come in two forms of group code lines: bare ("0", "8", "10", as many writers emit them)
 // and padded ("  0", "  8", " 10", right-aligned in three columns). Both hold the same values:
@@ -249,7 +249,7 @@ Load loadHere(const std::string& path, bool opened) {
     request.withTexturePass = false;
     long faultsBefore = minorFaults();
     auto start = std::chrono::steady_clock::now();
-    auto* model = opened ? new DxfModel(request) : new DxfModel(path.c_str(), false);
+    auto* model = opened ? new DxfModel(request) : new DxfModel(path.c_str());
     result.time = seconds(start);
     result.faults = minorFaults() - faultsBefore;
     result.peakKb = peakResidentKb();

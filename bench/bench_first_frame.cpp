@@ -24,6 +24,7 @@
 
 #include "app/tool_gl_context.h"
 #include "model/dxf_model.h"
+#include "render/opened_drawing.h"
 #include "platform/platform.h"
 #include "platform/tool_controls.h"
 #include "render/viewer.h"
@@ -87,10 +88,11 @@ Run runHere(const std::string& path) {
     run.ms[readStep] = since(start);
     for (const Layer& layer : model->layers) run.faces += layer.faceCount;
     bool built = model->report.error.empty();
-    model->assignOpenedLayerTextures(PLEXARA_SOURCE_DIR "/", Files.dataFolder);
-    built = built && model->arrays.build(model->layers);
+    OpenedDrawing* drawing = built ? new OpenedDrawing(*model, request) : nullptr;
+    built = built && (run.faces == 0 || drawing->arrays.byteSize() > 0);
     glFinish();
     run.ms[arraysStep] = since(start);
+    delete drawing;
     delete model;
     since(start);
     sceneError = false;

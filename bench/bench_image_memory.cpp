@@ -25,6 +25,7 @@
 #include "app/tool_gl_context.h"
 #include "image/texture.h"
 #include "model/dxf_model.h"
+#include "render/layer_textures.h"
 #include "platform/platform.h"
 #include "state/flags.h"
 
@@ -127,22 +128,23 @@ int runChild(const Case& c, int layers) {
         if (made) glDeleteTextures(1, &texture);
         return 0;
     }
-    DxfModel model("no-such-bench-model.dxf", false);
+    DxfModel model("no-such-bench-model.dxf");
     sceneError = false;
     boxCount = 0;
     for (int i = 0; i < layers; ++i) {
         std::string name = fileName(c, i + 1);
         name[name.find('.')] = '_';
         std::snprintf(model.layers[i].name, sizeof model.layers[i].name, "%s", name.c_str());
-        model.layers[i].textured = true;
+        model.layers[i].named = true;
     }
+    LayerTextures textures;
     const Clock::time_point begin = Clock::now();
-    model.assignLayerTextures();
+    textures.assignScene(model);
     seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     for (int i = 0; i < layers; ++i) {
-        if (!model.layers[i].textured) continue;
+        if (!textures.of(i).textured) continue;
         if (textured++ == 0) {
-            glBindTexture(GL_TEXTURE_2D, model.layers[i].texture);
+            glBindTexture(GL_TEXTURE_2D, textures.of(i).texture);
             size = boundSize();
         }
     }

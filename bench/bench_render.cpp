@@ -31,10 +31,13 @@
 #include <string>
 
 #include "app/tool_gl_context.h"
-#include "model/buffer_objects.h"
+#include "render/buffer_objects.h"
 #include "model/dxf_model.h"
 #include "platform/platform.h"
 #include "platform/tool_controls.h"
+#include "render/face_arrays.h"
+#include "render/layer_textures.h"
+#include "render/scene_drawing.h"
 #include "render/viewer.h"
 #include "state/flags.h"
 #include "state/program_files.h"
@@ -64,28 +67,43 @@ std::vector<Face> makeFaces(int faces) {
 }
 
 // The scene: white slots, drawn in immediate mode.
-std::unique_ptr<DxfModel> makeScene(const std::vector<Face>& faces) {
-    auto model = std::make_unique<DxfModel>("no-such-bench-model.dxf");
+struct Scene {
+    DxfModel model{"no-such-bench-model.dxf"};
+    SceneDrawing drawing{model};
+    void draw() const { drawing.drawSolid(); }
+    void drawWire() const { drawing.drawWire(); }
+};
+
+std::unique_ptr<Scene> makeScene(const std::vector<Face>& faces) {
+    auto scene = std::make_unique<Scene>();
     sceneError = false;
     for (size_t i = 0; i < faces.size(); ++i) {
-        Layer& layer = model->layers[i % LAYERS];
-        layer.colour[0] = layer.colour[1] = layer.colour[2] = layer.colour[3] = 1;
-        if (!layer.addFace(faces[i])) return nullptr;
+        LayerTextures::Surface& surface = scene->drawing.textures.at(static_cast<int>(i % LAYERS));
+        surface.colour[0] = surface.colour[1] = surface.colour[2] = surface.colour[3] = 1;
+        if (!scene->model.layers[i % LAYERS].addFace(faces[i])) return nullptr;
     }
-    return model;
+    return scene;
 }
 
 // The same faces as an opened model: one layer per scene slot, white faces, arrays built as at load.
-std::unique_ptr<DxfModel> makeOpened(const std::vector<Face>& faces, double& buildSeconds) {
-    auto model = std::make_unique<DxfModel>(OpenRequest{"no-such-bench-model.dxf"});
-    for (int i = 0; i < LAYERS; ++i) model->layers.emplace_back();
+struct Opened {
+    DxfModel model{OpenRequest{"no-such-bench-model.dxf"}};
+    LayerTextures textures;
+    FaceArrays arrays;
+    void draw() const { arrays.drawSolid(); }
+    void drawWire() const { arrays.drawWire(); }
+};
+
+std::unique_ptr<Opened> makeOpened(const std::vector<Face>& faces, double& buildSeconds) {
+    auto opened = std::make_unique<Opened>();
+    for (int i = 0; i < LAYERS; ++i) opened->model.layers.emplace_back();
     const FaceLook white = {{255, 255, 255}, 0};
     for (size_t i = 0; i < faces.size(); ++i)
-        if (!model->layers[i % LAYERS].addFace(faces[i], white)) return nullptr;
+        if (!opened->model.layers[i % LAYERS].addFace(faces[i], white)) return nullptr;
     auto start = Clock::now();
-    if (!model->arrays.build(model->layers)) return nullptr;
+    if (!opened->arrays.build(opened->model.layers, opened->textures)) return nullptr;
     buildSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return model;
+    return opened;
 }
 
 // The same picture drawn from positions alone with one call: from one array on the host, from
@@ -301,9 +319,9 @@ int main(int argc, char** argv) {
         }
         // The scene's triangles 2-1-3 and 1-3-4 and its outline of both; the opened model's
         // outline is the four edges of each face. Faces in the order the drawings send them.
-        Floor triangles(*scene, {1, 0, 2, 2, 0, 3}, GL_TRIANGLES, gl);
-        Floor sceneLines(*scene, {0, 1, 1, 2, 2, 0, 0, 2, 2, 3, 3, 0}, GL_LINES, gl);
-        Floor outline(*scene, {0, 1, 1, 2, 2, 3, 3, 0}, GL_LINES, gl);
+        Floor triangles(scene->model, {1, 0, 2, 2, 0, 3}, GL_TRIANGLES, gl);
+        Floor sceneLines(scene->model, {0, 1, 1, 2, 2, 0, 0, 2, 2, 3, 3, 0}, GL_LINES, gl);
+        Floor outline(scene->model, {0, 1, 1, 2, 2, 3, 3, 0}, GL_LINES, gl);
         for (bool wire : {false, true}) {
             struct Row {
                 const char* name;

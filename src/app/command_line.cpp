@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "state/program_files.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ int answerCommandLine(Program program, const CommandLine& line, FILE* out, FILE*
         break;
     }
     std::fprintf(err, "%s: %s\nusage: %s %s\n(%s --help tells more)\n", known.name,
-                 line.problem.c_str(), known.name, known.synopsis, known.name);
+                 platform::terminalText(line.problem).c_str(), known.name, known.synopsis, known.name);
     return 2;
 }
 
@@ -240,6 +241,7 @@ bool enterTarget(Program program, const CommandLine& line, FILE* err) {
     }
     const char* folder = line.target.empty() ? "." : line.target.c_str();
     if (chdir(folder) == 0) return true;
-    std::fprintf(err, "%s: cannot enter the folder %s\n", textOf(program).name, folder);
+    std::fprintf(err, "%s: cannot enter the folder %s\n", textOf(program).name,
+                 platform::terminalText(folder).c_str());
     return false;
 }

@@ -13,11 +13,12 @@
 #include "app/tool_json.h"
 #include "app/tool_messages.h"
 #include "model/dxf_model.h"
-#include "dxf/shown_model.h"
+#include "render/shown_model.h"
 #include "render/bitmap_font.h"
 #include "state/flags.h"
 #include "state/program_files.h"
 #include "state/settings.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -40,12 +41,35 @@ Json faceToJson(const Face& face) {
 
 Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2]}); }
 
-// An opened model's layer also says its whole name and LAYER-table colour, and each face its
-// colour and the edges the wire-frame leaves out.
-void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
+Json textToJson(const ModelText& text) {
+    Json json;
+    json["text"] = text.text;
+    json["insert"] = floats(text.insert, 3);
+    json["height"] = floatToJson(text.height);
+    return json;
+}
+
+// An opened model's layer also says its whole name, LAYER-table colour, whether it is shown
+// and its texts, and each face its colour and the edges the wire-frame leaves out.
+void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool withFaces, Json& json) {
+    const Layer& layer = model.layers[static_cast<size_t>(slot)];
     json["fullName"] = layer.fullName;
     json["tableColour"] = layer.hasTableColour ? rgbToJson(layer.tableColour) : Json();
+    json["segmentCount"] = layer.segments.size();
+    // Shown at the start: a layer off or frozen in the file starts hidden.
+    json["visible"] = static_cast<size_t>(slot) >= model.layerShown.size() || model.layerShown[static_cast<size_t>(slot)] != 0;
+    json["off"] = layer.offInFile;
+    json["frozen"] = layer.frozenInFile;
+    json["texts"] = texts;
     if (!withFaces) return;
+    Json segments = Json::array();
+    for (const Segment& segment : layer.segments) {
+        Json one;
+        one["vertices"] = Json::array({floats(segment.ends[0], 3), floats(segment.ends[1], 3)});
+        one["colour"] = rgbToJson(segment.rgb);
+        segments.push_back(one);
+    }
+    json["segments"] = segments;
     Json& faces = json["faces"];
     for (int i = 0; i < layer.faceCount; ++i) {
         const FaceLook& look = layer.looks[static_cast<size_t>(i)];
@@ -54,25 +78,30 @@ void addOpenedLayer(const Layer& layer, bool withFaces, Json& json) {
     }
 }
 
-Json layersToJson(const DxfModel& model, bool withFaces) {
+Json layersToJson(const ShownModel& shown, bool withFaces) {
+    const DxfModel& model = shown.model;
+    std::vector<Json> textsOf(static_cast<size_t>(model.slotCount()), Json::array());
+    for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text));
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];
-        if (layer.faceCount == 0 && !layer.textured && layer.name[0] == '\0') continue;  // free
+        const LayerTextures::Surface& surface = shown.surfaceOf(slot);
+        const bool textured = shown.reportedTextured(slot);
+        if (layer.faceCount == 0 && layer.segments.empty() && !textured && layer.name[0] == '\0') continue;  // free
         Json json;
         json["slot"] = slot;
         json["name"] = layer.name;
         json["faceCount"] = layer.faceCount;
         json["capacity"] = layer.capacity();
-        json["textured"] = layer.textured;
-        json["texture"] = layer.texture;
-        json["colour"] = floats(layer.colour, 4);
+        json["textured"] = textured;
+        json["texture"] = surface.texture;
+        json["colour"] = floats(surface.colour, 4);
         if (withFaces) {
             Json faces = Json::array();
             for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
             json["faces"] = faces;
         }
-        if (model.opened) addOpenedLayer(layer, withFaces, json);
+        if (model.opened) addOpenedLayer(model, slot, textsOf[static_cast<size_t>(slot)], withFaces, json);
         layers.push_back(json);
     }
     return layers;
@@ -85,14 +114,18 @@ Json modelReportToJson(const ModelReport& report) {
     json["fileName"] = report.fileName;
     json["error"] = report.error;
     json["faces"] = report.faces;
+    json["segments"] = report.segments;
     json["bounds"] = report.hasBounds ? Json::array({floats(report.boundsMin, 3), floats(report.boundsMax, 3)}) : Json();
     json["facesBySource"] = Json::object();
     for (const auto& [source, count] : report.facesBySource) json["facesBySource"][source] = count;
+    json["segmentsBySource"] = Json::object();
+    for (const auto& [source, count] : report.segmentsBySource) json["segmentsBySource"][source] = count;
     json["notes"] = report.notes;
     return json;
 }
 
-Json report(bool ask, const DxfModel* model, bool withFaces) {
+Json report(bool ask, const ShownModel* shown, bool withFaces) {
+    const DxfModel* model = shown ? &shown->model : nullptr;
     Json settings;
     settings["width"] = Settings.width;
     settings["height"] = Settings.height;
@@ -106,7 +139,7 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
     json["settings"] = settings;
     json["sceneError"] = sceneError;
     json["messages"] = messages;
-    json["layers"] = model ? layersToJson(*model, withFaces) : Json::array();
+    json["layers"] = shown ? layersToJson(*shown, withFaces) : Json::array();
     if (model && model->opened) {
         json["skipped"] = Json::object();
         for (const auto& [what, count] : model->report.skipped) json["skipped"][what] = count;
@@ -116,14 +149,14 @@ Json report(bool ask, const DxfModel* model, bool withFaces) {
 }
 
 // An opened model that cannot be read has nothing to report but why.
-bool modelRead(const DxfModel& model) {
+bool modelRead(const ShownModel& model) {
     std::string error = openingError(model);
     if (error.empty()) return true;
-    std::fprintf(stderr, "plexara-inspect: %s\n", error.c_str());
+    std::fprintf(stderr, "plexara-inspect: %s\n", platform::terminalText(error).c_str());
     return false;
 }
 
-std::string reportText(bool ask, const DxfModel& model, bool withFaces) {
+std::string reportText(bool ask, const ShownModel& model, bool withFaces) {
     return report(ask, &model, withFaces).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -137,7 +170,7 @@ int main(int argc, char** argv) {
     startRecordingMessages();
     bool ask = readSettings();
     if (line.modelOnly) {
-        std::unique_ptr<DxfModel> model(newShownModel(false));
+        std::unique_ptr<ShownModel> model(newShownModel(false));
         if (!model || !modelRead(*model)) return 1;
         std::printf("%s\n", reportText(ask, *model, line.faces).c_str());
         return 0;
@@ -152,7 +185,7 @@ int main(int argc, char** argv) {
     }
     // As the viewer builds its scene: the font first (it sets or clears sceneError), then the model.
     auto font = std::make_unique<BitmapFont>(dataFile("font.bmp").c_str(), sceneError);
-    std::unique_ptr<DxfModel> model(newShownModel());
+    std::unique_ptr<ShownModel> model(newShownModel());
     if (!model || !modelRead(*model)) return 1;
     std::string json = reportText(ask, *model, line.faces);
     model.reset();

@@ -16,6 +16,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plexara: no display: %s; set DISPLAY or run under a desktop\n", why);
         return 1;
     }
+    // A driver that would die inside its own code is told before the first context is made.
+    if (!platform::readyForGraphics(why)) {
+        std::fprintf(stderr, "plexara: %s\n", why);
+        platform::messageBox(why, "Error", platform::Buttons::ok, platform::Icon::error,
+                             platform::Owner::none);
+        return 1;
+    }
     if (!line.target.empty()) openModel(line.target);
     return WinMain(platform::moduleInstance(), nullptr, "", 0);
 }

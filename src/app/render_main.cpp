@@ -28,6 +28,7 @@
 #include "shell/main_loop.h"
 #include "state/program_files.h"
 #include "state/settings.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -72,12 +73,13 @@ Json traceLine(long frame, const Viewer& viewer) {
 bool readScript(const std::string& path, std::vector<ScriptEvent>& events) {
     std::ifstream in(path);
     if (!in) {
-        std::fprintf(stderr, "plexara-render: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "plexara-render: cannot read %s\n", platform::terminalText(path).c_str());
         return false;
     }
     std::string error;
     if (parseInputScript(in, events, error)) return true;
-    std::fprintf(stderr, "plexara-render: %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "plexara-render: %s: %s\n", platform::terminalText(path).c_str(),
+                 platform::terminalText(error).c_str());
     return false;
 }
 
@@ -106,7 +108,7 @@ bool writeFrame(const std::string& path) {
     int width = client.right - client.left, height = client.bottom - client.top;
     std::string error;
     if (writePng(path, width, height, readBackBuffer(width, height), error)) return true;
-    std::fprintf(stderr, "plexara-render: %s\n", error.c_str());
+    std::fprintf(stderr, "plexara-render: %s\n", platform::terminalText(error).c_str());
     return false;
 }
 
@@ -125,6 +127,11 @@ int main(int argc, char** argv) {
     for (ScriptEvent& event : events)
         if (!event.path.empty()) event.path = std::filesystem::absolute(event.path).string();
     if (!enterTarget(Program::render, options, stderr)) return EXIT_USAGE;
+    const char* why = "";
+    if (!platform::readyForGraphics(why)) {
+        std::fprintf(stderr, "plexara-render: %s\n", why);
+        return EXIT_NO_SCENE;
+    }
 
     platform::setMessageBoxSink(printMessage);
     platform::setWindowsHidden(true);

@@ -24,6 +24,8 @@ HiddenGlContext::~HiddenGlContext() { tearDown(); }
 
 bool HiddenGlContext::make(int width, int height, int colorBits) {
     if (!displayPossible()) return failure = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen)", false;
+    const char* why = "";
+    if (!readyForGraphics(why)) return failure = why, false;
     setWindowsHidden(true);
     WindowClass windowClass = {CS_HREDRAW | CS_VREDRAW | CS_OWNDC, defWindowProc, moduleInstance(), 0, 0,
                                className};

@@ -32,9 +32,11 @@ const char* ownerName(platform::Owner owner) {
 
 }  // namespace
 
-void startRecordingMessages() { platform::setMessageBoxSink(recordMessage); }
+void startRecordingMessages() {
+    messages.clear();
+    platform::setMessageBoxSink(recordMessage);
+}
 const std::vector<RecordedBox>& recordedMessages() { return messages; }
-void clearRecordedBoxs() { messages.clear(); }
 
 nlohmann::ordered_json messageToJson(const RecordedBox& m) {
     nlohmann::ordered_json json;

@@ -10,10 +10,10 @@
 
 using platform::RecordedBox;
 
-// From now on every box is recorded, in order, and none is shown.
+// From now on every box is recorded, in order, and none is shown (a record started again begins
+// empty).
 void startRecordingMessages();
 const std::vector<RecordedBox>& recordedMessages();
-void clearRecordedBoxs();
 
 nlohmann::ordered_json messageToJson(const RecordedBox& message);
 std::string messageToJsonLine(const RecordedBox& message);  // one line, no line feed

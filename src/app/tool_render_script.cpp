@@ -23,6 +23,9 @@ constexpr KeyName KEY_NAMES[] = {
     {"PAGEDOWN", VK_NEXT},   {"LEFT", VK_LEFT},       {"UP", VK_UP},
     {"RIGHT", VK_RIGHT},     {"DOWN", VK_DOWN},       {"F1", VK_F1},
     {"F5", VK_F5},           {"F12", VK_F12},
+    // An opened model's own keys.
+    {"TAB", VK_TAB},         {"HOME", 36},            {"END", 35},
+    {"COMMA", 0xBC},         {"PERIOD", 0xBE},
 };
 
 bool parseInt(const std::string& text, long low, long high, long& value) {
@@ -87,6 +90,13 @@ bool parseEvent(std::istringstream& words, ScriptEvent& event, std::string& reas
         event.pointer = true;
         event.x = static_cast<int>(first);
         event.y = static_cast<int>(second);
+        return true;
+    }
+    if (name == "wheel") {
+        if (!parseInt(a, -100, 100, first) || !b.empty())
+            return reason = "wheel needs one whole number of notches from -100 to 100 (away from you positive)", false;
+        event.message = WM_MOUSEWHEEL;
+        event.wParam = static_cast<uintptr_t>(static_cast<uint16_t>(first * WHEEL_DELTA)) << 16;
         return true;
     }
     if (name == "size") {

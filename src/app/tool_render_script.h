@@ -2,8 +2,10 @@
 // frame FRAME (from 0) is drawn.
 //
 // Events: keydown KEY, keyup KEY (KEY a single letter or digit meaning that key, a virtual-key
-// code of two or three digits, or a name such as UP, SHIFT, CONTROL, PRIOR, NEXT, F1, F5, F12), lbuttondown, lbuttonup, rbuttondown, rbuttonup,
-// pointer X Y (screen coordinates), size W H, drop PATH (a file or folder dropped on the window;
+// code of two or three digits, or a name such as UP, SHIFT, CONTROL, PRIOR, NEXT, F1, F5, F12,
+// TAB, HOME, END, COMMA, PERIOD), lbuttondown, lbuttonup, rbuttondown, rbuttonup,
+// pointer X Y (screen coordinates), wheel N (notches, away from the user positive), size W H,
+// drop PATH (a file or folder dropped on the window;
 // the rest of the line, blanks and all, is the path). "#" starts a comment; blank lines are
 // skipped.
 // Safe on any text: a line that is not one of these is refused with its line number.

@@ -42,6 +42,10 @@ public:
     LookAt lookAt() const;  // eye at position, centre at position + direction, up
     void apply() const;  // identity, then the look-at; needs a current GL context
     void control(float fps);  // one frame of mouse and key input, ending with apply()
+    // control()'s turn: the pointer's offset from the centre (read, then put back there) and the
+    // turning keys, at the key pace of fps. Without holdPointer the pointer is neither read nor
+    // moved, and only the keys turn.
+    void turnByInput(float fps, bool holdPointer);
 
     Vec3 position;
     Vec3 direction;

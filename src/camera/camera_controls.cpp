@@ -24,7 +24,6 @@ void Camera::control(float fps) {
     const bool slow = keys[VK_SHIFT] != 0;
     // One frame's distance: speed times the last frame's time.
     const float moveStep = (slow ? speed / SLOW_DIVISOR : speed) / fps;
-    const float turnStep = (slow ? NORMAL_SPEED / SLOW_DIVISOR : NORMAL_SPEED) / fps;
 
     if (keys[KEY_R]) {
         reset();
@@ -32,13 +31,21 @@ void Camera::control(float fps) {
     }
     if (keys[VK_UP] || keys[VK_LBUTTON]) move(0, 0, moveStep);
     if (keys[VK_DOWN] || keys[VK_RBUTTON]) move(0, 0, -moveStep);
+    turnByInput(fps, true);
+    apply();
+}
 
+void Camera::turnByInput(float fps, bool holdPointer) {
+    const bool slow = keys[VK_SHIFT] != 0;
+    const float turnStep = (slow ? NORMAL_SPEED / SLOW_DIVISOR : NORMAL_SPEED) / fps;
     const int centreX = Settings.width / 2;
     const int centreY = Settings.height / 2;
     platform::Point pointer = {centreX, centreY};
-    // An unreadable pointer gives no offset this frame; it is still pulled back to the centre.
-    if (!platform::getCursorPos(pointer)) pointer = {centreX, centreY};
-    platform::setCursorPos(centreX, centreY);
+    if (holdPointer) {
+        // An unreadable pointer gives no offset this frame; it is still pulled back to the centre.
+        if (!platform::getCursorPos(pointer)) pointer = {centreX, centreY};
+        platform::setCursorPos(centreX, centreY);
+    }
 
     float yaw = offset(pointer.x, centreX);
     float tilt = offset(pointer.y, centreY);  // screen y grows downwards
@@ -53,5 +60,4 @@ void Camera::control(float fps) {
         yaw -= KEY_TURN_FACTOR * turnStep;
     }
     turn(yaw, -tilt);
-    apply();
 }

@@ -62,17 +62,43 @@ void forEachCorner(const ViewBox& box, Visit visit) {
     }
 }
 
+// Scales v to unit length; false (v untouched) when it has none to scale.
+bool unit(double (&v)[3]) {
+    const double length = std::sqrt(dot(v, v));
+    if (!(length > 1e-12) || !std::isfinite(length)) return false;
+    for (double& c : v) c /= length;
+    return true;
+}
+
+void removeAlong(double (&v)[3], const double (&unitAxis)[3]) {
+    const double along = dot(v, unitAxis);
+    for (int k = 0; k < 3; ++k) v[k] -= along * unitAxis[k];
+}
+
+// From an eye at this azimuth (from world +Z towards +X) and elevation towards the centre.
+Vec3 towardsCentre(double azimuth, double elevation) {
+    return {static_cast<float>(-std::sin(azimuth) * std::cos(elevation)),
+            static_cast<float>(-std::sin(elevation)),
+            static_cast<float>(-std::cos(azimuth) * std::cos(elevation))};
+}
+
 Vec3 single(const double (&v)[3]) {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
 }  // namespace
 
-ViewBox viewBoxOf(bool hasBounds, const float (&min)[3], const float (&max)[3]) {
+ViewBox viewBoxOf(bool hasBounds, const float (&min)[3], const float (&max)[3], UpAxis up) {
     if (!hasBounds || !usable(min, max)) return DEFAULT_BOX;
     // The frame's rotation: x stays, DXF z is up, DXF y points into the screen.
-    const double low[3] = {min[0], min[2], -static_cast<double>(max[1])};
-    const double high[3] = {max[0], max[2], -static_cast<double>(min[1])};
+    double low[3] = {min[0], min[2], -static_cast<double>(max[1])};
+    double high[3] = {max[0], max[2], -static_cast<double>(min[1])};
+    if (up == UpAxis::y) {
+        for (int k = 0; k < 3; ++k) {
+            low[k] = min[k];
+            high[k] = max[k];
+        }
+    }
     ViewBox box = {};
     for (int k = 0; k < 3; ++k) {
         box.centre[k] = (low[k] + high[k]) / 2;
@@ -86,11 +112,28 @@ double diagonalOf(const ViewBox& box) {
     return 2 * std::sqrt(dot(box.half, box.half));
 }
 
-CameraPose framedPose(const ViewBox& box, double aspect) {
-    const double elevation = START_ELEVATION * DEGREE;
-    const double direction[3] = {0, -std::sin(elevation), -std::cos(elevation)};
-    const double up[3] = {0, std::cos(elevation), -std::sin(elevation)};
-    const double right[3] = {1, 0, 0};
+bool isFlat(const ViewBox& box) {
+    return box.half[1] * 2 <= FLAT_SHARE * diagonalOf(box);
+}
+
+CameraPose fittedPose(const ViewBox& box, double aspect, const Vec3& towards, const Vec3& upHint) {
+    double direction[3] = {towards.x, towards.y, towards.z};
+    if (!unit(direction)) {
+        direction[0] = direction[1] = 0;
+        direction[2] = -1;
+    }
+    // The picture's up: the world's vertical less its part along the view; looking straight up
+    // or down, the hint's, else north.
+    double up[3] = {0, 1, 0};
+    removeAlong(up, direction);
+    if (!unit(up)) {
+        up[0] = upHint.x, up[1] = upHint.y, up[2] = upHint.z;
+        removeAlong(up, direction);
+        if (!unit(up)) up[0] = 0, up[1] = 0, up[2] = -1;
+    }
+    const double right[3] = {direction[1] * up[2] - direction[2] * up[1],
+                             direction[2] * up[0] - direction[0] * up[2],
+                             direction[0] * up[1] - direction[1] * up[0]};
     const double tanVertical = VIEW_FILL * std::tan(FIELD_OF_VIEW / 2 * DEGREE);
     const double tanHorizontal = tanVertical * usableAspect(aspect);
 
@@ -104,6 +147,36 @@ CameraPose framedPose(const ViewBox& box, double aspect) {
     double eye[3];
     for (int k = 0; k < 3; ++k) eye[k] = box.centre[k] - distance * direction[k];
     return {single(eye), single(direction), single(up), single(right)};
+}
+
+CameraPose framedPose(const ViewBox& box, double aspect) {
+    if (isFlat(box)) return standardPose(box, aspect, StandardView::top);
+    const bool slab = box.half[1] <= box.half[0] && box.half[1] <= box.half[2];
+    const double elevation = (slab ? SLAB_ELEVATION : START_ELEVATION) * DEGREE;
+    // Off the front towards the right, or off the right towards the front.
+    const double azimuth = (box.half[0] >= box.half[2] ? START_AZIMUTH : 90 - START_AZIMUTH) * DEGREE;
+    return fittedPose(box, aspect, towardsCentre(azimuth, elevation));
+}
+
+const char* standardViewName(StandardView view) {
+    switch (view) {
+    case StandardView::top: return "top";
+    case StandardView::front: return "front";
+    case StandardView::side: return "side";
+    default: return "isometric";
+    }
+}
+
+CameraPose standardPose(const ViewBox& box, double aspect, StandardView view) {
+    switch (view) {
+    case StandardView::top: return fittedPose(box, aspect, {0, -1, 0}, {0, 0, -1});
+    case StandardView::front: return fittedPose(box, aspect, {0, 0, -1});
+    case StandardView::side: return fittedPose(box, aspect, {-1, 0, 0});
+    default: {
+        const float third = static_cast<float>(-1 / std::sqrt(3.0));
+        return fittedPose(box, aspect, {third, third, third});
+    }
+    }
 }
 
 float travelSpeed(const ViewBox& box) {

@@ -1,5 +1,7 @@
 #include "dxf/entity_context.h"
 
+#include <cstring>
+
 namespace {
 
 // A file may name any number of entity types; past a few dozen they are counted together, so
@@ -17,6 +19,7 @@ std::string lossName(std::string_view subject, Loss loss) {
     case Loss::edgeRecords: name += " edge records"; break;
     case Loss::tooFewCorners: name += " faces of fewer than 3 corners"; break;
     case Loss::notFinite: name = "faces with a coordinate out of range"; break;
+    case Loss::notFiniteLines: name = "lines with a coordinate out of range"; break;
     }
     return name;
 }
@@ -29,6 +32,7 @@ const char* lossReason(Loss loss, const EntityKind* kind) {
     case Loss::edgeRecords: return "edges are not faces";
     case Loss::tooFewCorners: return "not faces";
     case Loss::notFinite: return "not finite numbers";
+    case Loss::notFiniteLines: return "not finite numbers";
     }
     return NOT_READ;
 }
@@ -127,6 +131,47 @@ void EntityContext::emit(const Entity& e, const EntityColour& colour, const Mesh
         for (int axis = 0; axis < 3; ++axis) stored.vertices[k][axis] = static_cast<float>(face.corners[k][axis]);
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
     store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false);
+}
+
+void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, const double a[3], const double b[3],
+                                FaceSource source) {
+    const double* ends[2] = {a, b};
+    if (space == Space::block) {
+        Block& target = currentBlock();
+        BlockSegment kept;
+        for (int k = 0; k < 2; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+                kept.ends[k][axis] = static_cast<float>(ends[k][axis] - target.base[axis]);
+        kept.layer = store.lastLayerId(e.layerName());
+        kept.colour = colour;
+        kept.source = source;
+        target.segments.push_back(kept);
+        return;
+    }
+    uint32_t layer = store.lastLayerId(e.layerName());
+    Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
+    Segment stored;
+    for (int k = 0; k < 2; ++k)
+        for (int axis = 0; axis < 3; ++axis) stored.ends[k][axis] = static_cast<float>(ends[k][axis]);
+    std::memcpy(stored.rgb, rgb.value, sizeof stored.rgb);
+    store.addSegment(store.slotOf(layer), stored, source, false);
+}
+
+void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {
+    uint32_t layer = store.lastLayerId(e.layerName());
+    if (space == Space::block) {
+        Block& target = currentBlock();
+        for (int axis = 0; axis < 3; ++axis) {
+            text.insert[axis] -= target.base[axis];
+            for (GlyphQuad& quad : text.quads)
+                for (auto& corner : quad.corners) corner[axis] -= target.base[axis];
+        }
+        target.glyphCount += static_cast<int64_t>(text.quads.size());
+        target.texts.push_back({std::move(text), layer, colour});
+        return;
+    }
+    Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
+    store.addText(layer, rgb, text, identityTransform());
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {

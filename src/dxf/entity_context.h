@@ -42,6 +42,7 @@ enum class Loss : uint8_t {
     edgeRecords,    // "POLYFACE edge records"
     tooFewCorners,  // "MESH faces of fewer than 3 corners"
     notFinite,      // "faces with a coordinate out of range" (the subject is not named)
+    notFiniteLines, // "lines with a coordinate out of range" (likewise)
 };
 
 class EntityContext {
@@ -50,6 +51,9 @@ public:
 
     GroupReader& groups;
     FaceStore store;
+    // The drawing's size from its header (the diagonal of its extent), for how finely curves
+    // are cut; 0 where the file gives none.
+    double modelSize = 0;
 
     // The row of the entity being read, and the ids its faces are counted under.
     const EntityKind& kind() const { return *current; }
@@ -64,6 +68,13 @@ public:
     bool drawable(const Entity& entity, std::string_view subject = {});
     // A face of the entity in the colour it asks for, in its own coordinates.
     void emit(const Entity& entity, const EntityColour& colour, const MeshFace& face, FaceSource source);
+    // A segment of the entity in the colour it asks for, in world coordinates (or the block's).
+    void emitSegment(const Entity& entity, const EntityColour& colour, const double a[3], const double b[3],
+                     FaceSource source);
+    // A text of the entity in the colour it asks for, in its own coordinates.
+    void emitText(const Entity& entity, const EntityColour& colour, PlacedText&& text);
+    // Whether the entity being read belongs to a block (not to model or paper space).
+    bool inBlock() const { return space == Space::block; }
     // An insert of the entity, placed once every block is known.
     void addInsert(const Entity& entity, InsertEntity&& insert);
     // What is not drawn: `count` of the loss of `subject` (an entity type or a face source name).

@@ -3,6 +3,7 @@
 #include "dxf/entity_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,12 @@ constexpr const char* PAPER_SPACE = " in paper space";
 constexpr size_t STRETCH_SKIPPED_KINDS = 4096;
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// Whether entities of the type give faces (inserts and texts do not, of their own).
+bool holdsFaces(std::string_view type) {
+    const EntityKind* kind = findEntityKind(type);
+    return kind && kind->sources[0];
+}
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -52,8 +59,15 @@ bool EntityReader::finish(bool whole) {
             report.facesBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
             report.faces += count;
         }
+        for (bool placedByInsert : {false, true}) {
+            int64_t count = store.storedSegments(source, placedByInsert);
+            if (count == 0) continue;
+            report.segmentsBySource[std::string(faceSourceName(source)) + (placedByInsert ? " via INSERT" : "")] += count;
+            report.segments += count;
+        }
     }
     if (store.notFinite() > 0) context.countSkipped({}, Loss::notFinite, store.notFinite());
+    if (store.notFiniteSegments() > 0) context.countSkipped({}, Loss::notFiniteLines, store.notFiniteSegments());
     store.reportBounds(report);
     noteSkipped();
     noteNoFaces();
@@ -96,15 +110,16 @@ void EntityReader::noteNotNumbers() {
                                             : std::to_string(count) + " values are not numbers (read as 0 or as far as they are), the first " + quoted + " on line " + line);
 }
 
-// A file without a face in model space says where its faces are, if anywhere.
+// A file with nothing drawn in model space says where its faces are, if anywhere.
 void EntityReader::noteNoFaces() {
     ModelReport& report = model.report;
-    if (report.faces > 0) return;
+    if (report.faces > 0 || report.segments > 0) return;
     std::string note = report.fileName + ": no 3D faces found";
     auto unplaced = report.skipped.find(UNPLACED_FACES);
     int64_t paperSpace = 0;
     for (const auto& [what, count] : report.skipped)
-        if (endsWith(what, PAPER_SPACE) && !startsWith(what, "INSERT")) paperSpace += count;
+        if (endsWith(what, PAPER_SPACE) && holdsFaces(what.substr(0, what.size() - std::strlen(PAPER_SPACE))))
+            paperSpace += count;
     if (unplaced != report.skipped.end())
         note += " in model space; " + std::to_string(unplaced->second) + " sit in blocks that no insert places";
     else if (paperSpace > 0)
@@ -144,7 +159,45 @@ bool EntityReader::readSection() {
         return more;
     }
     if (groups.valueIs("ENTITIES")) return readEntries(Section::entities);
+    if (groups.valueIs("HEADER")) return readHeader();
     return skipSection();
+}
+
+// The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
+// curves are cut; an empty drawing's (min above max) or one out of range counts as none.
+bool EntityReader::readHeader() {
+    double extent[2][3] = {};
+    bool given[2] = {false, false};
+    int which = -1;
+    while (groups.next()) {
+        const int code = groups.code();
+        if (code == 0) {
+            const bool ended = groups.valueIs("ENDSEC");
+            if (!ended && !groups.valueIs("EOF") && !groups.valueIs("SECTION")) continue;
+            held = !ended;
+            takeModelSize(extent, given[0] && given[1]);
+            return true;
+        }
+        if (code == 9) {
+            which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
+        } else if (which >= 0 && (code == 10 || code == 20 || code == 30)) {
+            extent[which][code / 10 - 1] = groups.real();
+            given[which] = true;
+        }
+    }
+    return false;
+}
+
+void EntityReader::takeModelSize(const double extent[2][3], bool given) {
+    double size = 0;
+    bool valid = given;
+    for (int k = 0; k < 3; ++k) {
+        const double span = extent[1][k] - extent[0][k];
+        valid = valid && span >= 0;
+        size += span * span;
+    }
+    size = std::sqrt(size);
+    if (valid && std::isfinite(size) && size < 1e18) context.modelSize = size;
 }
 
 bool EntityReader::skipSection() {
@@ -198,25 +251,32 @@ bool EntityReader::readEntity() {
     return context.toNextEntity();
 }
 
-// A LAYER-table entry: its name and colour (negative when the layer is switched off, which
-// does not change the colour).
+// A LAYER-table entry: its name, its colour (negative when the layer is switched off, which
+// does not change the colour) and its flags (1: frozen).
 bool EntityReader::readLayerEntry() {
     std::string name;
     EntityColour colour;
     bool trueColour = false;
+    bool off = false;
+    bool frozen = false;
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
             name.assign(groups.value());
-        } else if (code == 62 && !trueColour) {
+        } else if (code == 70) {
+            frozen = (groups.integer() & 1) != 0;
+        } else if (code == 62) {
             int32_t index = groups.integer();
-            colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
+            off = index < 0;
+            if (!trueColour)
+                colour = colourFromIndex(index == std::numeric_limits<int32_t>::min() ? 0 : std::abs(index));
         } else if (code == 420) {
             colour = colourFromTrueColour(groups.integer());
             trueColour = true;
         }
     }
     if (colour.kind == EntityColour::Kind::given) context.store.setLayerColour(name, colour.rgb);
+    if (off || frozen) context.store.setLayerHidden(name, off, frozen);
     return groups.atEntityStart();
 }
 
@@ -265,6 +325,7 @@ bool EntityReader::readOnFromEntities() {
 bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole,
                                int64_t& sectionEnd) {
     context.store.shareTableColours(head.context.store);
+    context.modelSize = head.context.modelSize;  // curves are cut alike in every stretch
     context.skippedKinds = STRETCH_SKIPPED_KINDS;
     bool sectionEnded = readEntries(Section::entities);
     if (last) whole = sectionEnded && readFile();
@@ -278,6 +339,7 @@ bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t siz
 
 bool EntityReader::readTail(const EntityReader& head, bool& whole) {
     context.store.shareTableColours(head.context.store);
+    context.modelSize = head.context.modelSize;
     whole = readFile();
     return groups.error().empty() && !context.failed() && sectionsRead == 0;
 }

@@ -57,6 +57,8 @@ private:
     bool finish(bool whole);
     bool readSection();
     bool skipSection();
+    bool readHeader();
+    void takeModelSize(const double extent[2][3], bool given);
     bool readEntries(Section section);
     bool readEntry(Section section);
     bool readEntity();

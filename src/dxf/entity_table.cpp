@@ -12,8 +12,9 @@ namespace {
 
 // Why a kind is not shown.
 constexpr const char* BODIES = "ACIS bodies are not read";
-constexpr const char* LINES = "lines and curves have no faces";
-constexpr const char* POINTS = "points have no faces";
+constexpr const char* LINES = "lines of this kind are not drawn";
+constexpr const char* BAD_SPLINE = "their knots, weights or points make no curve";
+constexpr const char* UNFILLABLE = "their boundary paths could not be filled";
 constexpr const char* ANNOTATIONS = "text and annotations are not drawn";
 constexpr const char* FILLS = "2D fills are not drawn";
 constexpr const char* IMAGES = "images and underlays are not read";
@@ -29,6 +30,20 @@ bool read3dFace(EntityContext& context);    // face_3d.cpp
 bool readInsert(EntityContext& context);    // insert.cpp
 bool readMesh(EntityContext& context);      // mesh.cpp
 bool readPolyline(EntityContext& context);  // polyline.cpp
+bool readLine(EntityContext& context);      // line.cpp
+bool readPoint(EntityContext& context);     // point.cpp
+bool readCircle(EntityContext& context);    // circle.cpp
+bool readArc(EntityContext& context);       // circle.cpp
+bool readEllipse(EntityContext& context);   // ellipse.cpp
+bool readLwPolyline(EntityContext& context);  // lwpolyline.cpp
+bool readSpline(EntityContext& context);    // spline.cpp
+bool readSolid(EntityContext& context);     // solid.cpp (SOLID and TRACE)
+bool readHatch(EntityContext& context);     // hatch.cpp
+bool readText(EntityContext& context);      // text.cpp
+bool readAttrib(EntityContext& context);    // text.cpp
+bool readAttdef(EntityContext& context);    // text.cpp
+bool readMtext(EntityContext& context);     // mtext.cpp
+bool readDimension(EntityContext& context); // dimension.cpp
 
 namespace {
 
@@ -37,8 +52,23 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"3DFACE", read3dFace, {"3DFACE"}, nullptr},
     {"INSERT", readInsert, {}, nullptr},
     {"MESH", readMesh, {"MESH"}, nullptr},
-    {"POLYLINE", readPolyline, {"POLYFACE", "POLYGON MESH"}, LINES},
+    {"POLYLINE", readPolyline, {"POLYFACE", "POLYGON MESH", "POLYLINE"}, nullptr},
+    {"LINE", readLine, {"LINE"}, nullptr},
+    {"POINT", readPoint, {"POINT"}, nullptr},
+    {"CIRCLE", readCircle, {"CIRCLE"}, nullptr},
+    {"ARC", readArc, {"ARC"}, nullptr},
+    {"ELLIPSE", readEllipse, {"ELLIPSE"}, nullptr},
+    {"LWPOLYLINE", readLwPolyline, {"LWPOLYLINE"}, nullptr},
+    {"SPLINE", readSpline, {"SPLINE"}, BAD_SPLINE},
+    {"SOLID", readSolid, {"SOLID"}, nullptr},
+    {"TRACE", readSolid, {"TRACE"}, nullptr},
+    {"HATCH", readHatch, {"HATCH"}, UNFILLABLE},
     {"SEQEND", passOver, {}, nullptr},
+    {"TEXT", readText, {}, nullptr},
+    {"ATTRIB", readAttrib, {}, nullptr},
+    {"ATTDEF", readAttdef, {}, nullptr},
+    {"MTEXT", readMtext, {}, nullptr},
+    {"DIMENSION", readDimension, {}, "it names no block"},
     // Not drawn, counted with their reason.
     {"3DSOLID", nullptr, {}, BODIES},
     {"BODY", nullptr, {}, BODIES},
@@ -50,33 +80,18 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"PLANESURFACE", nullptr, {}, BODIES},
     {"REVOLVEDSURFACE", nullptr, {}, BODIES},
     {"SWEPTSURFACE", nullptr, {}, BODIES},
-    {"ARC", nullptr, {}, LINES},
-    {"CIRCLE", nullptr, {}, LINES},
-    {"ELLIPSE", nullptr, {}, LINES},
     {"HELIX", nullptr, {}, LINES},
     {"LEADER", nullptr, {}, LINES},
-    {"LINE", nullptr, {}, LINES},
-    {"LWPOLYLINE", nullptr, {}, LINES},
     {"MLEADER", nullptr, {}, LINES},
     {"MLINE", nullptr, {}, LINES},
     {"MULTILEADER", nullptr, {}, LINES},
     {"RAY", nullptr, {}, LINES},
-    {"SPLINE", nullptr, {}, LINES},
     {"XLINE", nullptr, {}, LINES},
-    {"POINT", nullptr, {}, POINTS},
     {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
     {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"ATTDEF", nullptr, {}, ANNOTATIONS},
-    {"ATTRIB", nullptr, {}, ANNOTATIONS},
-    {"DIMENSION", nullptr, {}, ANNOTATIONS},
     {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"MTEXT", nullptr, {}, ANNOTATIONS},
     {"SHAPE", nullptr, {}, ANNOTATIONS},
-    {"TEXT", nullptr, {}, ANNOTATIONS},
     {"TOLERANCE", nullptr, {}, ANNOTATIONS},
-    {"HATCH", nullptr, {}, FILLS},
-    {"SOLID", nullptr, {}, FILLS},
-    {"TRACE", nullptr, {}, FILLS},
     {"WIPEOUT", nullptr, {}, FILLS},
     {"DGNUNDERLAY", nullptr, {}, IMAGES},
     {"DWFUNDERLAY", nullptr, {}, IMAGES},
@@ -87,7 +102,7 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"VIEWPORT", nullptr, {}, VIEWS},
 };
 constexpr int KIND_COUNT = static_cast<int>(std::size(ENTITY_KINDS));
-static_assert(2 * KIND_COUNT <= 256, "face sources are numbered in a byte");
+static_assert(3 * KIND_COUNT <= 256, "face sources are numbered in a byte");
 
 }  // namespace
 
@@ -102,11 +117,11 @@ const EntityKind* findEntityKind(std::string_view type) {
 }
 
 FaceSource faceSource(const EntityKind& kind, int which) {
-    return static_cast<FaceSource>(2 * (&kind - ENTITY_KINDS) + which);
+    return static_cast<FaceSource>(3 * (&kind - ENTITY_KINDS) + which);
 }
 
-int faceSourceCount() { return 2 * KIND_COUNT; }
+int faceSourceCount() { return 3 * KIND_COUNT; }
 
-const char* faceSourceName(FaceSource source) { return ENTITY_KINDS[source / 2].sources[source % 2]; }
+const char* faceSourceName(FaceSource source) { return ENTITY_KINDS[source / 3].sources[source % 3]; }
 
 bool isBodyReason(const char* reason) { return reason == BODIES; }

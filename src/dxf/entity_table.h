@@ -17,9 +17,10 @@ struct EntityKind {
 
     const char* type;  // as the file names it after a code 0
     Read read;         // null: not drawn, counted by type
-    // The names its faces are counted under in the report, at most two (a POLYLINE counts its
-    // polyface and polygon mesh faces apart); null where there is none.
-    std::array<const char*, 2> sources;
+    // The names its faces and segments are counted under in the report, at most three (a
+    // POLYLINE counts its polyface and polygon mesh faces and its lines apart); null where there
+    // is none.
+    std::array<const char*, 3> sources;
     // Why it is not shown: the whole kind's when it has no reader, else the reason for what its
     // reader counts as not drawn by type (a POLYLINE that is only a line). Null: never counted.
     const char* reason;

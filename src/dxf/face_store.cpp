@@ -12,7 +12,9 @@ std::string foldCase(std::string_view name) {
     return key;
 }
 
-FaceStore::FaceStore(DxfModel& model) : model(model), counts(static_cast<size_t>(faceSourceCount())) {
+FaceStore::FaceStore(DxfModel& model)
+    : model(model), counts(static_cast<size_t>(faceSourceCount())),
+      segmentCounts(static_cast<size_t>(faceSourceCount())) {
     layerId("0");
     lastName = "0";
 }
@@ -20,6 +22,10 @@ FaceStore::FaceStore(DxfModel& model) : model(model), counts(static_cast<size_t>
 void FaceStore::setLayerColour(std::string_view name, const Rgb& colour) {
     tableColours[foldCase(name)] = colour;
     ++tableGeneration;
+}
+
+void FaceStore::setLayerHidden(std::string_view name, bool off, bool frozen) {
+    hiddenLayers[foldCase(name)] = {off, frozen};
 }
 
 uint32_t FaceStore::layerId(std::string_view name) {
@@ -62,6 +68,13 @@ int FaceStore::slotOf(uint32_t id) {
         layer.hasTableColour = true;
         std::memcpy(layer.tableColour, colour->value, sizeof layer.tableColour);
     }
+    if (!hiddenLayers.empty()) {
+        auto hidden = hiddenLayers.find(foldCase(name));
+        if (hidden != hiddenLayers.end()) {
+            layer.offInFile = hidden->second.off;
+            layer.frozenInFile = hidden->second.frozen;
+        }
+    }
     if (expectedFaces > 0) layer.reserveFaces(std::min<int64_t>(expectedFaces, INT32_MAX / 2));  // a hint only
     expectedFaces = 0;
     layers[id].slot = model.slotCount() - 1;
@@ -94,6 +107,77 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     return true;
 }
 
+bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert) {
+    if (outOfMemory) return false;
+    float probe = 0.0f;
+    for (const auto& end : segment.ends) probe += end[0] * 0.0f + end[1] * 0.0f + end[2] * 0.0f;
+    if (probe != 0.0f) {
+        ++nonFiniteSegments;
+        return true;
+    }
+    std::vector<Segment>& segments = model.layers[static_cast<size_t>(slot)].segments;
+    segments.push_back(segment);
+    for (const auto& end : segment.ends) {
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], end[axis]);
+            high[axis] = std::max(high[axis], end[axis]);
+        }
+    }
+    ++segmentCounts[source][placedByInsert];
+    return true;
+}
+
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+    if (outOfMemory) return;
+    ModelText stored;
+    std::vector<TextGlyph> glyphs(text.quads.size());
+    double insert[3];
+    applyTransform(transform, text.insert, insert);
+    bool finite = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        stored.insert[axis] = static_cast<float>(insert[axis]);
+        finite = finite && std::isfinite(stored.insert[axis]);
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        TextGlyph& glyph = glyphs[i];
+        glyph.glyph = text.quads[i].glyph;
+        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        for (int k = 0; k < 4; ++k) {
+            double corner[3];
+            applyTransform(transform, text.quads[i].corners[k], corner);
+            for (int axis = 0; axis < 3; ++axis) {
+                glyph.corners[k][axis] = static_cast<float>(corner[axis]);
+                finite = finite && std::isfinite(glyph.corners[k][axis]);
+            }
+        }
+    }
+    // A placement's scale changes the height as it changes areas and lengths.
+    const auto& m = transform.m;
+    double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    stored.height = static_cast<float>(text.height * std::cbrt(std::fabs(determinant)));
+    if (!finite || !std::isfinite(stored.height)) {
+        ++nonFiniteFaces;
+        return;
+    }
+    for (const TextGlyph& glyph : glyphs) {
+        for (const auto& corner : glyph.corners) {
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], corner[axis]);
+                high[axis] = std::max(high[axis], corner[axis]);
+            }
+        }
+    }
+    ModelTexts& texts = model.texts;
+    stored.slot = slotOf(layer);
+    stored.text = text.text;
+    stored.firstGlyph = texts.glyphs.size();
+    stored.glyphCount = glyphs.size();
+    texts.texts.push_back(std::move(stored));
+    texts.glyphs.insert(texts.glyphs.end(), glyphs.begin(), glyphs.end());
+}
+
 void FaceStore::reportBounds(ModelReport& report) const {
     report.hasBounds = low[0] <= high[0];
     if (!report.hasBounds) return;
@@ -104,9 +188,23 @@ void FaceStore::reportBounds(ModelReport& report) const {
 void FaceStore::takeOver(FaceStore& part, std::vector<int>& slots) {
     slots.clear();
     for (const Layer& layer : part.model.layers) slots.push_back(slotOf(layerId(layer.fullName)));
+    ModelTexts& texts = model.texts;
+    ModelTexts& theirs = part.model.texts;
+    size_t glyphsBefore = texts.glyphs.size();
+    for (ModelText& text : theirs.texts) {
+        text.slot = slots[static_cast<size_t>(text.slot)];
+        text.firstGlyph += glyphsBefore;
+        texts.texts.push_back(std::move(text));
+    }
+    texts.glyphs.insert(texts.glyphs.end(), theirs.glyphs.begin(), theirs.glyphs.end());
+    theirs = ModelTexts();
     for (size_t source = 0; source < counts.size(); ++source)
-        for (int placed = 0; placed < 2; ++placed) counts[source][placed] += part.counts[source][placed];
+        for (int placed = 0; placed < 2; ++placed) {
+            counts[source][placed] += part.counts[source][placed];
+            segmentCounts[source][placed] += part.segmentCounts[source][placed];
+        }
     nonFiniteFaces += part.nonFiniteFaces;
+    nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {
         low[axis] = std::min(low[axis], part.low[axis]);
         high[axis] = std::max(high[axis], part.high[axis]);

@@ -1,11 +1,14 @@
 // Group-code pairs over a buffered read of the file, each line found and read in place.
 #include "dxf/group_reader.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "dxf/binary_groups.h"
 #include "text/decimal_number.h"
 #include "text/simd.h"
 #include "text/usual_decimal.h"
@@ -50,16 +53,49 @@ bool parseCode(const char* text, size_t length, int& code) {
 
 }  // namespace
 
+namespace {
+
+// The text of a binary file's groups as a stream, for the byte window to read like any file.
+ssize_t readBinaryText(void* groups, char* out, size_t room) {
+    return static_cast<ssize_t>(static_cast<BinaryGroupText*>(groups)->read(out, room));
+}
+
+// What starts the file, read where it stands and gone back to.
+bool startsAsBinary(FILE* file) {
+    off_t start = ftello(file);
+    char head[BINARY_DXF_SENTINEL_SIZE];
+    size_t got = start < 0 ? 0 : std::fread(head, 1, sizeof head, file);
+    if (start >= 0 && fseeko(file, start, SEEK_SET) != 0) return false;
+    return startsBinaryDxf(head, got);
+}
+
+}  // namespace
+
 GroupReader::GroupReader(FILE* file)
     : longLineStorage(static_cast<char*>(std::calloc(FRONT + VALUE_LIMIT + MARGIN, 1))) {
-    if (!window.open(file) || !longLineStorage) {
+    if (startsAsBinary(file)) readBinary(file);
+    if (!window.open(binaryText ? binaryText : file) || !longLineStorage) {
         failure = "out of memory";
         return;
     }
     longLine = longLineStorage + FRONT;
 }
 
-GroupReader::~GroupReader() { std::free(longLineStorage); }
+// The window reads the groups' text form instead of the file.
+void GroupReader::readBinary(FILE* file) {
+    off_t start = ftello(file);
+    if (fseeko(file, start + static_cast<off_t>(BINARY_DXF_SENTINEL_SIZE), SEEK_SET) != 0) return;
+    binary = std::make_unique<BinaryGroupText>(file, nullptr, 0, static_cast<int64_t>(BINARY_DXF_SENTINEL_SIZE),
+                                               VALUE_LIMIT);
+    cookie_io_functions_t functions = {readBinaryText, nullptr, nullptr, nullptr};
+    binaryText = fopencookie(binary.get(), "r", functions);
+}
+
+GroupReader::~GroupReader() {
+    window.stop();
+    if (binaryText) std::fclose(binaryText);
+    std::free(longLineStorage);
+}
 
 // More bytes after the unread ones; false when nothing was added.
 bool GroupReader::fill() {
@@ -140,6 +176,8 @@ bool GroupReader::nextInFull() {
         const char* text;
         size_t length;
         if (!takeLine(text, length)) {
+            // A binary file's fault ends its text after the groups before it.
+            if (binary && failure.empty() && !binary->error().empty()) failure = binary->error();
             atEnd = failure.empty();
             window.takeTo(window.end());
             return false;

@@ -1,5 +1,8 @@
-// The group codes of a DXF text file, read pair by pair: a code line and its value line, as
-// every writer means them. What an opened model is read with.
+// The group codes of a DXF file, read pair by pair: a code line and its value line, as every
+// writer means them. What an opened model is read with. A binary DXF (binary_groups.h) is read
+// as its text form, its faults named by their byte instead of their line; telling the forms
+// apart reads the file's first bytes and goes back, so the file must be seekable (a regular
+// file, as platform::openStreamedFile gives).
 //
 // Contract: safe on any bytes. Code lines may be padded with blanks or tabs on either side;
 // lines end in LF or CR LF; 999 comment groups are skipped wherever they stand. A value line
@@ -13,12 +16,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "dxf/byte_window.h"
 #include "text/simd.h"
 #include "text/usual_decimal.h"
+
+class BinaryGroupText;
 
 class GroupReader {
 public:
@@ -89,12 +95,15 @@ private:
     bool takeLine(const char*& text, size_t& length);
     bool takeOverlongLine(const char*& text, size_t& length);
     bool fill();
+    void readBinary(FILE* file);
     bool fail(const std::string& why);
 
     ByteWindow window;
     char* longLineStorage;     // FRONT bytes, the long line, then MARGIN bytes
     char* longLine = nullptr;  // the kept start of a line that does not fit the buffer
     bool atEnd = false;
+    std::unique_ptr<BinaryGroupText> binary;  // a binary file's groups
+    FILE* binaryText = nullptr;               // and the stream of their text form
     int64_t line = 0;
     int groupCode = 0;
     const char* valueText = "";

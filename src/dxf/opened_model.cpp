@@ -1,6 +1,5 @@
 // An opened model: the file the user named, read by its group codes into a table with a slot per
-// layer (its extent measured as the faces are stored), and its layer images looked up beside it,
-// then in the data folder.
+// layer (its extent measured as the faces are stored).
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -14,24 +13,10 @@
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A binary DXF starts with this sentinel; it has no text lines to read.
-bool isBinaryDxf(FILE* file) {
-    static const char SENTINEL[] = "AutoCAD Binary DXF";
-    char head[sizeof SENTINEL - 1];
-    size_t got = std::fread(head, 1, sizeof head, file);
-    std::rewind(file);
-    return got == sizeof head && std::memcmp(head, SENTINEL, sizeof head) == 0;
-}
-
 // The system's reason, but in words for the two refusals of our own.
 std::string whyNotOpened(int error) {
     if (error == EINVAL) return "it is not a regular file (a device or a socket)";
-    if (error == ENODATA) return "nothing came through the pipe (no program is writing to it)";
+    if (const char* pipe = platform::streamFailure(error)) return pipe;
     return std::strerror(error);
 }
 
@@ -44,9 +29,7 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
         return;
     }
-    if (isBinaryDxf(source)) {
-        report.error = "Cannot read " + request.path + ": it is a binary DXF; save it as DXF text";
-    } else {
+    {
         bool readWell = false;
         int threads = request.threads > 0 ? request.threads : readThreads();
         if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
@@ -58,7 +41,5 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     }
     std::fclose(source);
     if (!report.error.empty()) return;
-    if (!request.withTexturePass) return;
-    assignOpenedLayerTextures(folderOf(request.path), request.dataFolder);
-    if (!arrays.build(layers)) report.notes.push_back(report.fileName + ": not enough memory to draw its faces");
+    showLayersAsFiled();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "dxf/binary_groups.h"
 #include "dxf/entity_reader.h"
 #include "dxf/entity_stretches.h"
 #include "dxf/group_reader.h"
@@ -179,7 +180,7 @@ void* moveStretchFaces(void* argument) {
 // Each stretch's faces to where they go in the model. A layer the stretches alone fill takes
 // their pages (Layer::joinShifted: no face copied, no page made); one that had faces already, or
 // holds few, gets copies. The stretches' own share of either runs on their threads; the looks
-// are copied on this one. False when memory runs out.
+// and segments are copied on this one. False when memory runs out.
 bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches) {
     size_t slots = model.layers.size();
     std::vector<int64_t> counts(slots);
@@ -209,6 +210,8 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
             Layer& into = model.layers[slot];
             into.looks.insert(into.looks.end(), from.looks.begin(), from.looks.end());
             std::vector<FaceLook>().swap(from.looks);
+            into.segments.insert(into.segments.end(), from.segments.begin(), from.segments.end());
+            std::vector<Segment>().swap(from.segments);
             if (joined[slot]) {
                 parts[slot].push_back(&from);
                 stretch->moves.push_back({nullptr, static_cast<size_t>(stretch->destinations[i]) * sizeof(Face) % 4096});
@@ -268,6 +271,10 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     if (threads < 2 || fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
     auto size = static_cast<uint64_t>(facts.st_size);
     if (size < fromBytes || size == 0) return false;
+    // A binary file's groups have no lines to cut at: one thread reads it.
+    char start[BINARY_DXF_SENTINEL_SIZE];
+    FileBytes file = {fd, 0};
+    if (startsBinaryDxf(start, readFileAt(&file, 0, start, sizeof start))) return false;
 
     GroupReader groups(source);
     EntityReader head(groups, model);

@@ -12,6 +12,7 @@
 #include "image/image_decode.h"
 #include "image/texture_budget.h"
 #include "platform/platform.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ bool withinBudget(const char* path, uint64_t bytes, const TextureBudget* budget)
     if (!budget || budget->fits(bytes)) return true;
     std::fprintf(stderr, "plexara: %s: not made: its pixels pass what is left of the %llu MB the "
                          "textures of one model may take\n",
-                 path, static_cast<unsigned long long>(budget->total() >> 20));
+                 platform::terminalText(path).c_str(), static_cast<unsigned long long>(budget->total() >> 20));
     return false;
 }
 
@@ -160,7 +161,8 @@ bool uploadSucceeded(const char* path, GLint gluResult) {
     const GLenum error = glGetError();
     if (gluResult == 0 && error == GL_NO_ERROR) return true;
     const GLenum cause = gluResult != 0 ? static_cast<GLenum>(gluResult) : error;
-    std::fprintf(stderr, "plexara: %s: the texture upload failed: %s\n", path,
+    std::fprintf(stderr, "plexara: %s: the texture upload failed: %s\n",
+                 platform::terminalText(path).c_str(),
                  reinterpret_cast<const char*>(gluErrorString(cause)));
     clearGlErrors();
     return false;

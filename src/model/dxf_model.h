@@ -1,10 +1,11 @@
-// The layer table of a model: its slots, each with its faces, and what fills and draws it.
+// A model as data: the layer table, each slot with its faces, and the report of its reading.
+// What draws it (and the textures its layer names give) is the render part's (shown_model.h).
 //
 // Contract: the scene's constructor fills the table with SceneReader (src/dxf/scene/), the opened
 // model's with GroupReader and EntityReader (src/dxf/); the readers' part defines both
-// constructors. After construction the table does not change.
-// Ownership: the model owns its layers; each layer owns its face storage and, while `textured`
-// is set after construction, its GL texture.
+// constructors. After construction the table does not change, but for the scene's texture pass,
+// which reads the names of its named slots with '_' as '.'.
+// Ownership: the model owns its layers; each layer owns its face storage.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "model/face_arrays.h"
 #include "model/model_report.h"
+#include "model/model_texts.h"
 
 class PageToucher;
 
@@ -37,6 +38,13 @@ void normalLine(const Face& face, float centre[3], float tip[3]);
 struct FaceLook {
     uint8_t rgb[3];
     uint8_t hiddenEdges;  // bit i set: the edge from corner i + 1 to the next corner is not drawn
+};
+
+// An opened model's line segment (lines, curves, outlines): its two ends and its colour. A
+// segment whose ends are the same point is a dot (a POINT).
+struct Segment {
+    float ends[2][3];
+    uint8_t rgb[3];
 };
 
 class Layer {
@@ -78,18 +86,23 @@ public:
     Face* capacityEnd = nullptr; // end of the capacity
     int32_t faceCount = 0;
     char name[32] = {};
-    uint32_t texture = 0;
-    float colour[4] = {0, 0, 0, 0};
-    bool textured = false;
+    // The scene's slot was claimed by a layer name (its faces are that layer's, and its name
+    // spells the image the texture pass looks for); the unnamed slot and free slots are not.
+    bool named = false;
 
     // Opened models only: the name as the file spells it (name holds its first 31 characters)
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
+    std::vector<Segment> segments;
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
     uint8_t tableColour[3] = {};
+    // The LAYER-table entry's state: off (a negative colour) or frozen (flag 1); either starts
+    // the layer hidden, as CAD programs show it.
+    bool offInFile = false;
+    bool frozenInFile = false;
 
     // While set, the pages ahead of the faces are made ready on the toucher's thread, and every
     // growth and release of the storage waits for it first (the scene's reader sets it while
@@ -110,7 +123,8 @@ constexpr int NO_LAYER = -1;
 constexpr int LAYER_NAME_LENGTH = 31;  // longer names are cut, where stored and where looked up
 
 // An opened model: a DXF file named by the user, its images looked up beside it, then in the
-// program's data folder.
+// program's data folder. The model reads the path; the drawing made for it (shown_model.h) the
+// rest.
 struct OpenRequest {
     std::string path;
     std::string dataFolder = "data/";
@@ -124,18 +138,14 @@ struct OpenRequest {
 
 class DxfModel {
 public:
-    // The scene: the 150-slot table read from path (failures in boxes and sceneError), then the
-    // layer texture pass, which withTexturePass false skips (tools that read without a GL
-    // context).
-    explicit DxfModel(const char* path, bool withTexturePass = true);
+    // The scene: the 150-slot table read from path (failures in boxes and sceneError).
+    explicit DxfModel(const char* path);
     // An opened model: never shows a box and never sets sceneError; what went wrong is in
     // report (report.error when the file could not be read at all).
     explicit DxfModel(const OpenRequest& request);
     // An empty opened model, for a reader to fill: a stretch of a file read on a thread of its
     // own.
     DxfModel() : opened(true) {}
-    ~DxfModel();  // deletes the textures of textured slots and the arrays' buffers, then releases
-                  // face storage
     DxfModel(const DxfModel&) = delete;
     DxfModel& operator=(const DxfModel&) = delete;
 
@@ -144,20 +154,15 @@ public:
     int claimLayer(const char* name);
     int unnamedLayer() const;
 
-    // The texture pass over the named slots (layer names spell image files).
-    void assignLayerTextures();
-    // An opened model's pass: a layer whose name spells an image is textured from the model's
-    // folder, else the data folder; failures become notes, never boxes.
-    void assignOpenedLayerTextures(const std::string& modelFolder, const std::string& dataFolder);
-
-    // Drawing (needs a current GL context): the scene in immediate mode, an opened model from its
-    // arrays.
-    void draw() const;
-    void drawWire() const;
-    void drawNormals() const;
-
     std::deque<Layer> layers;  // slots never move: a slot index or reference stays valid
     bool opened = false;
-    ModelReport report;        // an opened model's account of its reading
-    FaceArrays arrays;         // an opened model's faces as drawn, made after the texture pass
+    // The scene's reading came to where its layer texture pass is due: the end of the data, or
+    // the file ending while it scanned for the next entity.
+    bool texturesDue = false;
+    ModelReport report;        // an opened model's account of its reading (and of its images)
+    // An opened model's layers shown (1) or hidden (0), by slot: those off or frozen in the file
+    // start hidden. Drawing, walking and picking leave the hidden ones out.
+    std::vector<uint8_t> layerShown;
+    void showLayersAsFiled();  // every layer as its LAYER-table entry says
+    ModelTexts texts;          // an opened model's texts and their glyphs
 };

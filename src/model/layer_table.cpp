@@ -1,6 +1,5 @@
 // The layer table: the scene's 150 fixed slots (an opened model's slot per layer name), each with
 // its growing face array.
-#include <GL/gl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -192,6 +191,28 @@ bool Layer::addFace(const Face& face, const FaceLook& look) {
 
 Layer::~Layer() { releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face), toucher); }
 
+void normalLine(const Face& face, float centre[3], float tip[3]) {
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = (face.vertices[2][k] + face.vertices[0][k]) * 0.5f;
+        tip[k] = face.normal[k] * 0.3f + centre[k];
+    }
+}
+
+namespace {
+
+// The cross product as the face's unit normal, or zero where its length is none to divide by.
+void setUnitNormal(Face& face, float nx, float ny, float nz, float length, bool usable) {
+    if (!usable) {
+        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
+        return;
+    }
+    face.normal[0] = nx / length;
+    face.normal[1] = ny / length;
+    face.normal[2] = nz / length;
+}
+
+}  // namespace
+
 void computeNormal(Face& face) {
     const float* v1 = face.vertices[0];
     const float* v2 = face.vertices[1];
@@ -202,15 +223,8 @@ void computeNormal(Face& face) {
     float ny = uz * wx - ux * wz;
     float nz = ux * wy - uy * wx;
     float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0f || std::isnan(length)) {
-        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
-        return;
-    }
-    face.normal[0] = nx / length;
-    face.normal[1] = ny / length;
-    face.normal[2] = nz / length;
+    setUnitNormal(face, nx, ny, nz, length, length != 0.0f && !std::isnan(length));
 }
-
 
 void computeFaceNormal(Face& face) {
     const float* v1 = face.vertices[0];
@@ -223,18 +237,12 @@ void computeFaceNormal(Face& face) {
     const float ny = az * bx - ax * bz;
     const float nz = ax * by - ay * bx;
     const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0f || !std::isfinite(length)) {
-        face.normal[0] = face.normal[1] = face.normal[2] = 0.0f;
-        return;
-    }
-    face.normal[0] = nx / length;
-    face.normal[1] = ny / length;
-    face.normal[2] = nz / length;
+    setUnitNormal(face, nx, ny, nz, length, length != 0.0f && std::isfinite(length));
 }
 
 int DxfModel::findLayer(const char* name) const {
     for (int i = 0; i < slotCount(); ++i)
-        if (layers[i].textured && std::strncmp(layers[i].name, name, LAYER_NAME_LENGTH) == 0) return i;
+        if (layers[i].named && std::strncmp(layers[i].name, name, LAYER_NAME_LENGTH) == 0) return i;
     return NO_LAYER;
 }
 
@@ -243,7 +251,7 @@ int DxfModel::claimLayer(const char* name) {
         if (layers[i].faceCount != 0) continue;
         std::strncpy(layers[i].name, name, LAYER_NAME_LENGTH);
         layers[i].name[LAYER_NAME_LENGTH] = '\0';
-        layers[i].textured = true;
+        layers[i].named = true;
         return i;
     }
     return NO_LAYER;
@@ -251,14 +259,12 @@ int DxfModel::claimLayer(const char* name) {
 
 int DxfModel::unnamedLayer() const {
     for (int i = 0; i < slotCount(); ++i)
-        if (!layers[i].textured) return i;
+        if (!layers[i].named) return i;
     return NO_LAYER;
 }
 
-DxfModel::~DxfModel() {
-    // Texture name 0 is ignored by GL; skipping it keeps a model read without a context (the
-    // texture pass never ran) away from GL altogether.
-    for (Layer& layer : layers)
-        if (layer.textured && layer.texture != 0) glDeleteTextures(1, &layer.texture);
-    // Each Layer releases its face storage in its own destructor, after this body.
+void DxfModel::showLayersAsFiled() {
+    layerShown.assign(layers.size(), 1);
+    for (size_t slot = 0; slot < layers.size(); ++slot)
+        if (layers[slot].offInFile || layers[slot].frozenInFile) layerShown[slot] = 0;
 }

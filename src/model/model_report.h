@@ -10,13 +10,17 @@ struct ModelReport {
     std::string fileName;  // the file's own name, as the title and the overlay show it
     std::string error;     // not empty: the file could not be read ("Cannot open house.dxf: ...")
     long faces = 0;
-    // Extent of every face's corners, model coordinates; empty while no face was read.
+    long segments = 0;
+    // Extent of every face's corners and segment's ends, model coordinates; empty while neither
+    // was read.
     bool hasBounds = false;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
     // Faces read, by the entity kind they came from ("3DFACE", "POLYFACE", "POLYGON MESH",
     // "MESH"; "... via INSERT" for those a block insert placed).
     std::map<std::string, long> facesBySource;
+    // Line segments read, by the entity kind they came from, the same way ("LINE", "ARC via INSERT").
+    std::map<std::string, long> segmentsBySource;
     // What was read but not drawn, with counts: entities by type ("LINE"), entities where they
     // are not drawn ("3DFACE in paper space"), and parts of entities ("POLYFACE edge records",
     // "faces in blocks no insert places").

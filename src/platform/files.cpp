@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -37,18 +40,55 @@ namespace {
 
 constexpr int WRITER_GRACE_MS = 500;
 
+// An unnamed file in the temporary folder ($TMPDIR, else /tmp): gone with its last descriptor.
+FILE* temporaryCopy() {
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder) folder = "/tmp";
+    int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return std::tmpfile();
+    FILE* file = fdopen(fd, "w+b");
+    if (!file) close(fd);
+    return file;
+}
+
+// How much more the copy may grow, and the error that says why once it may not.
+struct Room {
+    uint64_t bytes;
+    int error;
+};
+
+Room roomFor(FILE* copy, uint64_t written, const StreamLimits& limits) {
+    Room room = {limits.maxBytes > written ? limits.maxBytes - written : 0, EFBIG};
+    struct statvfs disk = {};
+    if (fstatvfs(fileno(copy), &disk) != 0) return room;
+    const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    const uint64_t usable = available > limits.freeMargin ? available - limits.freeMargin : 0;
+    if (usable < room.bytes) room = {usable, ENOSPC};
+    return room;
+}
+
 // Copies what comes through the pipe at fd into a temporary file until the writer closes it.
-FILE* spool(int fd) {
-    FILE* copy = std::tmpfile();
+FILE* spool(int fd, const StreamLimits& limits) {
+    FILE* copy = temporaryCopy();
     if (!copy) return nullptr;
     char chunk[1 << 16];
-    size_t total = 0;
+    uint64_t total = 0;
     bool graceUsed = false;
+    int why = ENODATA;
     for (;;) {
         ssize_t got = read(fd, chunk, sizeof chunk);
         if (got > 0) {
-            if (std::fwrite(chunk, 1, static_cast<size_t>(got), copy) != static_cast<size_t>(got)) break;
-            total += static_cast<size_t>(got);
+            const Room room = roomFor(copy, total, limits);
+            if (static_cast<uint64_t>(got) > room.bytes) {
+                why = room.error;
+                break;
+            }
+            if (std::fwrite(chunk, 1, static_cast<size_t>(got), copy) != static_cast<size_t>(got) ||
+                std::fflush(copy) != 0) {
+                why = errno;
+                break;
+            }
+            total += static_cast<uint64_t>(got);
             continue;
         }
         if (got == 0) {  // the writer has gone, or has not come
@@ -63,28 +103,44 @@ FILE* spool(int fd) {
             return copy;
         }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN) break;
+        if (errno != EAGAIN) {
+            why = errno;
+            break;
+        }
         pollfd waiting = {fd, POLLIN, 0};
-        if (poll(&waiting, 1, STREAM_PATIENCE_MS) <= 0) break;  // a writer that sends nothing
+        if (poll(&waiting, 1, limits.patienceMs) <= 0) {  // a writer that sends nothing
+            why = ETIMEDOUT;
+            break;
+        }
     }
     std::fclose(copy);
-    errno = ENODATA;
+    errno = why;
     return nullptr;
 }
 
 }  // namespace
 
-FILE* openStreamedFile(const char* path) {
+FILE* openStreamedFile(const char* path, const StreamLimits& limits) {
     struct stat status = {};
     if (!path || stat(path, &status) != 0) return path ? nullptr : (errno = EINVAL, nullptr);
     if (!S_ISFIFO(status.st_mode)) return openRegularFile(path);
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    FILE* copy = spool(fd);
+    FILE* copy = spool(fd, limits);
     int why = errno;
     close(fd);
     errno = why;
     return copy;
+}
+
+const char* streamFailure(int error) {
+    switch (error) {
+    case ENODATA: return "nothing came through the pipe (no program is writing to it)";
+    case ETIMEDOUT: return "the program writing to the pipe sent nothing for 30 s";
+    case EFBIG: return "more came through the pipe than the 8 GB kept of one";
+    case ENOSPC: return "the disk of the temporary folder is full (the pipe is copied there)";
+    default: return nullptr;
+    }
 }
 
 FileStamp fileStamp(const char* path) {
@@ -113,6 +169,19 @@ FILE* createNewFile(const char* path) {
     FILE* file = fdopen(fd, "wb");
     if (!file) close(fd);
     return file;
+}
+
+bool publishNewFile(const char* temporary, const char* path) {
+    if (!temporary || !path) {
+        errno = EINVAL;
+        return false;
+    }
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_NOREPLACE) == 0) return true;
+    // Some file systems cannot rename without replacing; a second link is as safe there.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (link(temporary, path) != 0) return false;
+    unlink(temporary);
+    return true;
 }
 
 }  // namespace platform

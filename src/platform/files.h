@@ -16,10 +16,22 @@ FILE* openRegularFile(const char* path);
 
 // For a file read once from start to end, as a model the user names: a regular file as above;
 // a pipe or FIFO (`plexara <(zcat house.dxf.gz)`) is read to its end into a temporary file,
-// which is returned rewound. A FIFO without a writer, or one whose writer sends nothing for
-// STREAM_PATIENCE_MS, gives null with errno ENODATA; devices, directories and sockets EINVAL.
-constexpr int STREAM_PATIENCE_MS = 30000;
-FILE* openStreamedFile(const char* path);
+// which is returned rewound. Devices, directories and sockets give null with errno EINVAL, and
+// a pipe that does not come to its end:
+//   ENODATA    a FIFO without a writer;
+//   ETIMEDOUT  the writer sent nothing for patienceMs;
+//   EFBIG      more than maxBytes came;
+//   ENOSPC     the temporary folder's disk would keep less than freeMargin free (or is full).
+struct StreamLimits {
+    uint64_t maxBytes = uint64_t(8) << 30;
+    uint64_t freeMargin = uint64_t(256) << 20;
+    int patienceMs = 30000;
+};
+FILE* openStreamedFile(const char* path, const StreamLimits& limits = StreamLimits());
+
+// What happened to a pipe, in words, for the errors above that are openStreamedFile's own;
+// null for any other error (its strerror says it).
+const char* streamFailure(int error);
 
 // What tells one version of a file from the next without reading it: where it is (device and
 // inode, new when an editor saves by writing a new file and renaming it over the old), its size
@@ -39,5 +51,10 @@ FileStamp fileStamp(const char* path);
 // Creates the file at path for writing in binary mode, only if nothing is there yet (never
 // replacing a file, nor following a link to one): null with errno EEXIST when the name is taken.
 FILE* createNewFile(const char* path);
+
+// Gives the complete file at temporary the name path, only if nothing is there yet, in one step:
+// whoever looks finds either no file or the whole one under path. False with errno EEXIST when
+// the name is taken (temporary stays), or the system's reason. Both names in one folder.
+bool publishNewFile(const char* temporary, const char* path);
 
 }  // namespace platform

@@ -36,6 +36,10 @@ const char* executableFolder();
 // had, or where the only one is invisible (SDL's offscreen and dummy drivers): a viewer started
 // there would run unseen. The tools that draw hidden on purpose do not ask.
 bool visibleDisplay(const char*& why);
+// Before the first GL context: fits the process to what the graphics driver needs under an
+// address-space limit (ulimit -v), where a driver would otherwise die inside its own code.
+// False, with why (what is needed and what the limit is), where it cannot fit.
+bool readyForGraphics(const char*& why);
 
 // ---- Message boxes ----------------------------------------------------------------------------
 enum class Buttons { ok, yesNo };
@@ -192,6 +196,9 @@ struct DisplayMode {
 };
 // mode null: back to the desktop's own mode. Found mode: the next full-screen window uses it.
 long changeDisplaySettings(const DisplayMode* mode, uint32_t flags);
+// The size of the desktop in its own mode (the first display's), for a window that covers the
+// screen without changing the mode. False when the system cannot tell.
+bool desktopSize(int& width, int& height);
 
 // ---- Windows -----------------------------------------------------------------------------------
 constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;

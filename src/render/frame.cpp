@@ -4,6 +4,7 @@
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "render/fps_text.h"
@@ -14,7 +15,7 @@
 
 void Viewer::drawFrame() {
     // An opened model read again is drawn in this very frame.
-    if (model->opened) takeModelChanges();
+    if (rules.followsFile) takeModelChanges();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setPerspective();
     glLoadIdentity();
@@ -29,10 +30,12 @@ void Viewer::drawFrame() {
 
     // The scene has no use for the wheel; what it turned is dropped all the same.
     const int notches = takeWheelNotches();
-    if (model->opened && notches != 0) changeSpeed(notches);
-    camera->control(fps);
+    if (rules.navigates)
+        navigate(notches);
+    else
+        camera->control(fps);
     // An opened model's depth range follows the eye, so it is taken where the eye now is.
-    if (model->opened) loadProjection();
+    if (rules.depthFollowsEye) loadProjection();
 
     if (keys[KEY_L]) {
         if (keys[VK_CONTROL])
@@ -51,17 +54,16 @@ void Viewer::drawFrame() {
         keys[KEY_N] = 0;
     }
 
-    // Given under the view matrix alone, so the light stays at the eye.
-    const GLfloat eye[] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, eye);
+    placeLights();
 
     placeModel();
     if (wireframe)
-        model->drawWire();
+        shown->drawWire();
     else
-        model->draw();
+        shown->draw();
     glDisable(GL_LIGHTING);
-    if (showNormals) model->drawNormals();
+    if (rules.texts) modelTexts.draw();
+    if (showNormals) shown->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glLoadIdentity();
@@ -72,22 +74,24 @@ void Viewer::drawFrame() {
 
     font->begin2D();
     updateFrameRate(timer, fps, fpsWindowTime, fpsWindowFrames, fpsDisplayed, fpsText);
-    if (model->opened) {
+    if (rules.overlay) {
         font->printOutlined(0, 0, fpsText, 0);
         messages.advance(1.0f / fps);
         messages.draw(*font);
     } else {
         font->print(0, 0, fpsText, 0);
     }
+    if (rules.layerPanel && layerPanelShown) drawLayerPanel();
     if (keys[KEY_H]) drawHelp();
     font->end2D();
-    if (model->opened && keys[VK_F12]) {
+    if (rules.screenshots && keys[VK_F12]) {
         keys[VK_F12] = 0;
         saveScreenshot();
     }
 }
 
 void Viewer::placeModel() {
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the model's Z up becomes OpenGL's Y up
+    // The model's Z up becomes OpenGL's Y up; a model converted from a Y-up program is kept.
+    if (upAxis == UpAxis::z || !framed) glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
     if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
 }

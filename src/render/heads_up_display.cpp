@@ -2,7 +2,7 @@
 // panel shown while H is held.
 #include <GL/gl.h>
 
-#include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
 #include "state/flags.h"
@@ -46,7 +46,7 @@ void Viewer::drawCursor() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    if (model->opened) drawCursorOutline();
+    if (rules.overlay) drawCursorOutline();
     glBegin(GL_LINES);
     glVertex2i(cursorX + 6, cursorY);
     glVertex2i(cursorX - 4, cursorY);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "model/dxf_model.h"
-#include "dxf/shown_model.h"
 #include "platform/files.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "state/keys.h"
 #include "state/program_files.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::string withFileName(std::string text, const std::string& path) {
 }
 
 // The model at path read on the current context, or null with why it cannot be shown.
-DxfModel* readModel(const std::string& path, const std::string& dataFolder, std::string& why) {
-    DxfModel* fresh = newOpenedModel(path, dataFolder);
+ShownModel* readModel(const std::string& path, const std::string& dataFolder, std::string& why) {
+    ShownModel* fresh = newOpenedModel(path, dataFolder);
     if (!fresh) {
         why = "Cannot read " + path + ": out of memory";
         return nullptr;
@@ -60,7 +60,7 @@ std::vector<std::string> newNotes(const DxfModel& before, const DxfModel& after)
 
 }  // namespace
 
-void Viewer::watchFrom(const platform::FileStamp& shown) { watch.start(shown, watchClock.elapsed()); }
+void Viewer::watchFrom(const platform::FileStamp& stamp) { watch.start(stamp, watchClock.elapsed()); }
 
 bool Viewer::reloadModel() {
     const std::string path = Files.openedModel;
@@ -68,19 +68,20 @@ bool Viewer::reloadModel() {
     // Whatever comes of it, this version has been dealt with: the watch waits for the next.
     watch.dealtWith(stamp, watchClock.elapsed());
     std::string why = notReadableAgain(path, stamp);
-    DxfModel* fresh = why.empty() ? readModel(path, Files.dataFolder, why) : nullptr;
+    ShownModel* fresh = why.empty() ? readModel(path, Files.dataFolder, why) : nullptr;
     // The reading is not a frame's time: the next frame measures from here.
     timer.restart();
     if (!fresh) {
-        std::fprintf(stderr, "plexara: %s not read again: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "plexara: %s not read again: %s\n", platform::terminalText(path).c_str(),
+                     platform::terminalText(why).c_str());
         messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }
-    const std::vector<std::string> notes = newNotes(*model, *fresh);
-    delete model;
-    model = fresh;
+    const std::vector<std::string> notes = newNotes(*model, fresh->model);
+    show(fresh);
     remeasureModel();
-    std::fprintf(stderr, "plexara: read %s again: %s\n", path.c_str(),
+    showModelTexts();
+    std::fprintf(stderr, "plexara: read %s again: %s\n", platform::terminalText(path).c_str(),
                  (groupedCount(model->report.faces) + (model->report.faces == 1 ? " face" : " faces")).c_str());
     messages.show(summary() + " - read again", RELOAD_SECONDS, RELOAD_TOPIC);
     for (const std::string& note : notes) messages.show(note, FAILURE_SECONDS);
@@ -90,15 +91,14 @@ bool Viewer::reloadModel() {
 bool Viewer::openModelFile(const std::string& path) {
     const platform::FileStamp stamp = platform::fileStamp(path.c_str());
     std::string why;
-    DxfModel* fresh = readModel(path, programDataFolder(), why);
+    ShownModel* fresh = readModel(path, programDataFolder(), why);
     timer.restart();
     if (!fresh) {
-        std::fprintf(stderr, "plexara: %s\n", why.c_str());
+        std::fprintf(stderr, "plexara: %s\n", platform::terminalText(why).c_str());
         messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }
-    delete model;
-    model = fresh;
+    show(fresh);
     openModel(path);
     startOpenedModel();
     watchFrom(stamp);

@@ -2,12 +2,15 @@
 // shows its shape, and the overlay lines that say what it holds.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "camera/camera.h"
+#include "camera/model_units.h"
 #include "model/dxf_model.h"
+#include "render/bitmap_font.h"
 #include "render/viewer.h"
 
 namespace {
@@ -17,18 +20,14 @@ constexpr float NOTE_SECONDS = 10.0f;
 constexpr float SPEED_SECONDS = 2.0f;
 constexpr size_t NOTE_LINES = 8;  // more notes than this are counted in one last line
 
-// Lit head on, a face shows its own colour: ambient 0.3 and diffuse 0.7 add up to it, so that
-// light-grey faces turned to the eye are not washed out to white.
-constexpr GLfloat MODEL_DIFFUSE[] = {0.7f, 0.7f, 0.7f, 1.0f};
-
 std::string counted(long count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
-long layersWithFaces(const DxfModel& model) {
+long layersDrawn(const DxfModel& model) {
     long count = 0;
     for (const Layer& layer : model.layers)
-        if (layer.faceCount > 0) ++count;
+        if (layer.faceCount > 0 || !layer.segments.empty()) ++count;
     return count;
 }
 
@@ -48,36 +47,48 @@ std::string speedText(float speed) {
 void Viewer::startOpenedModel() {
     speedSteps = 0;
     frameModel();
+    buildRayTree();
+    navigator.setMode(navigator.mode, *camera, navigationScene());
     lighting = true;
     lightModel();
     announceModel();
+    showModelTexts();
     // The time spent reading the model is not a frame's: the first frame measures from here.
     timer.restart();
 }
 
+void Viewer::showModelTexts() {
+    if (!modelTexts.build(model->texts, font->glyphTexture))
+        messages.show(model->report.fileName + ": its texts cannot be drawn", NOTE_SECONDS);
+}
+
 void Viewer::frameModel() {
     const ModelReport& report = model->report;
-    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
+    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax, upAxis);
     // The model is drawn moved so that its centre lies at the world's origin: the camera's
     // single-precision position then moves in fine steps however far out the drawing lies
-    // (survey coordinates run to millions). World (x, y, z) is the model's (x, -z, y).
+    // (survey coordinates run to millions). Z up, world (x, y, z) is the model's (x, -z, y).
     origin[0] = modelBox.centre[0];
-    origin[1] = -modelBox.centre[2];
-    origin[2] = modelBox.centre[1];
+    origin[1] = upAxis == UpAxis::z ? -modelBox.centre[2] : modelBox.centre[1];
+    origin[2] = upAxis == UpAxis::z ? modelBox.centre[1] : modelBox.centre[2];
     for (double& c : modelBox.centre) c = 0;
     camera->home = framedPose(modelBox, aspect());
     camera->reset();
     camera->speed = wheelSpeed(modelBox, speedSteps);
+    metre = unitsPerMetre(INSUNITS_UNKNOWN, diagonalOf(modelBox));
     framed = true;
 }
 
 void Viewer::remeasureModel() {
     const ModelReport& report = model->report;
-    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax);
-    const double originInWorld[3] = {origin[0], origin[2], -origin[1]};
+    modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax, upAxis);
+    double originInWorld[3] = {origin[0], origin[2], -origin[1]};
+    if (upAxis == UpAxis::y) std::copy(origin, origin + 3, originInWorld);
     for (int k = 0; k < 3; ++k) modelBox.centre[k] -= originInWorld[k];
     camera->home = framedPose(modelBox, aspect());
     camera->speed = wheelSpeed(modelBox, speedSteps);
+    metre = unitsPerMetre(INSUNITS_UNKNOWN, diagonalOf(modelBox));
+    buildRayTree();
 }
 
 // A size change frames the model for the new shape; a camera the user moved stays where it is.
@@ -93,21 +104,12 @@ void Viewer::changeSpeed(int notches) {
     messages.show("Speed: " + speedText(camera->speed) + " units per second", SPEED_SECONDS, "speed");
 }
 
-// Real files keep no winding order, so both sides of a face are lit. Which side GL takes for the
-// front follows the order the corners are drawn in: a face's strip runs 2, 1, 3, 4, against its
-// normal's turn 1, 2, 3, so clockwise is the side the normal points to.
-void Viewer::lightModel() {
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glFrontFace(GL_CW);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, MODEL_DIFFUSE);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-}
-
 std::string Viewer::summary() const {
     const ModelReport& report = model->report;
+    // Lines are named only where there are some, so that a model of faces reads as it did.
     return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
-           counted(layersWithFaces(*model), "layer", "layers");
+           (report.segments > 0 ? counted(report.segments, "line", "lines") + ", " : "") +
+           counted(layersDrawn(*model), "layer", "layers");
 }
 
 void Viewer::announceModel() {

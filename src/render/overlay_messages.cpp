@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "render/bitmap_font.h"
 
@@ -10,14 +11,13 @@ namespace {
 
 constexpr int BOTTOM_ROW = 36;   // the last whole row of 16-pixel cells in the 600-high overlay
 constexpr int FIRST_COLUMN = 1;
-constexpr size_t COLUMNS = 71;   // of 11-pixel cells right of the first column, in 800 pixels
+constexpr int TOP_ROW = 0;
 
 // Bytes the font has no glyph for (control codes, UTF-8 sequences) would call other display
-// lists, so they are shown as '?'; a line longer than the overlay is cut with "...".
+// lists, so they are shown as '?'.
 std::string printable(const std::string& text) {
     std::string shown;
     for (char c : text) shown += (c >= 32 && c < 127) ? c : '?';
-    if (shown.size() > COLUMNS) shown = shown.substr(0, COLUMNS - 3) + "...";
     return shown;
 }
 
@@ -41,10 +41,37 @@ void OverlayMessages::advance(float seconds) {
                 lines.end());
 }
 
+std::vector<std::string> overlayRows(const std::string& text) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while (text.size() - at > OVERLAY_COLUMNS) {
+        // At the last blank that fits, so that words stay whole; a word wider than the
+        // overlay is broken where the overlay ends.
+        size_t end = text.rfind(' ', at + OVERLAY_COLUMNS);
+        if (end == std::string::npos || end <= at) end = at + OVERLAY_COLUMNS;
+        size_t next = end;
+        while (end > at + 1 && text[end - 1] == ' ') --end;
+        rows.push_back(text.substr(at, end - at));
+        at = next;
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    if (at < text.size() || rows.empty()) rows.push_back(text.substr(at));
+    return rows;
+}
+
 void OverlayMessages::draw(BitmapFont& font) const {
     glColor4f(1, 1, 1, 1);
-    int row = BOTTOM_ROW - static_cast<int>(lines.size()) + 1;
-    for (const Line& line : lines) font.printOutlined(FIRST_COLUMN, row++, line.text.c_str(), 0);
+    std::vector<std::string> rows;
+    for (const Line& line : lines) {
+        std::vector<std::string> wrapped = overlayRows(line.text);
+        rows.insert(rows.end(), wrapped.begin(), wrapped.end());
+    }
+    // When more rows are shown than the overlay holds, the oldest go above its top.
+    int row = BOTTOM_ROW - static_cast<int>(rows.size()) + 1;
+    for (const std::string& text : rows) {
+        if (row >= TOP_ROW) font.printOutlined(FIRST_COLUMN, row, text.c_str(), 0);
+        ++row;
+    }
 }
 
 std::string groupedCount(long count) {

@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 class BitmapFont;
+
+// Cells of the overlay's width right of its first column (11-pixel cells in 800 pixels).
+constexpr size_t OVERLAY_COLUMNS = 71;
 
 class OverlayMessages {
 public:
@@ -19,7 +23,7 @@ public:
     // Counts down by the time the last frame took; lines whose time is up go.
     void advance(float seconds);
     // Inside the text overlay: the newest line at the bottom, older ones above it, each with a
-    // dark outline. Leaves the current colour white.
+    // dark outline and wrapped at the overlay's width. Leaves the current colour white.
     void draw(BitmapFont& font) const;
     void clear() { lines.clear(); }
 
@@ -30,6 +34,10 @@ public:
     };
     std::deque<Line> lines;  // oldest first
 };
+
+// A line as the overlay shows it: rows of at most OVERLAY_COLUMNS, broken at blanks where a
+// row would be wider (the blanks at a break go).
+std::vector<std::string> overlayRows(const std::string& text);
 
 // "12,345": a count with its thousands set apart.
 std::string groupedCount(long count);

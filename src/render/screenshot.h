@@ -1,5 +1,7 @@
 // F12's pictures: where they go and under which name. In the current folder, named after the
-// model, numbered from 1, and never over a file that is already there.
+// model, numbered from 1, and never over a file that is already there. A picture is written
+// under a hidden temporary name first and takes its own name only when complete, so that a
+// viewer stopped mid-save never leaves half a picture under a picture's name.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +14,10 @@ constexpr int SCREENSHOT_NUMBER_LIMIT = 100000;
 // when nothing is left.
 std::string screenshotStem(const std::string& modelPath);
 
-// Creates the first of stem-1.png, stem-2.png, ... in the current folder that names nothing yet,
-// and gives its name. Null, with errno's reason, when none can be made.
-FILE* createScreenshotFile(const std::string& stem, std::string& name);
+// Creates the temporary file a picture of stem is written to (".stem-PID.png.part" in the
+// current folder) and gives its name. Null, with errno's reason, when it cannot be made.
+FILE* createScreenshotFile(const std::string& stem, std::string& temporaryName);
+
+// Gives the complete temporary file the first of stem-1.png, stem-2.png, ... that names nothing
+// yet, and that name. False, with errno's reason, when none can be taken (temporary stays).
+bool publishScreenshot(const std::string& temporaryName, const std::string& stem, std::string& name);

@@ -1,5 +1,5 @@
-// The scene object: construction of its parts, the fixed GL state, size changes and the
-// perspective projection.
+// The viewer: construction of its parts, the fixed GL state, size changes and the perspective
+// projection.
 #include "render/viewer.h"
 
 #include <GL/gl.h>
@@ -9,7 +9,7 @@
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
-#include "dxf/shown_model.h"
+#include "render/shown_model.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
@@ -25,26 +25,34 @@ Viewer::Viewer() {
     camera = new (std::nothrow) Camera;
     if (!camera) sceneError = true;
     // Taken before the reading, so that a change while the file is read is seen afterwards.
-    const platform::FileStamp shown =
+    const platform::FileStamp stamp =
         modelOpened() ? platform::fileStamp(Files.openedModel.c_str()) : platform::FileStamp();
-    model = newShownModel();
-    if (!model) sceneError = true;
+    show(newShownModel());
+    if (!shown) sceneError = true;
     if (!sceneError) initGL();
     if (!sceneError && model->opened) {
         startOpenedModel();
-        watchFrom(shown);
+        watchFrom(stamp);
     }
 }
 
 Viewer::~Viewer() {
     delete font;
     delete camera;
-    delete model;
+    delete shown;
     platform::showCursor(true);
 }
 
+void Viewer::show(ShownModel* fresh) {
+    delete shown;
+    shown = fresh;
+    model = fresh ? &fresh->model : nullptr;
+    if (fresh) rules = viewRulesFor(fresh->model);
+}
+
 void Viewer::initGL() {
-    if (fullscreen) {
+    // An opened model's full screen is the desktop's size, which its window tells.
+    if (fullscreen && !modelOpened()) {
         resize(Settings.width, Settings.height);
     } else {
         platform::Rect client = {0, 0, 0, 0};

@@ -1,17 +1,23 @@
-// The scene: font, timer, camera and model on the current rendering context, and one frame.
+// The viewer: font, timer, camera and the model shown (the scene or an opened model) on the current
+// rendering context, and one frame.
 #pragma once
 
 #include <string>
 
+#include "camera/face_bvh.h"
+#include "camera/navigator.h"
 #include "camera/view_framing.h"
 #include "render/fps_text.h"
 #include "render/frame_timer.h"
+#include "render/model_text_drawing.h"
 #include "render/model_watch.h"
 #include "render/overlay_messages.h"
+#include "render/view_rules.h"
 
 class BitmapFont;
 class Camera;
 class DxfModel;
+class ShownModel;
 
 class Viewer {
 public:
@@ -32,11 +38,39 @@ public:
     // An opened model: the camera framed on it, its pace, the light, and what it holds told in
     // the overlay. Run again after a new model is put in `model`.
     void startOpenedModel();
+    // Under the view matrix: the light that keeps its place by the eye (model_lights.cpp).
+    void placeLights();
     void frameModel();
     // For a model read again in place: its new box gives the depth range, the speed and where
     // R goes, while the camera, the origin and the wheel's steps stay.
     void remeasureModel();
     void changeSpeed(int notches);
+    // The opened model's texts made ready to draw in the font's glyphs (a new model's too).
+    void showModelTexts();
+
+    // An opened model's keys of navigation and views, then the camera's mode for one frame.
+    void navigate(int notches);
+    NavigationScene navigationScene() const;
+    ModelFrame modelFrame() const;
+    void showView(StandardView view);
+    void frameWhole();  // the whole model in view, looking the way the camera looks
+    void switchUpAxis();
+    // The faces' ray tree anew, for the model shown, in the local frame of origin.
+    void buildRayTree();
+
+    // The layer panel (layer_panel.cpp).
+    static constexpr int LAYER_PANEL_ROWS = 10;
+    void takeLayerPanelKeys();
+    void drawLayerPanel();
+    void toggleLayer(int slot);
+    void showAllLayers();
+    void showOnlyLayer(int slot);
+    int layerRowAt(int x, int y) const;  // window pixels; the row of the page shown, or -1
+    int layerPageCount() const;
+    bool layerPanelShown = false;
+    int layerPage = 0;
+    int selectedLayer = -1;
+    bool layerClickHeld = false;
 
     // Reads the opened model's file again (F5, or the file changed on disk): the camera, the
     // switches and the wheel's steps stay, the depth range, speed and home follow the new box.
@@ -55,11 +89,17 @@ public:
     // Under the view matrix: the model's coordinates into the world's (Z up to Y up and, for
     // an opened model, its centre to the world's origin).
     void placeModel();
+    // Puts fresh in place of the model shown, which goes (its context current).
+    void show(ShownModel* fresh);
 
     BitmapFont* font = nullptr;
     FrameTimer timer;
     Camera* camera = nullptr;
+    // The model shown and its drawing (owned), its data (shown->model), and the view's rules
+    // for its kind; all three change together (show()).
+    ShownModel* shown = nullptr;
     DxfModel* model = nullptr;
+    ViewRules rules = SCENE_RULES;
     float fps = 200.0f;
     float fpsWindowTime = 0;
     float fpsWindowFrames = 0;
@@ -85,12 +125,17 @@ public:
     bool framed = false;           // modelBox, the camera's home and its speed are the model's
     ModelWatch watch;              // of the file shown, on watchClock
     FrameTimer watchClock;         // never restarted: the frame timer is, every frame
+    Navigator navigator;
+    FaceBvh rayTree;               // the model's faces less the origin, for walking and picking
+    UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
+    double metre = 1;              // the model's units in a metre
+    ModelTextDrawing modelTexts;   // the model's texts as drawn
 
 private:
     void reframe();
     void lightModel();
     void announceModel();
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
-    void watchFrom(const platform::FileStamp& shown);
+    void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();
 };

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "model/dxf_model.h"
-#include "dxf/shown_model.h"
 #include "platform/platform.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "shell/gl_window.h"
 #include "shell/main_loop.h"
@@ -22,7 +21,7 @@ namespace {
 // the scene's GL state): the model is read once without textures to see that it can be shown,
 // and then the window is made anew for it, as F1 makes it anew.
 bool openInPlaceOfScene(const std::string& path) {
-    std::unique_ptr<DxfModel> trial(newOpenedModel(path, programDataFolder(), false));
+    std::unique_ptr<ShownModel> trial(newOpenedModel(path, programDataFolder(), false));
     const std::string error = trial ? openingError(*trial) : "Cannot read " + path + ": out of memory";
     trial.reset();
     if (!error.empty()) {

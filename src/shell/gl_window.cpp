@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "dxf/shown_model.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "shell/dropped_file.h"
 #include "state/flags.h"
@@ -90,6 +90,16 @@ bool enterFullscreenMode(int width, int height, int colorBits) {
     return false;
 }
 
+// An opened model fills the screen at the desktop's own size: changing the display's mode for
+// it would only fail where modes cannot change (many laptops, virtual displays) and scale the
+// picture where they can. The size the settings ask for stays where the desktop's is unknown.
+void coverDesktop(Rect& rect) {
+    int width = 0, height = 0;
+    if (!desktopSize(width, height)) return;
+    rect.right = width;
+    rect.bottom = height;
+}
+
 // An opened model may be kilometres deep and millimetres fine: it asks for a deeper depth
 // buffer than the scene, and takes the scene's where the display has none.
 constexpr int SCENE_DEPTH_BITS = 16;
@@ -127,7 +137,10 @@ bool createGlWindow(const char* title, int width, int height, int colorBits,
         showBox("Chyba pri registracii triedy okna.", "ERROR", Icon::warning);
         return false;
     }
-    if (fullscreen && !enterFullscreenMode(width, height, colorBits)) return false;
+    if (fullscreen && modelOpened())
+        coverDesktop(rect);
+    else if (fullscreen && !enterFullscreenMode(width, height, colorBits))
+        return false;
 
     showCursor(false);
 
@@ -164,7 +177,7 @@ bool createGlWindow(const char* title, int width, int height, int colorBits,
     if (!viewer) return failCreation(SCENE_ERROR_TEXT);
     currentViewer = viewer;
     // A model the user named that cannot be read says so itself, in words the user can act on.
-    std::string modelError = viewer->model ? openingError(*viewer->model) : std::string();
+    std::string modelError = viewer->shown ? openingError(*viewer->shown) : std::string();
     if (!sceneError && modelError.empty()) return true;
 
     // Its GL objects go while the context is still current.
@@ -209,8 +222,9 @@ void closeGlWindow() {
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case WM_ACTIVATE:
-        // The high word tells minimised; activation itself does not matter.
+        // The high word tells minimised; activation lets an opened model's pointer go.
         active = highWord(wParam) == 0;
+        focused = lowWord(wParam) != WA_INACTIVE;
         return 0;
     case WM_SYSCOMMAND:
         if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;

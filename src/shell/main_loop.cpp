@@ -32,12 +32,15 @@ bool openWindow() {
 
 int notShownStatus() { return modelOpened() ? EXIT_NOT_SHOWN : 0; }
 
-// F1: everything is made again in the other display mode.
+// F1: everything is made again in the other display mode. A press that came while the mode's
+// boxes were up is not another F1: it would bring the same boxes back, round after round.
 bool switchDisplayMode() {
     keys[VK_F1] = 0;
     closeGlWindow();
     fullscreen = !fullscreen;
-    return openWindow();
+    const bool opened = openWindow();
+    keys[VK_F1] = 0;
+    return opened;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ using platform::VK_RETURN;
 using platform::VK_RIGHT;
 using platform::VK_SHIFT;
 using platform::VK_SPACE;
+constexpr int VK_TAB = 9;
 using platform::VK_UP;
 
 constexpr int KEY_H = 'H';
@@ -27,6 +28,20 @@ constexpr int KEY_L = 'L';
 constexpr int KEY_N = 'N';
 constexpr int KEY_P = 'P';
 constexpr int KEY_R = 'R';
+// An opened model's own keys (the scene leaves them unbound).
+constexpr int KEY_A = 'A';
+constexpr int KEY_D = 'D';
+constexpr int KEY_E = 'E';
+constexpr int KEY_F = 'F';
+constexpr int KEY_G = 'G';
+constexpr int KEY_M = 'M';
+constexpr int KEY_O = 'O';
+constexpr int KEY_Q = 'Q';
+constexpr int KEY_S = 'S';
+constexpr int KEY_W = 'W';
+constexpr int KEY_T = 'T';
+constexpr int KEY_Y = 'Y';
+constexpr int KEY_Z = 'Z';
 
 // 256 entries, 0 = up, 1 = down, indexed by virtual-key code; never cleared as a whole.
 extern unsigned char keys[256];

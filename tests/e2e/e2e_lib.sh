@@ -17,6 +17,16 @@ fail() {
     exit 1
 }
 
+# Skips unless PATH (a file or folder of the real-world corpus) is there; in CI (CI set) fails
+# instead, since a green run there must have read those files.
+need_corpus() {
+    [ -e "$1" ] && return 0
+    case "${CI:-}" in
+        "" | false | 0) skip "no corpus at $1 (the real-world files, ../shared/corpus beside the project)" ;;
+        *) fail "no corpus at $1, and CI needs it" ;;
+    esac
+}
+
 # Skips unless every named command is on PATH.
 need_tools() {
     local tool

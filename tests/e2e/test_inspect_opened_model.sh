@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # plexara-inspect MODEL on an opened model, without a display: the faces by layer with each
 # face's colour, the skipped entities with their counts, and the reading's report (faces by
-# source entity, notes); a real file placed by an insert, when the corpus is there.
+# source entity, notes); segments beside the faces; a real file placed by an insert, when the
+# corpus is there.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA_INSPECT
@@ -38,6 +39,25 @@ check "skipped" '.skipped' '{"3DSOLID":2}'
 check "faces by source" '.report.facesBySource' '{"3DFACE":1,"3DFACE via INSERT":2}'
 check "notes" '.report.notes' '["2 3DSOLID not shown (ACIS bodies are not read)"]'
 check "extent" '.report.bounds' '[[0,0,0],[9,1,1]]'
+
+# Lines beside the faces: a red LINE on layer Walls reaching beyond the faces, and a block of one
+# BYBLOCK line placed by a blue insert on layer Parts.
+{
+    groups 0 SECTION 2 BLOCKS 0 BLOCK 2 Edge 10 0 20 0 30 0
+    groups 0 LINE 8 0 62 0 10 0 20 0 30 0 11 0 21 2 31 0
+    groups 0 ENDBLK 0 ENDSEC
+    groups 0 SECTION 2 ENTITIES
+    groups 0 3DFACE 8 Walls 10 0 20 0 30 0 11 1 21 0 31 0 12 1 22 1 32 0
+    groups 0 LINE 8 Walls 62 1 10 -1 20 0 30 0 11 4 21 0 31 3
+    groups 0 INSERT 8 Parts 62 5 2 Edge 10 7 20 0 30 0
+    groups 0 ENDSEC 0 EOF
+} >"$work/lines.dxf"
+json=$(env -u DISPLAY "$PLEXARA_INSPECT" --model-only --faces "$work/lines.dxf") || fail "plexara-inspect failed on lines"
+check "segments beside each layer's faces" '[.layers[] | {name, faceCount, segments}]' \
+    '[{"name":"Walls","faceCount":1,"segments":[{"vertices":[[-1,0,0],[4,0,3]],"colour":[255,0,0]}]},{"name":"Parts","faceCount":0,"segments":[{"vertices":[[7,0,0],[7,2,0]],"colour":[0,0,255]}]}]'
+check "segments by source" '.report.segmentsBySource' '{"LINE":1,"LINE via INSERT":1}'
+check "the extent of faces and segments" '.report.bounds' '[[-1,0,0],[7,2,3]]'
+check "nothing noted" '.report.notes' '[]'
 
 corpus=${PLEXARA_CORPUS_DIR:-$PLEXARA_SOURCE_DIR/../shared/corpus}/dxf
 if [ -f "$corpus/neg__assimp__wuson.dxf" ]; then

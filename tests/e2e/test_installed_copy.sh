@@ -8,7 +8,7 @@ set -euo pipefail
 need_program PLEXARA
 need_tools cmake xdotool xwininfo identify
 model="${PLEXARA_CORPUS_DIR:-}/dxf/assimp__PinkEggFromLW.dxf"
-[ -f "$model" ] || skip "no corpus model at $model"
+need_corpus "$model"
 
 make_folder
 prefix="$scene/prefix"

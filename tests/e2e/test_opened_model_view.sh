@@ -2,7 +2,8 @@
 # plexara MODEL on every drawing of the corpus. One whose reading gives faces (plexara-inspect
 # says how many): the first picture shows the model framed (its pixels spread over much of the
 # window, a fair part of it covered) and lit (more than one shade), under an overlay line naming
-# the file. One without faces opens all the same, on a black picture with its overlay line; one
+# the file. One without faces opens all the same, with its overlay line (over its lines, if it
+# has any; the line may wrap, so the lower of the last two text rows that has text counts); one
 # that cannot be read (the binary DXF) gives one box and exit status 1. KEEP_SCENE=1 keeps the
 # pictures.
 set -euo pipefail
@@ -11,7 +12,7 @@ need_program PLEXARA
 need_program PLEXARA_INSPECT
 need_tools xdotool xwininfo import convert awk jq
 corpus="${PLEXARA_CORPUS_DIR:-}/dxf"
-[ -d "$corpus" ] || skip "no corpus at $corpus"
+need_corpus "$corpus"
 start_xvfb
 make_scene 'width=800\nheight=600\ncolorbit=24\nfullscreen=N\n'
 
@@ -75,6 +76,8 @@ for model in "$corpus"/*; do
         shot "$scene/screen.png"
         convert "$scene/screen.png" -crop "$(geometry "$window")" +repage "$scene/$name.png"
         line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
+        above=$(bright_fraction "$scene/$name.png" 400x24+0+552)
+        holds "$line < 0.02" && line=$above
         holds "$line > 0.02" || fail "$name: no overlay line on a model without faces ($line)"
         echo "$name: no faces: opens, with its overlay line"
         kill "$viewer_pid" 2>/dev/null || true
@@ -96,7 +99,8 @@ for model in "$corpus"/*; do
     echo "$name: $faces faces: covered $covered, spans $wide x $high of the window, brightness $p10 to $p90"
     holds "$covered >= 0.02" || fail "$name: the model covers $covered of the window"
     holds "$wide >= 0.5 || $high >= 0.5" || fail "$name: the model spans only $wide x $high"
-    holds "$p90 - $p10 >= 10" || fail "$name: one flat colour (brightness $p10 to $p90)"
+    # A single face may well be one colour: a flat one is seen straight from above.
+    holds "$faces == 1 || $p90 - $p10 >= 10" || fail "$name: one flat colour (brightness $p10 to $p90)"
     # The overlay line at the bottom: bright glyphs in the last rows.
     line=$(bright_fraction "$scene/$name.png" 400x24+0+576)
     holds "$line > 0.02" || fail "$name: no overlay line ($line)"

@@ -2,6 +2,7 @@
 # F1 builds a new window in the other display mode: on an 800 x 600 screen from full-screen to a
 # window and back without a box, where one Escape ends it; on a larger screen the switch to
 # full-screen is tried (the mode boxes show it) and, accepted in a window, goes on; declined, the program ends with status 0.
+# An opened model fills the screen at the desktop's size, with no mode change and no box.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA
@@ -38,4 +39,20 @@ answer_box "Chyba pri inicializacii grafickeho rezimu" Return
 answer_box "Chyba" Escape
 answer_box "ERROR" Return
 expect_exit 0 "declined after F1"
+
+make_scene 'fullscreen=n\n'
+NEAR=1 write_model A
+mv "$scene/data/1.dxf" "$scene/house.dxf"
+TITLE='^Plexara - house.dxf$'
+start_viewer house.dxf
+first=$(TITLE=$TITLE wait_window) || fail "no window for the opened model"
+press "$first" F1
+second=$(TITLE=$TITLE wait_window "$first") || fail "no full-screen window for the opened model"
+expect_geometry "$second" 1280x1024+0+0 "the opened model's full screen"
+no_box "Chyba pri inicializacii grafickeho rezimu"
+press "$second" F1
+third=$(TITLE=$TITLE wait_window "$first" "$second") || fail "no window after the second F1"
+expect_geometry "$third" 800x600+0+0 "the opened model's window after F1"
+press "$third" Escape
+expect_exit 0 "Escape in the opened model"
 echo "PASS"

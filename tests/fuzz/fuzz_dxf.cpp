@@ -8,6 +8,7 @@
 #include "fake_platform.h"
 #include "fuzz_input_file.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "state/flags.h"
 
 namespace {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::state().calls.clear();
     sceneError = false;
     int freeBefore = lowestFreeDescriptor();
-    { DxfModel model("data/1.dxf"); }
+    { ShownModel scene("data/1.dxf", true); }  // with its texture pass, as the viewer reads it
     if (lowestFreeDescriptor() != freeBefore) std::abort();  // the file closed on every path
     return 0;
 }

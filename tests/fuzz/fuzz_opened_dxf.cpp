@@ -2,12 +2,14 @@
 // a layer that names one only gets a note).
 #include "fuzz_input_file.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFuzzInput("data/model.dxf", data, size);
     OpenRequest request;
     request.path = "data/model.dxf";
-    DxfModel model(request);
+    ShownModel shown(request);
+    const DxfModel& model = shown.model;
     // What the report claims is what the table holds.
     long faces = 0;
     for (const Layer& layer : model.layers) {

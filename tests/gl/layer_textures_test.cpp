@@ -8,6 +8,8 @@
 
 #include "gl_fixture.h"
 #include "model/dxf_model.h"
+#include "render/layer_textures.h"
+#include "render/shown_model.h"
 #include "state/flags.h"
 #include "test_image_files.h"
 #include "test_temp_folder.h"
@@ -45,23 +47,24 @@ TEST_F(LayerTexturesGl, NamedImagesBecomeTexturesAndTheRestWhite) {
     const int count = static_cast<int>(std::size(slots));
     for (int i = 0; i < count; ++i) {
         std::strcpy(model.layers[i].name, slots[i].name);
-        model.layers[i].textured = true;
+        model.layers[i].named = true;
     }
 
-    model.assignLayerTextures();
+    auto textures = std::make_unique<LayerTextures>();
+    textures->assignScene(model);
 
     std::vector<uint32_t> names;
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(slots[i].name);
-        const Layer& layer = model.layers[i];
-        EXPECT_EQ(layer.textured, slots[i].textured);
+        const LayerTextures::Surface& surface = textures->of(i);
+        EXPECT_EQ(surface.textured, slots[i].textured);
         if (slots[i].textured) {
-            EXPECT_TRUE(glIsTexture(layer.texture));
-            names.push_back(layer.texture);
-            for (float c : layer.colour) EXPECT_EQ(c, 0.0f);
+            EXPECT_TRUE(glIsTexture(surface.texture));
+            names.push_back(surface.texture);
+            for (float c : surface.colour) EXPECT_EQ(c, 0.0f);
         } else {
-            EXPECT_EQ(layer.texture, 0u);
-            for (float c : layer.colour) EXPECT_EQ(c, 1.0f);
+            EXPECT_EQ(surface.texture, 0u);
+            for (float c : surface.colour) EXPECT_EQ(c, 1.0f);
         }
     }
     EXPECT_NE(names[0], names[1]) << "the same file for two layers makes two textures";
@@ -73,9 +76,8 @@ TEST_F(LayerTexturesGl, NamedImagesBecomeTexturesAndTheRestWhite) {
     ASSERT_EQ(recordedBoxes().size(), 5u);
     EXPECT_EQ(recordedBoxes()[1].caption, "bad.jpg");
     EXPECT_EQ(recordedBoxes()[4].caption, "missing.jpg");
-    for (int i = 0; i < count; ++i) {
-        if (model.layers[i].textured) glDeleteTextures(1, &model.layers[i].texture);
-    }
+    textures.reset();
+    for (uint32_t name : names) EXPECT_FALSE(glIsTexture(name)) << "the textures go with their owner";
 }
 
 // One 3DFACE per layer, corners given counter-clockwise from the texture's origin.
@@ -106,7 +108,7 @@ TEST_F(LayerTexturesGl, TextureCoversItsFaceAndAFailedLayerIsWhite) {
                                     faceText("none_bmp", 0, 1) + "0\nENDSEC\n0\nEOF\n");
     ASSERT_TRUE(writeBmp24("data/quad.bmp", 4, 4, rgb));
     recordedBoxes().clear();
-    DxfModel model("data/1.dxf");
+    ShownModel model("data/1.dxf", true);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Chyba načítania obrázka.", "Nenajdena textura"}));
 
     glClearColor(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "gl_context.h"
 #include "image/png_file.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/platform.h"
 #include "render/viewer.h"
 #include "state/flags.h"
@@ -116,18 +117,18 @@ TEST_F(ModelReloadGl, ReadingAgainLeavesNoGlObjectOfTheOldModelBehind) {
         for (int i = 0; i < version; ++i) faces.push_back({"0", 8 + 4 * i});
         folder.write("house.dxf", squares(faces));
         pressF5();
-        EXPECT_EQ(v.model->report.faces, 2 + version);
+        EXPECT_EQ(v.shown->model.report.faces, 2 + version);
         EXPECT_EQ(liveObjects(), shown);
     }
 
     // Failed: the model shown keeps its texture, and nothing was made for the attempt.
     std::filesystem::remove("house.dxf");
-    const DxfModel* kept = v.model;
+    const ShownModel* kept = v.shown;
     pressF5();
-    ASSERT_EQ(v.model, kept);
-    for (const Layer& layer : v.model->layers) {
-        if (!layer.textured) continue;
-        EXPECT_TRUE(glIsTexture(layer.texture)) << layer.fullName;
+    ASSERT_EQ(v.shown, kept);
+    for (int slot = 0; slot < v.shown->model.slotCount(); ++slot) {
+        if (!v.shown->surfaceOf(slot).textured) continue;
+        EXPECT_TRUE(glIsTexture(v.shown->surfaceOf(slot).texture)) << v.shown->model.layers[slot].fullName;
     }
     EXPECT_EQ(liveObjects(), shown);
 

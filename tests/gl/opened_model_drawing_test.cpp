@@ -14,7 +14,11 @@
 
 #include "gl_context.h"
 #include "gl_feedback.h"
-#include "model/buffer_objects.h"
+#include "render/buffer_objects.h"
+#include "render/face_arrays.h"
+#include "render/layer_textures.h"
+#include "render/scene_drawing.h"
+#include "render/shown_model.h"
 #include "model/dxf_model.h"
 #include "platform/tool_controls.h"
 #include "state/flags.h"
@@ -81,45 +85,53 @@ protected:
             GTEST_SKIP() << "the context has no buffer objects";
         opened = std::make_unique<DxfModel>(OpenRequest{"no-such-model.dxf"});
         scene = std::make_unique<DxfModel>("no-such-model.dxf");
+        sceneDrawing = std::make_unique<SceneDrawing>(*scene);
         sceneError = false;
         drawInPixels(800, 600);
     }
     void TearDown() override {
         platform::setGlProceduresHidden(false);
+        arrays.reset();
+        openedTextures.reset();
         opened.reset();
+        sceneDrawing.reset();
         scene.reset();
         for (GLuint texture : textures) glDeleteTextures(1, &texture);
         GlContextTest::TearDown();
     }
 
     size_t addLayer(GLuint texture = 0) {
-        Layer& layer = opened->layers.emplace_back();
-        layer.textured = texture != 0;
-        layer.texture = texture;
-        return opened->layers.size() - 1;
+        opened->layers.emplace_back();
+        size_t index = opened->layers.size() - 1;
+        LayerTextures::Surface& surface = openedTextures->at(static_cast<int>(index));
+        surface.textured = texture != 0;
+        surface.texture = texture;
+        return index;
     }
 
     void addFace(size_t layerIndex, const Face& face, const FaceLook& faceLook) {
         Layer& layer = opened->layers[layerIndex];
         ASSERT_TRUE(layer.addFace(face, faceLook));
+        const LayerTextures::Surface& surface = openedTextures->of(static_cast<int>(layerIndex));
         // The scene's textured slots keep the current colour: they come first, under white.
-        Layer& slot = scene->layers[layer.textured ? nextTexturedSlot++ : nextSlot++];
-        ASSERT_TRUE(slot.addFace(face));
-        slot.textured = layer.textured;
-        slot.texture = layer.texture;
+        int index = surface.textured ? nextTexturedSlot++ : nextSlot++;
+        ASSERT_TRUE(scene->layers[index].addFace(face));
+        LayerTextures::Surface& slot = sceneDrawing->textures.at(index);
+        slot.textured = surface.textured;
+        slot.texture = surface.texture;
         const float rgb[4] = {faceLook.rgb[0] / 255.0f, faceLook.rgb[1] / 255.0f, faceLook.rgb[2] / 255.0f, 1};
-        if (!layer.textured) std::copy(rgb, rgb + 4, slot.colour);
+        if (!surface.textured) std::copy(rgb, rgb + 4, slot.colour);
     }
 
     // Builds the arrays the way the test's path asks for.
     void build() {
         platform::setGlProceduresHidden(GetParam() == Path::clientArrays);
-        bool built = opened->arrays.build(opened->layers);
+        bool built = arrays->build(opened->layers, *openedTextures);
         platform::setGlProceduresHidden(false);
         ASSERT_TRUE(built);
         bool anyFace = std::any_of(opened->layers.begin(), opened->layers.end(),
                                    [](const Layer& layer) { return layer.faceCount > 0; });
-        EXPECT_EQ(opened->arrays.inBufferObjects(), anyFace && GetParam() == Path::bufferObjects);
+        EXPECT_EQ(arrays->inBufferObjects(), anyFace && GetParam() == Path::bufferObjects);
     }
 
     GLuint solidTexture(unsigned char r, unsigned char g, unsigned char b) {
@@ -153,7 +165,10 @@ protected:
     }
 
     std::unique_ptr<DxfModel> opened;
+    std::unique_ptr<LayerTextures> openedTextures = std::make_unique<LayerTextures>();
+    std::unique_ptr<FaceArrays> arrays = std::make_unique<FaceArrays>();
     std::unique_ptr<DxfModel> scene;
+    std::unique_ptr<SceneDrawing> sceneDrawing;
     int nextTexturedSlot = 0;
     int nextSlot = LAYER_COUNT / 2;
     std::vector<GLuint> textures;
@@ -179,11 +194,11 @@ TEST_P(OpenedDrawingTest, SolidGivesTheImmediateDrawingsTriangles) {
     for (bool lit : {false, true}) {
         SCOPED_TRACE(lit ? "lit" : "unlit");
         if (lit) lightTwoSided();
-        auto immediate = feedback([&] { scene->draw(); });
+        auto immediate = feedback([&] { sceneDrawing->drawSolid(); });
         glColor4f(1, 1, 1, 1);
-        auto arrays = feedback([&] { opened->draw(); });
+        auto fromArrays = feedback([&] { arrays->drawSolid(); });
         ASSERT_EQ(immediate.size(), 12u);
-        expectSamePrimitives(arrays, immediate, true);
+        expectSamePrimitives(fromArrays, immediate, true);
         glDisable(GL_LIGHTING);
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
@@ -193,10 +208,10 @@ TEST_P(OpenedDrawingTest, SolidGivesTheImmediateDrawingsTriangles) {
 TEST_P(OpenedDrawingTest, NormalsAreTheImmediateDrawingsLines) {
     addMixedFaces();
     build();
-    auto immediate = feedback([&] { scene->drawNormals(); });
-    auto arrays = feedback([&] { opened->drawNormals(); });
+    auto immediate = feedback([&] { sceneDrawing->drawNormals(); });
+    auto fromArrays = feedback([&] { arrays->drawNormals(); });
     ASSERT_EQ(immediate.size(), 6u);
-    expectSamePrimitives(arrays, immediate, true);
+    expectSamePrimitives(fromArrays, immediate, true);
 }
 
 // The outline as the file describes it: each face's four edges, less the ones marked hidden and
@@ -220,7 +235,7 @@ TEST_P(OpenedDrawingTest, WireFrameDrawsTheVisibleEdgesOfEachFace) {
     for (const Case& c : cases) addFace(layer, c.face, look(255, 0, 0, c.hiddenEdges));
     build();
     glColor4f(0, 0, 1, 1);
-    auto lines = feedback([&] { opened->drawWire(); });
+    auto lines = feedback([&] { arrays->drawWire(); });
     size_t next = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,10 +264,11 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     addFace(roof, faces[3], look(255, 0, 0));
     addFace(tiles, faces[4], look(0, 0, 255));
     build();
-    EXPECT_EQ(opened->arrays.groupCount(), 3u);
+    // Colours are grouped within a layer, never across: a layer can be left out alone.
+    EXPECT_EQ(arrays->groupCount(), 4u);
 
     glColor4f(0, 0, 1, 1);  // the textured layer is not drawn in the current colour either
-    auto triangles = feedback([&] { opened->draw(); });
+    auto triangles = feedback([&] { arrays->drawSolid(); });
     ASSERT_EQ(triangles.size(), 10u);
     const float wanted[5][3] = {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 1}};
     for (int f = 0; f < 5; ++f) {
@@ -270,12 +286,23 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
 
     glColor4f(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    opened->draw();
+    arrays->drawSolid();
     unsigned char pixel[4] = {};
     glReadPixels(525, 125, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0) << "the texture under white";
+
+    // A hidden layer is left out of the solid, the wire-frame and the normals alike.
+    opened->layerShown = {1, 0, 1};
+    EXPECT_EQ(feedback([&] { arrays->drawSolid(opened->layerShown.data(), opened->layerShown.size()); }).size(), 8u) << "the roof's red face is not drawn";
+    for (const Primitive& p : feedback([&] { arrays->drawSolid(opened->layerShown.data(), opened->layerShown.size()); }))
+        EXPECT_FALSE(sameSpot(p.vertices[0], faces[3].vertices[1]));
+    const size_t wire = feedback([&] { arrays->drawWire(opened->layerShown.data(), opened->layerShown.size()); }).size();
+    const size_t normals = feedback([&] { arrays->drawNormals(opened->layerShown.data(), opened->layerShown.size()); }).size();
+    opened->layerShown = {1, 1, 1};
+    EXPECT_EQ(feedback([&] { arrays->drawWire(opened->layerShown.data(), opened->layerShown.size()); }).size(), wire + 4) << "the roof's four edges";
+    EXPECT_EQ(feedback([&] { arrays->drawNormals(opened->layerShown.data(), opened->layerShown.size()); }).size(), normals + 1) << "the roof's normal";
 }
 
 // Texturing on after each drawing, the solid drawing white and bound to its last texture, the
@@ -287,20 +314,20 @@ TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {
     build();
     struct Case {
         const char* name;
-        void (DxfModel::*draw)() const;
+        void (FaceArrays::*draw)(const uint8_t*, size_t) const;
         float colour[4];  // after the drawing, from green before it
     };
     const Case cases[] = {
-        {"solid", &DxfModel::draw, {1, 1, 1, 1}},
-        {"wire", &DxfModel::drawWire, {0, 1, 0, 1}},
-        {"normals", &DxfModel::drawNormals, {1, 1, 0, 1}},
+        {"solid", &FaceArrays::drawSolid, {1, 1, 1, 1}},
+        {"wire", &FaceArrays::drawWire, {0, 1, 0, 1}},
+        {"normals", &FaceArrays::drawNormals, {1, 1, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         glColor4f(0, 1, 0, 1);
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
-        (opened.get()->*c.draw)();
+        (arrays.get()->*c.draw)(nullptr, 0);
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
         GLfloat colour[4] = {};
         glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -313,7 +340,7 @@ TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(arrayBuffer, 0);
         EXPECT_EQ(elementBuffer, 0);
-        EXPECT_EQ(static_cast<GLuint>(bound), c.draw == &DxfModel::draw ? tiles : 0);
+        EXPECT_EQ(static_cast<GLuint>(bound), c.draw == &FaceArrays::drawSolid ? tiles : 0);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -321,19 +348,19 @@ TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {
 TEST_P(OpenedDrawingTest, EmptyModelDrawsNothingAndLeavesTheSameState) {
     addLayer();  // a layer without faces
     build();
-    EXPECT_FALSE(opened->arrays.inBufferObjects()) << "nothing to upload";
+    EXPECT_FALSE(arrays->inBufferObjects()) << "nothing to upload";
     glColor4f(0, 1, 0, 1);
     glDisable(GL_TEXTURE_2D);
-    EXPECT_TRUE(feedback([&] { opened->drawWire(); }).empty());
+    EXPECT_TRUE(feedback([&] { arrays->drawWire(); }).empty());
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     glDisable(GL_TEXTURE_2D);
-    EXPECT_TRUE(feedback([&] { opened->draw(); }).empty());
+    EXPECT_TRUE(feedback([&] { arrays->drawSolid(); }).empty());
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLfloat colour[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_FLOAT_EQ(colour[0], 1);
     EXPECT_FLOAT_EQ(colour[2], 1);
-    EXPECT_TRUE(feedback([&] { opened->drawNormals(); }).empty());
+    EXPECT_TRUE(feedback([&] { arrays->drawNormals(); }).empty());
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_FLOAT_EQ(colour[2], 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -359,10 +386,11 @@ TEST_F(GlContextTest, OpenedFileIsDrawnFromArraysMadeAtLoad) {
     text += "0\nENDSEC\n0\nEOF\n";
     TempFile file(std::vector<uint8_t>(text.begin(), text.end()), ".dxf");
 
-    DxfModel model(OpenRequest{file.path(), "no-such-data/"});
-    ASSERT_EQ(model.report.error, "");
-    ASSERT_EQ(model.report.faces, 2);
-    EXPECT_TRUE(model.arrays.inBufferObjects());
+    ShownModel model(OpenRequest{file.path(), "no-such-data/"});
+    ASSERT_EQ(model.model.report.error, "");
+    ASSERT_EQ(model.model.report.faces, 2);
+    ASSERT_NE(model.openedDrawing(), nullptr);
+    EXPECT_TRUE(model.openedDrawing()->arrays.inBufferObjects());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 5, -1, 2, -1, 1);

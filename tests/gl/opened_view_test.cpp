@@ -18,6 +18,7 @@
 #include "camera/camera.h"
 #include "gl_fixture.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/tool_controls.h"
 #include "render/bitmap_font.h"
 #include "render/viewer.h"
@@ -127,12 +128,12 @@ TEST_F(OpenedViewGlTest, EveryFaceIsInsideTheFirstFrame) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         open(path);
-        if (viewer->model->report.faces == 0) continue;
+        if (viewer->shown->model.report.faces == 0) continue;
         ++checked;
         frame();
         const Matrices m = frameMatrices();
         long outside = 0;
-        for (const Layer& layer : viewer->model->layers)
+        for (const Layer& layer : viewer->shown->model.layers)
             for (int32_t i = 0; i < layer.faceCount; ++i)
                 for (const auto& corner : layer.facesBegin[i].vertices) {
                     const auto w = windowOf(m, corner);
@@ -167,10 +168,11 @@ TEST_F(OpenedViewGlTest, BothSidesOfAFaceAreLitAndTheShapeIsShaded) {
     int lit[3];
     for (int i = 0; i < 3; ++i) lit[i] = greyAt(windowOf(m, centres[i]));
     // Ambient alone would give 0.3 of the faces' light grey (204): about 61.
-    EXPECT_GT(lit[0], 150) << "the face turned to the eye";
+    // Seen from 30 degrees up and 30 to the side, the upright faces take the head light at a
+    // slant and little of the fill light from above; the flat one takes both.
+    EXPECT_GT(lit[0], 100) << "the upright face towards the eye";
     EXPECT_NEAR(lit[1], lit[0], 8) << "its back, wound the other way, as bright";
-    EXPECT_GT(lit[2], 80) << "the flat face, seen at 25 degrees";
-    EXPECT_LT(lit[2], lit[0] - 30) << "darker than the upright ones: the shape shows";
+    EXPECT_GT(lit[2], lit[0] + 30) << "the flat face, lit from above too: the shape shows";
 
     keys[KEY_L] = 1;
     frame();

@@ -54,12 +54,18 @@ Answer showSystemMessageBox(const char* text, const char* caption, Buttons butto
                             Owner owner) {
     theState.boxes.push_back({text ? text : "", caption ? caption : "", buttons, icon, owner});
     fake::note("messageBox(" + std::string(text ? text : "") + ")");
+    if (theState.onBox) theState.onBox();
     if (!theState.answers.empty()) {
         Answer answer = theState.answers.front();
         theState.answers.pop_front();
         return answer;
     }
     return buttons == Buttons::yesNo ? theState.defaultQuestionAnswer : Answer::ok;
+}
+
+bool readyForGraphics(const char*&) {
+    fake::note("readyForGraphics");
+    return true;
 }
 
 bool visibleDisplay(const char*& why) {
@@ -157,6 +163,14 @@ long changeDisplaySettings(const DisplayMode* mode, uint32_t) {
     fake::note("changeDisplaySettings");
     ++theState.displayChanges;
     return theState.displayResult;
+}
+
+bool desktopSize(int& width, int& height) {
+    fake::note("desktopSize");
+    if (theState.desktop.right <= 0) return false;
+    width = theState.desktop.right;
+    height = theState.desktop.bottom;
+    return true;
 }
 
 bool adjustWindowRectEx(Rect& rect, uint32_t style, bool, uint32_t) {

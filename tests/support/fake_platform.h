@@ -60,6 +60,7 @@ struct State {
     long displayResult = platform::DISP_CHANGE_SUCCESSFUL;
     int displayChanges = 0;
     int displayRestores = 0;
+    platform::Rect desktop = {0, 0, 1280, 1024};  // what desktopSize reports; right 0: unknown
 
     // Steps that fail.
     bool failing[static_cast<int>(Step::count)] = {};
@@ -85,6 +86,8 @@ struct State {
     // Called when the queue runs dry in peekMessage (before it reports empty); a test can post
     // more messages from it, e.g. to press a key after N frames.
     void (*onQueueEmpty)() = nullptr;
+    // Called while a box is up, as the window procedure may be entered from inside the call.
+    void (*onBox)() = nullptr;
 
     // What executableFolder reports (with its trailing '/'; empty: the system cannot tell).
     std::string executableFolder;

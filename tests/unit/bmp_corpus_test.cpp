@@ -15,6 +15,7 @@
 
 #include "fake_platform.h"
 #include "image/image_decode.h"
+#include "test_corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -80,8 +81,8 @@ std::vector<fs::path> bmpFiles(const fs::path& dir) {
 class BmpCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (corpusBmp().empty() || !fs::is_directory(corpusBmp() / "bmpsuite"))
-            GTEST_SKIP() << "no BMP corpus";
+        REQUIRE_CORPUS(!corpusBmp().empty() && fs::is_directory(corpusBmp() / "bmpsuite"),
+                       (corpusBmp() / "bmpsuite").string());
         fake::reset();
     }
 };

@@ -9,6 +9,7 @@
 #include "camera/camera.h"
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "shell/gl_window.h"
 #include "shell/main_loop.h"
@@ -38,7 +39,7 @@ Seen seen;
 
 void look() {
     const Viewer& v = *currentViewer;
-    seen = {v.model->report.fileName, v.model->opened, v.camera->atHome(),
+    seen = {v.shown->model.report.fileName, v.shown->model.opened, v.camera->atHome(),
             v.messages.lines.empty() ? std::string() : v.messages.lines.back().text};
 }
 
@@ -62,7 +63,7 @@ protected:
         folder.writeData("init.txt", "fullscreen=n\n");
         folder.write("house.dxf", oneFaceModel());
         folder.write("other.dxf", "0\nSECTION\n2\nENTITIES\n" + face(0) + face(30) + "0\nENDSEC\n0\nEOF\n");
-        folder.write("binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(64, '\0'));
+        folder.write("binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0SECT", 6));
         folder.write("picture.png", "\x89PNG\r\n\x1a\n");
         folder.write("sub/x", "");
         passes = 0;
@@ -108,7 +109,7 @@ TEST_F(DroppedFileTest, WhatCannotBeReadKeepsTheOpenedModelAndSaysWhy) {
     const UnreadableRow rows[] = {
         {"folder", "sub", "Cannot open sub: Is a directory"},
         {"missing", "gone.dxf", "Cannot open gone.dxf: No such file or directory"},
-        {"binary", "binary.dxf", "Cannot read binary.dxf: it is a binary DXF; save it as DXF text"},
+        {"binary", "binary.dxf", "Cannot read binary.dxf: byte 22: the file ends within a group"},
         {"not DXF", "picture.png", "Cannot read picture.png: line 1: not a group code"},
     };
     for (const UnreadableRow& row : rows) {

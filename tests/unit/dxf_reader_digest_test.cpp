@@ -27,10 +27,12 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "state/flags.h"
 #include "test_dxf_variants.h"
 #include "test_open_files.h"
 #include "test_temp_folder.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -77,24 +79,26 @@ struct Entry {
     std::string summary;
 };
 
-// Reads path with DxfModel's public entry and digests everything the reading leaves.
+// Reads path as the viewer makes its scene and digests everything the reading leaves.
 Entry readAndDigest(const std::string& key, const char* path, bool texturePass, bool errorBefore,
                     std::string* boxes) {
     fake::reset();
     sceneError = errorBefore;
     int descriptorsBefore = openDescriptorCount();
-    auto model = std::make_unique<DxfModel>(path, texturePass);
+    auto shown = std::make_unique<ShownModel>(path, texturePass);
+    const DxfModel* model = &shown->model;
     int descriptorsLeft = openDescriptorCount() - descriptorsBefore;
     Digest d;
     int faces = 0, slots = 0;
-    for (const Layer& layer : model->layers) {
+    for (int slot = 0; slot < model->slotCount(); ++slot) {
+        const Layer& layer = model->layers[slot];
         std::string name(layer.name, strnlen(layer.name, sizeof layer.name));
         d.bytes(name);
         d.integer(static_cast<uint32_t>(layer.faceCount));
         d.integer(static_cast<uint32_t>(layer.capacity()));
-        d.byte(layer.textured);
-        d.integer(layer.texture);
-        for (float c : layer.colour) d.real(c);
+        d.byte(shown->reportedTextured(slot));
+        d.integer(shown->surfaceOf(slot).texture);
+        for (float c : shown->surfaceOf(slot).colour) d.real(c);
         for (int i = 0; i < layer.faceCount; ++i) {
             const Face& face = layer.facesBegin[i];
             for (const auto& corner : face.vertices)
@@ -256,7 +260,7 @@ TEST(DxfReaderDigest, GeneratedFilesReadAsRecorded) {
 TEST(DxfReaderDigest, CorpusFilesReadAsRecorded) {
     const char* corpus = std::getenv("PLEXARA_CORPUS_DIR");
     std::string dir = corpus ? std::string(corpus) + "/dxf" : "";
-    if (dir.empty() || !std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus";
+    REQUIRE_CORPUS(!dir.empty() && std::filesystem::is_directory(dir), dir);
     std::vector<Case> cases;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();

@@ -2,8 +2,10 @@
 // arrays of a model built where no GL context is current (tools, unit tests): host arrays only.
 #include <gtest/gtest.h>
 
-#include "model/buffer_objects.h"
+#include "render/buffer_objects.h"
 #include "model/dxf_model.h"
+#include "render/face_arrays.h"
+#include "render/layer_textures.h"
 
 namespace {
 
@@ -50,9 +52,10 @@ TEST(FaceArrays, WithoutAContextTheyStayOnTheHost) {
     Face face = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1}};
     ASSERT_TRUE(layer.addFace(face, {{255, 0, 0}, 0}));
     ASSERT_TRUE(layer.addFace(face, {{0, 255, 0}, 0}));
-    EXPECT_TRUE(model.arrays.build(model.layers));
-    EXPECT_FALSE(model.arrays.inBufferObjects());
-    EXPECT_EQ(model.arrays.groupCount(), 2u);
+    FaceArrays arrays;
+    EXPECT_TRUE(arrays.build(model.layers, LayerTextures()));
+    EXPECT_FALSE(arrays.inBufferObjects());
+    EXPECT_EQ(arrays.groupCount(), 2u);
 }
 
 }  // namespace

@@ -142,6 +142,44 @@ TEST(OpenStreamedFile, ReadsAPipeToItsEndAndRefusesAFifoWithoutAWriter) {
     std::fclose(file);
 }
 
+// A pipe that does not come to its end says what happened: the writer paused, the limit was
+// reached, the temporary folder's disk would be full. The writer is cut off, never waited for.
+TEST(OpenStreamedFile, APipeThatDoesNotEndSaysWhy) {
+    Watchdog watchdog;
+    auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const struct {
+        const char* what;
+        platform::StreamLimits limits;
+        bool pauses;  // the writer sends one block, then waits until it is cut off
+        int error;
+    } cases[] = {
+        {"paused", {uint64_t(1) << 30, 0, 200}, true, ETIMEDOUT},
+        {"limit", {100000, 0, 5000}, false, EFBIG},
+        {"disk", {uint64_t(1) << 30, ~uint64_t(0) >> 1, 5000}, false, ENOSPC},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        makeFifo("data/fifo");
+        std::thread writer([&] {
+            int fd = open("data/fifo", O_WRONLY);
+            const std::string block(70000, 'x');
+            // Endless, until the reader goes; a pausing writer sends one block and waits.
+            while (write(fd, block.data(), block.size()) > 0)
+                if (c.pauses) usleep(1000000);
+            close(fd);
+        });
+        while (access("data/fifo", F_OK) != 0) std::this_thread::yield();
+        usleep(100000);
+        errno = 0;
+        EXPECT_EQ(platform::openStreamedFile("data/fifo", c.limits), nullptr) << c.what;
+        EXPECT_EQ(errno, c.error) << c.what;
+        EXPECT_NE(platform::streamFailure(c.error), nullptr) << c.what;
+        writer.join();
+    }
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(platform::streamFailure(ENOENT), nullptr) << "the system's words for the rest";
+}
+
 // Each reader with a FIFO without a writer in place of its file: its unreadable-file path.
 TEST(FifoInPlaceOfAFile, EachReaderTakesItsUnreadablePath) {
     Watchdog watchdog;
@@ -156,7 +194,7 @@ TEST(FifoInPlaceOfAFile, EachReaderTakesItsUnreadablePath) {
 
     sceneError = false;
     {
-        DxfModel scene("data/1.dxf", false);
+        DxfModel scene("data/1.dxf");
         EXPECT_TRUE(sceneError) << "the scene's model cannot be opened";
     }
     sceneError = false;

@@ -18,6 +18,7 @@
 #include "fake_platform.h"
 #include "test_temp_file.h"
 #include "image/image_decode.h"
+#include "test_corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -247,7 +248,7 @@ double meanDifference(const JpegImage& image, const Bytes& topFirst) {
 class JpegCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (corpusJpeg().empty() || !fs::is_directory(corpusJpeg())) GTEST_SKIP() << "no JPEG corpus";
+        REQUIRE_CORPUS(!corpusJpeg().empty() && fs::is_directory(corpusJpeg()), corpusJpeg().string());
         fake::reset();
     }
 };

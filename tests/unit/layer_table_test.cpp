@@ -17,7 +17,7 @@ namespace {
 std::unique_ptr<DxfModel> emptyModel() {
     TempFolder folder;
     int descriptorsBefore = openDescriptorCount();
-    auto model = std::make_unique<DxfModel>("data/1.dxf", false);
+    auto model = std::make_unique<DxfModel>("data/1.dxf");
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
     sceneError = false;
     return model;
@@ -81,7 +81,7 @@ TEST(DxfModel, ReadingLeavesNoThreadBehind) {
         folder.write("data/1.dxf", c.bytes);
         size_t threadsBefore = threadCount();
         int descriptorsBefore = openDescriptorCount();
-        DxfModel model("data/1.dxf", false);
+        DxfModel model("data/1.dxf");
         EXPECT_EQ(threadCount(), threadsBefore);
         EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
         EXPECT_EQ(sceneError, c.error);
@@ -98,9 +98,7 @@ TEST(DxfModel, StartsZeroed) {
         EXPECT_EQ(layer.facesBegin, nullptr);
         EXPECT_EQ(layer.faceCount, 0);
         EXPECT_STREQ(layer.name, "");
-        EXPECT_EQ(layer.texture, 0u);
-        EXPECT_EQ(layer.colour[0] + layer.colour[1] + layer.colour[2] + layer.colour[3], 0.0f);
-        EXPECT_FALSE(layer.textured);
+        EXPECT_FALSE(layer.named);
     }
 }
 
@@ -115,8 +113,8 @@ TEST(DxfModel, UnnamedFacesBeforeAnyNameTakeSlotZero) {
     model->layers[1].addFace(faceAt(2));
     EXPECT_EQ(model->findLayer("wall"), 1);
     EXPECT_EQ(model->findLayer(""), NO_LAYER);  // the unnamed slot is never found by name
-    EXPECT_FALSE(model->layers[0].textured);
-    EXPECT_TRUE(model->layers[1].textured);
+    EXPECT_FALSE(model->layers[0].named);
+    EXPECT_TRUE(model->layers[1].named);
 }
 
 TEST(DxfModel, NamesAreExactCaseSensitiveAndCutAt31) {
@@ -135,7 +133,7 @@ TEST(DxfModel, NamesAreExactCaseSensitiveAndCutAt31) {
         model->layers[slot].addFace(faceAt(0));
     }
     EXPECT_EQ(std::string(model->layers[3].name), std::string(31, 'a'));
-    EXPECT_TRUE(model->layers[2].textured);  // a named slot with an empty name
+    EXPECT_TRUE(model->layers[2].named);  // a named slot with an empty name
     EXPECT_EQ(model->layers[3].faceCount, 2);
 }
 

@@ -8,7 +8,7 @@
 
 #include "fake_platform.h"
 #include "model/dxf_model.h"
-#include "model/layer_textures.h"
+#include "render/layer_textures.h"
 #include "state/flags.h"
 #include "test_temp_folder.h"
 
@@ -82,11 +82,12 @@ TEST_F(LayerTextures, EachFailingLayerIsToldInSlotOrderAndDrawnWhite) {
     const char* const names[] = {"", "0", "brick_wall_bmp", "photo_jpeg", "", "brick_BMP"};
     for (int slot = 0; slot < 6; ++slot) {
         std::strcpy(model.layers[slot].name, names[slot]);
-        model.layers[slot].textured = names[slot][0] != '\0';
+        model.layers[slot].named = names[slot][0] != '\0';
     }
     model.layers[0].faceCount = 1;
 
-    model.assignLayerTextures();
+    ::LayerTextures textures;
+    textures.assignScene(model);
 
     const std::vector<ExpectedBox> expected = {
         {NOT_FOUND, "0"},
@@ -106,11 +107,11 @@ TEST_F(LayerTextures, EachFailingLayerIsToldInSlotOrderAndDrawnWhite) {
     }
     for (int slot = 0; slot < LAYER_COUNT; ++slot) {
         SCOPED_TRACE(slot);
-        const Layer& layer = model.layers[slot];
-        EXPECT_FALSE(layer.textured);
-        EXPECT_EQ(layer.texture, 0u);
+        const ::LayerTextures::Surface& surface = textures.of(slot);
+        EXPECT_FALSE(surface.textured);
+        EXPECT_EQ(surface.texture, 0u);
         const bool failed = slot < 6 && names[slot][0] != '\0';
-        for (float c : layer.colour) EXPECT_EQ(c, failed ? 1.0f : 0.0f);
+        for (float c : surface.colour) EXPECT_EQ(c, failed ? 1.0f : 0.0f);
     }
     EXPECT_STREQ(model.layers[2].name, "brick.wall.bmp") << "the slot keeps the changed name";
     EXPECT_EQ(sceneError, errorBefore) << "a texture failure is not a scene failure";

@@ -186,6 +186,28 @@ TEST_F(MainLoopTest, F1WithEscapeSwitchesFirstThenEnds) {
     EXPECT_EQ(s.displayRestores, 1);  // the new, full-screen window was torn down
 }
 
+// Where the mode cannot change, Yes to "continue in a window?" gives the window back; a press
+// of F1 taken while the boxes were up does not bring them again.
+TEST_F(MainLoopTest, F1AcceptedInAWindowComesBackOnce) {
+    fake::state().displayResult = DISP_CHANGE_BADMODE;
+    fake::state().answers = {Answer::ok, Answer::yes};
+    fake::state().onBox = [] { keys[VK_F1] = 1; };
+    script = [](int pass) {
+        if (pass == 1) fake::post(WM_KEYDOWN, VK_F1);
+        if (pass == 4) fake::post(WM_CLOSE);
+    };
+    EXPECT_EQ(run(), 0);
+    const auto& s = fake::state();
+    EXPECT_EQ(s.windowsCreated, 2);
+    EXPECT_EQ(s.displayChanges, 1);
+    ASSERT_EQ(s.boxes.size(), 2u);
+    EXPECT_EQ(s.boxes[0].text, "The graphics mode is not supported.");
+    EXPECT_EQ(s.boxes[1].text, "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?");
+    EXPECT_EQ(s.lastStyle, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_FALSE(fullscreen);
+    EXPECT_EQ(framesOf(2), 3) << "the window came back and drew";
+}
+
 TEST_F(MainLoopTest, FailedRecreationAfterF1EndsWithZero) {
     script = [](int pass) {
         if (pass == 1) {
@@ -241,6 +263,32 @@ TEST_F(OpenedModelTest, StartsUnaskedInAWindowTitledAfterTheFile) {
     EXPECT_EQ(s.swaps, 1);
 }
 
+// An opened model's full screen is the desktop at its own size: no mode is asked for, so no box
+// can come where modes cannot change; F1 again gives the window back.
+TEST_F(OpenedModelTest, F1FillsTheDesktopWithoutAModeChange) {
+    openModel("models/house.dxf");
+    fake::state().displayResult = DISP_CHANGE_BADMODE;
+    script = [](int pass) {
+        if (pass == 1) fake::post(WM_KEYDOWN, VK_F1);
+        if (pass == 3) {
+            const auto& s = fake::state();
+            EXPECT_EQ(s.lastStyle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+            EXPECT_EQ(s.lastCreatedRect.right, 1280);
+            EXPECT_EQ(s.lastCreatedRect.bottom, 1024);
+            EXPECT_TRUE(fullscreen);
+            fake::post(WM_KEYDOWN, VK_F1);
+        }
+        if (pass == 5) fake::post(WM_CLOSE);
+    };
+    EXPECT_EQ(run(), 0);
+    const auto& s = fake::state();
+    EXPECT_TRUE(s.boxes.empty());
+    EXPECT_EQ(s.displayChanges, 0);
+    EXPECT_EQ(s.windowsCreated, 3);
+    EXPECT_EQ(s.lastStyle, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_FALSE(fullscreen);
+}
+
 TEST_F(MainLoopTest, TheSceneKeepsItsTitle) { EXPECT_EQ(windowTitle(), "Plexara"); }
 
 struct UnreadableRow {
@@ -253,7 +301,7 @@ class UnreadableModelTest : public OpenedModelTest, public testing::WithParamInt
 
 // One box that names the file and says why, nothing of the scene's, and a status that says so.
 TEST_P(UnreadableModelTest, OneBoxWithTheReasonThenExitOne) {
-    folder.write("models/binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(64, '\0'));
+    folder.write("models/binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0SECT", 6));
     folder.write("models/folder.dxf/x", "");
     openModel(GetParam().path);
     script = [](int) { fake::post(WM_CLOSE); };  // ends a loop that should not have started
@@ -280,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Cannot open models/missing.dxf: No such file or directory"},
         UnreadableRow{"folder", "models/folder.dxf", "Cannot open models/folder.dxf: Is a directory"},
         UnreadableRow{"binary", "models/binary.dxf",
-                      "Cannot read models/binary.dxf: it is a binary DXF; save it as DXF text"}),
+                      "Cannot read models/binary.dxf: byte 22: the file ends within a group"}),
     [](const testing::TestParamInfo<UnreadableRow>& info) { return std::string(info.param.name); });
 
 TEST_F(OpenedModelTest, ModelGoneBeforeF1EndsWithItsReasonAndOne) {

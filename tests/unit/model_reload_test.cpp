@@ -12,6 +12,7 @@
 #include "camera_expect.h"
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "render/viewer.h"
 #include "state/flags.h"
 #include "state/keys.h"
@@ -92,7 +93,7 @@ TEST_F(ModelReloadTest, F5ReadsTheFileAgainAndKeepsTheViewAndTheSwitches) {
     keys[VK_F5] = 1;
     frameAfter(0.01);
     EXPECT_EQ(keys[VK_F5], 0) << "one reading for one press";
-    EXPECT_EQ(v.model->report.faces, 2);
+    EXPECT_EQ(v.shown->model.report.faces, 2);
     expectExactly(v.camera->position, eye, "position");
     expectExactly(v.camera->direction, looking, "direction");
     EXPECT_FALSE(v.lighting);
@@ -124,21 +125,21 @@ TEST_F(ModelReloadTest, AFileThatCannotBeReadKeepsTheModelAndSaysWhy) {
          "Cannot read house.dxf: the file is empty"},
         {"binary",
          [](const SceneFolder& f) {
-             f.write("house.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(64, '\0'));
+             f.write("house.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0SECT", 6));
          },
-         "Cannot read house.dxf: it is a binary DXF; save it as DXF text"},
+         "Cannot read house.dxf: byte 22: the file ends within a group"},
         {"not DXF", [](const SceneFolder& f) { f.write("house.dxf", "\x89PNG\r\n\x1a\n"); },
          "Cannot read house.dxf: line 1: not a group code"},
     };
     for (const FailedRow& row : rows) {
         std::filesystem::remove_all("house.dxf");
         Viewer& v = open(squaresAt({0, 10}));
-        const DxfModel* shown = v.model;
+        const ShownModel* shown = v.shown;
         const ViewBox box = v.modelBox;
         row.spoil(folder);
         EXPECT_FALSE(v.reloadModel()) << row.name;
-        EXPECT_EQ(v.model, shown) << row.name;
-        EXPECT_EQ(v.model->report.faces, 2) << row.name;
+        EXPECT_EQ(v.shown, shown) << row.name;
+        EXPECT_EQ(v.shown->model.report.faces, 2) << row.name;
         EXPECT_EQ(v.modelBox.half[0], box.half[0]) << row.name;
         EXPECT_EQ(lastLine(v), row.line) << row.name;
         frameAfter(0.01);  // and it is drawn as before
@@ -152,45 +153,45 @@ TEST_F(ModelReloadTest, AChangeOnDiskIsReadOnceItHasSettled) {
     frameAfter(0.3);
     folder.write("house.dxf", squaresAt({0, 10}));
     framesFor(ModelWatch::SETTLE_SECONDS - 0.2);
-    EXPECT_EQ(v.model->report.faces, 1) << "changed a moment ago: the writer may not be done";
+    EXPECT_EQ(v.shown->model.report.faces, 1) << "changed a moment ago: the writer may not be done";
     framesUntilSettled();
-    EXPECT_EQ(v.model->report.faces, 2);
+    EXPECT_EQ(v.shown->model.report.faces, 2);
     expectExactly(v.camera->position, eye, "position");
-    const DxfModel* read = v.model;
+    const ShownModel* read = v.shown;
     framesFor(2);
-    EXPECT_EQ(v.model, read) << "one version is read once";
+    EXPECT_EQ(v.shown, read) << "one version is read once";
 
     // Saved by writing a new file and renaming it over the old one.
     folder.write("house.new", squaresAt({0, 10, 20}));
     std::filesystem::rename("house.new", "house.dxf");
     framesUntilSettled();
-    EXPECT_EQ(v.model->report.faces, 3);
+    EXPECT_EQ(v.shown->model.report.faces, 3);
 }
 
 TEST_F(ModelReloadTest, AFileGoneFromDiskIsToldOnceAndTheModelStays) {
     Viewer& v = open(squaresAt({0}));
     std::filesystem::remove("house.dxf");
     framesUntilSettled();
-    EXPECT_EQ(v.model->report.faces, 1);
+    EXPECT_EQ(v.shown->model.report.faces, 1);
     EXPECT_EQ(lastLine(v), "Cannot open house.dxf: No such file or directory");
     v.messages.clear();
     framesFor(3);
     EXPECT_TRUE(v.messages.lines.empty()) << "not read again while nothing changes";
     folder.write("house.dxf", squaresAt({0, 10}));
     framesUntilSettled();
-    EXPECT_EQ(v.model->report.faces, 2) << "back again";
+    EXPECT_EQ(v.shown->model.report.faces, 2) << "back again";
 }
 
 TEST_F(ModelReloadTest, TheSceneTakesNeitherF5NorF12NorChangesOnDisk) {
     viewer.emplace();
     ASSERT_FALSE(sceneError);
-    const DxfModel* scene = viewer->model;
+    const ShownModel* scene = viewer->shown;
     keys[VK_F5] = 1;
     keys[platform::VK_F12] = 1;
     frameAfter(0.01);
     folder.writeData("1.dxf", squaresAt({0, 10}));
     framesUntilSettled();
-    EXPECT_EQ(viewer->model, scene);
+    EXPECT_EQ(viewer->shown, scene);
     EXPECT_TRUE(viewer->messages.lines.empty());
     EXPECT_FALSE(std::filesystem::exists("1-1.png"));
     EXPECT_FALSE(std::filesystem::exists("model-1.png"));

@@ -16,6 +16,7 @@
 
 #include "model/dxf_model.h"
 #include "test_dxf_text.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ std::unique_ptr<DxfModel> openCorpusFile(const std::string& name) {
     return std::make_unique<DxfModel>(request);
 }
 
-#define SKIP_WITHOUT_CORPUS()                                                              \
-    if (!fs::is_directory(corpusFolder())) GTEST_SKIP() << "no corpus at " << corpusFolder()
+#define SKIP_WITHOUT_CORPUS() REQUIRE_CORPUS(fs::is_directory(corpusFolder()), corpusFolder().string())
 
 std::map<std::string, long> facesByLayer(const DxfModel& model) {
     std::map<std::string, long> counts;
@@ -50,15 +50,17 @@ TEST(OpenedCorpus, FacesBySourceOfEachFile) {
     } cases[] = {
         {"neg__assimp__wuson.dxf", {{"POLYFACE via INSERT", 3732}}, {{"Meshes", 3732}}},
         {"netdxf__sample.dxf",
-         {{"3DFACE", 1}, {"POLYFACE", 2}, {"POLYGON MESH", 171}, {"MESH", 72}},
-         {{"Layer1", 244}, {"Layer2", 2}}},
+         {{"3DFACE", 1}, {"POLYFACE", 2}, {"POLYGON MESH", 171}, {"MESH", 72}, {"HATCH", 4}, {"LWPOLYLINE", 4},
+          {"LWPOLYLINE via INSERT", 2}, {"SOLID", 1}, {"SOLID via INSERT", 8}},
+         {{"0", 4}, {"Layer1", 254}, {"Layer2", 7}}},
         // Every file keeps its model-space 3DFACE faces.
         {"assimp__PinkEggFromLW.dxf", {{"3DFACE", 288}}, {{"0", 288}}},
         {"assimp__lineTest.dxf", {{"3DFACE", 2}}, {{"1", 2}}},
         {"ezdxf__3dface.dxf", {{"3DFACE", 44}}, {{"0", 44}}},  // two more sit in a block no insert places
-        {"ezdxf__POLI-ALL210_12.DXF", {{"3DFACE", 1}}, {{"0", 1}}},
+        // 30 2D polylines with a thickness: their walls.
+        {"ezdxf__POLI-ALL210_12.DXF", {{"3DFACE", 1}, {"POLYLINE", 2765}}, {{"0", 1}, {"T-2DPLINE-ALL", 2765}}},
         {"skymakerolof-dxf__threeDFaces.dxf", {{"3DFACE", 12}}, {{"0", 12}}},
-        {"neg__dxf-parser__api-cw750-details.dxf", {}, {}},
+        {"neg__dxf-parser__api-cw750-details.dxf", {{"HATCH", 10}, {"SOLID via INSERT", 42}}, {{"FG-Dtl-Dim", 52}}},
         {"neg__ezdxf__R12_with_trash_beyond_EOF.dxf", {}, {}},
     };
     for (const Case& c : cases) {
@@ -75,11 +77,13 @@ TEST(OpenedCorpus, WhatIsNotShownIsSaid) {
     EXPECT_EQ(blockOnly->report.skipped.at("faces in blocks no insert places"), 2);
     auto drawing = openCorpusFile("neg__dxf-parser__api-cw750-details.dxf");
     ASSERT_FALSE(drawing->report.notes.empty());
-    EXPECT_EQ(drawing->report.notes[0], "neg__dxf-parser__api-cw750-details.dxf: no 3D faces found");
     EXPECT_EQ(drawing->report.skipped.at("3DSOLID"), 3);
-    EXPECT_EQ(drawing->report.skipped.at("LINE"), 1747);
+    EXPECT_EQ(drawing->report.skipped.count("LINE"), 0u);
+    // The other LINEs of its 1747 sit in blocks: inserts' and dimensions'.
+    EXPECT_EQ(drawing->report.segmentsBySource.at("LINE"), 537);
+    EXPECT_EQ(drawing->report.segmentsBySource.at("LINE via INSERT"), 2708);
     auto binary = openCorpusFile("neg__ezdxf__bin_dxf_r12.dxf");
-    EXPECT_NE(binary->report.error.find("binary DXF"), std::string::npos);
+    EXPECT_EQ(binary->report.error, "");
 }
 
 // ---- The reference reading ------------------------------------------------------------------
@@ -164,6 +168,7 @@ void expectSameAsReference(const DxfModel& model, const Reference& reference, co
     for (const auto& [layer, faces] : reference.layers) referenceCounts[layer] = static_cast<long>(faces.size());
     ASSERT_EQ(facesByLayer(model), referenceCounts) << name;
     for (const Layer& layer : model.layers) {
+        if (layer.faceCount == 0) continue;  // a layer of lines or texts only
         std::vector<Shape> unmatched;
         for (const auto& corners : reference.layers.at(layer.fullName)) unmatched.push_back(shapeOf(corners, scale));
         for (int i = 0; i < layer.faceCount; ++i) {
@@ -179,6 +184,14 @@ void expectSameAsReference(const DxfModel& model, const Reference& reference, co
     }
 }
 
+bool onlyMeshFaces(const ModelReport& report) {
+    for (const auto& [source, count] : report.facesBySource) {
+        const std::string kind = source.substr(0, source.find(" via INSERT"));
+        if (kind != "3DFACE" && kind != "POLYFACE" && kind != "POLYGON MESH" && kind != "MESH") return false;
+    }
+    return true;
+}
+
 TEST(OpenedCorpus, MatchesTheReferenceReadingFaceForFace) {
     SKIP_WITHOUT_CORPUS();
     if (!referenceAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -188,6 +201,10 @@ TEST(OpenedCorpus, MatchesTheReferenceReadingFaceForFace) {
         std::string name = entry.path().filename().string();
         auto model = openCorpusFile(name);
         if (!model->report.error.empty()) continue;  // binary DXF: a text reader's business only
+        // The reference reads mesh faces; files whose faces also come from fills, widths and
+        // thickness are compared by their extent instead (below).
+        if (!onlyMeshFaces(model->report)) continue;
+        ASSERT_EQ(model->report.error, "") << name;
         Reference reference = referenceReading(entry.path());
         ASSERT_TRUE(reference.available) << name;
         EXPECT_EQ(reference.corrected, expectedCorrections[name]) << name;

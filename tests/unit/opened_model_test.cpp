@@ -105,6 +105,39 @@ TEST(OpenedColours, LayersKeepTheirTableColour) {
     EXPECT_FALSE(opened.layer("Plain")->hasTableColour);
 }
 
+// Layers off (a negative colour) or frozen (flag 1) in the file start hidden, as CAD programs
+// show them; the rest start shown.
+TEST(OpenedLayers, OffAndFrozenLayersStartHidden) {
+    std::string table = layerTable({{{2, "On"}, {70, "0"}, {62, "1"}},
+                                    {{2, "Off"}, {70, "0"}, {62, "-1"}},
+                                    {{2, "Frozen"}, {70, "1"}, {62, "2"}},
+                                    {{2, "Locked"}, {70, "4"}, {62, "3"}},
+                                    {{2, "OffTrue"}, {62, "-1"}, {420, "65280"}}});
+    struct Case {
+        const char* layer;
+        bool shown, off, frozen;
+    } cases[] = {
+        {"On", true, false, false},       {"OFF", false, true, false},   // names in any case
+        {"Frozen", false, false, true},   {"Locked", true, false, false},  // locked is still seen
+        {"OffTrue", false, true, false},  {"Unlisted", true, false, false},
+    };
+    std::string faces;
+    for (const Case& c : cases) faces += face(TRIANGLE, {{8, c.layer}});
+    Opened opened = open(file(table + section("ENTITIES", faces)));
+    ASSERT_EQ(opened.model->layerShown.size(), opened.model->layers.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const Layer* layer = opened.layer(c.layer);
+        ASSERT_NE(layer, nullptr);
+        size_t slot = 0;
+        while (&opened.model->layers[slot] != layer) ++slot;
+        EXPECT_EQ(opened.model->layerShown[slot] != 0, c.shown);
+        EXPECT_EQ(layer->offInFile, c.off);
+        EXPECT_EQ(layer->frozenInFile, c.frozen);
+    }
+    EXPECT_EQ(colourOf(*opened.layer("OffTrue"), 0), Colour({0, 255, 0})) << "off keeps its colour";
+}
+
 // ---- 3DFACE -----------------------------------------------------------------------------------
 
 TEST(OpenedFaces, InvisibleEdgeFlags) {
@@ -223,13 +256,13 @@ TEST(OpenedPolyface, AMeshWithoutItsEndIsReadToTheNextEntity) {
     EXPECT_EQ(opened.layer("F")->faceCount, 1);
 }
 
-TEST(OpenedPolyline, LinesAreCountedNotDrawn) {
+TEST(OpenedPolyline, LinesAreSegments) {
     std::vector<Groups> vertices = {vertexAt(0, 0, 0, 32), vertexAt(1, 0, 0, 32)};
     Opened opened = open(entities(polyline({{70, "8"}}, vertices) + polyline({{70, "0"}}, vertices)));
     EXPECT_EQ(opened.report().faces, 0);
-    EXPECT_EQ(opened.skipped("POLYLINE"), 2);
-    EXPECT_EQ(opened.skipped("VERTEX"), 0);
-    EXPECT_TRUE(opened.hasNote("2 POLYLINE not shown (lines and curves have no faces)"));
+    EXPECT_EQ(opened.report().segments, 2);
+    EXPECT_EQ(opened.report().segmentsBySource.at("POLYLINE"), 2);
+    EXPECT_TRUE(opened.report().skipped.empty());
 }
 
 // A 3 x 3 grid: vertex (i, j) at (j, i, 10 i + j).
@@ -516,12 +549,12 @@ TEST(OpenedInserts, WhatNoInsertPlacesIsReported) {
 // ---- The file as a whole --------------------------------------------------------------------
 
 TEST(OpenedReading, OtherEntitiesAreCountedWithTheirReason) {
-    std::string content = text({{0, "3DSOLID"}, {8, "S"}, {1, "acis data"}, {0, "3DSOLID"}, {0, "LINE"},
+    std::string content = text({{0, "3DSOLID"}, {8, "S"}, {1, "acis data"}, {0, "3DSOLID"}, {0, "HELIX"},
                                 {10, "0"}, {0, "WEIRD"}, {0, "SEQEND"}});
     Opened opened = open(entities(content + face(TRIANGLE)));
     EXPECT_EQ(opened.report().faces, 1);
     EXPECT_EQ(opened.skipped("3DSOLID"), 2);
-    EXPECT_EQ(opened.skipped("LINE"), 1);
+    EXPECT_EQ(opened.skipped("HELIX"), 1);
     EXPECT_EQ(opened.skipped("WEIRD"), 1);
     EXPECT_EQ(opened.skipped("SEQEND"), 0);
     EXPECT_TRUE(opened.hasNote("2 3DSOLID not shown (ACIS bodies are not read)"));
@@ -571,7 +604,7 @@ TEST(OpenedReading, FaultsAndOddFiles) {
         const char* error;  // the end of report.error; "" when the file was read
         const char* note;
     } cases[] = {
-        {"no faces", entities(text({{0, "LINE"}})), 0, "", ": no 3D faces found"},
+        {"no faces", entities(text({{0, "HELIX"}})), 0, "", ": no 3D faces found"},
         {"ends before EOF", section("ENTITIES", face(TRIANGLE)), 1, "", "the file ends before its EOF line"},
         {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 1, "",
          "the file ends before its EOF line"},

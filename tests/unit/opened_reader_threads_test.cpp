@@ -27,6 +27,13 @@ uint64_t fnv(const void* data, size_t size, uint64_t hash = 1469598103934665603u
     return hash;
 }
 
+// Ends and colours, field by field (a segment's padding is not part of it).
+uint64_t segmentsDigest(const std::vector<Segment>& segments) {
+    uint64_t hash = fnv(nullptr, 0);
+    for (const Segment& s : segments) hash = fnv(s.rgb, sizeof s.rgb, fnv(s.ends, sizeof s.ends, hash));
+    return hash;
+}
+
 // Everything a reading leaves, as text: small parts in full, the faces and looks as digests.
 std::string digest(const DxfModel& model) {
     std::ostringstream out;
@@ -34,14 +41,20 @@ std::string digest(const DxfModel& model) {
     out << "error: " << r.error << "\nfaces: " << r.faces << "\nbounds: " << r.hasBounds;
     for (int axis = 0; axis < 3; ++axis) out << ' ' << r.boundsMin[axis] << ' ' << r.boundsMax[axis];
     for (const auto& [source, count] : r.facesBySource) out << "\nsource " << source << ": " << count;
+    out << "\nsegments: " << r.segments;
+    for (const auto& [source, count] : r.segmentsBySource) out << "\nsegment source " << source << ": " << count;
     for (const auto& [what, count] : r.skipped) out << "\nskipped " << what << ": " << count;
     for (const std::string& note : r.notes) out << "\nnote " << note;
+    for (const ModelText& text : model.texts.texts)
+        out << "\ntext " << text.slot << ' ' << text.text << ' ' << text.firstGlyph << ' ' << text.glyphCount;
+    out << "\nglyphs " << std::hex << fnv(model.texts.glyphs.data(), model.texts.glyphs.size() * sizeof(TextGlyph)) << std::dec;
     for (const Layer& layer : model.layers) {
         out << "\nlayer " << layer.fullName << " (" << layer.name << ") " << layer.faceCount << " faces, table colour "
             << layer.hasTableColour << ' ' << int(layer.tableColour[0]) << ' ' << int(layer.tableColour[1]) << ' '
             << int(layer.tableColour[2]) << ", faces " << std::hex
             << fnv(layer.facesBegin, static_cast<size_t>(layer.faceCount) * sizeof(Face)) << ", looks "
-            << fnv(layer.looks.data(), layer.looks.size() * sizeof(FaceLook)) << std::dec;
+            << fnv(layer.looks.data(), layer.looks.size() * sizeof(FaceLook)) << ", segments "
+            << segmentsDigest(layer.segments) << std::dec;
     }
     return out.str();
 }
@@ -103,7 +116,13 @@ std::string mixedEntities(int count) {
             out += text({{0, "ATTRIB"}, {8, layer}, {2, "TAG"}, {1, "0"}});
             out += text({{0, "SEQEND"}});
             break;
-        case 7: out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0)); break;
+        case 7:
+            if (i % 3 == 0)
+                out += text(Groups{{0, "TEXT"}, {8, layer}} + point(10, x, y, 0) + Groups{{40, "0.5"}, {1, "T" + std::to_string(i)}});
+            else
+                out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0) +
+                            (i % 2 ? point(11, x + 1, y, 0) : Groups{{40, "0.25"}}));
+            break;
         case 8: out += text(Groups{{0, "KIND" + std::to_string(i % 90)}, {8, layer}}); break;
         case 9:
             out += text(Groups{{0, "3DFACE"}, {8, "0"}, {62, "0"}} + point(10, x, y, 0) +
@@ -164,7 +183,7 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         ASSERT_TRUE(readOnThreadsAtAll(file.path(), 4));
         std::string one = readWith(file.path(), 1);
         // What the file holds is all there, so the comparison compares something.
-        for (const char* part : {"3DFACE via INSERT", "POLYFACE", "3DFACE in paper space", "KIND", "LINE: ",
+        for (const char* part : {"3DFACE via INSERT", "POLYFACE", "3DFACE in paper space", "KIND", "segment source LINE: ",
                                  "entities of other types", "not numbers", "layer L6", "layer inner"})
             EXPECT_NE(one.find(part), std::string::npos) << part;
         for (int threads : threadCounts()) EXPECT_EQ(readWith(file.path(), threads), one) << threads << " threads";

@@ -10,6 +10,7 @@
 #include "camera_expect.h"
 #include "fake_platform.h"
 #include "model/dxf_model.h"
+#include "render/shown_model.h"
 #include "platform/platform.h"
 #include "render/viewer.h"
 #include "shell/gl_window.h"
@@ -20,6 +21,12 @@
 #include "unit_program_state.h"
 
 namespace {
+
+// How far the eye is from the model's centre.
+float away(const Viewer& v, const Vec3& eye) {
+    const double d[3] = {eye.x - v.modelBox.centre[0], eye.y - v.modelBox.centre[1], eye.z - v.modelBox.centre[2]};
+    return static_cast<float>(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+}
 
 struct Quad {
     const char* layer;
@@ -99,14 +106,14 @@ TEST_F(OpenedViewTest, RReturnsToTheFramedViewAndASizeChangeFramesItAnew) {
     // A narrow window: the camera at home steps back to keep the width in view.
     v.resize(300, 600);
     EXPECT_TRUE(v.camera->atHome());
-    EXPECT_GT(v.camera->position.z, start.z);
+    EXPECT_GT(away(v, v.camera->position), away(v, start));
     const Vec3 narrow = v.camera->position;
 
     keys[VK_UP] = 1;
     frameAfter(0.5);
     keys[VK_UP] = 0;
     const Vec3 moved = v.camera->position;
-    EXPECT_LT(moved.z, narrow.z);
+    EXPECT_LT(away(v, moved), away(v, narrow));
     v.resize(800, 600);  // a camera the user moved stays
     expectExactly(v.camera->position, moved, "position");
 
@@ -165,8 +172,7 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     folder.write("house.dxf", modelOf({{"0", 100, 100, 0}, {"0", 300, 100, 0}}));
     OpenRequest request;
     request.path = "house.dxf";
-    delete v.model;
-    v.model = new DxfModel(request);
+    v.show(new ShownModel(request));
     v.remeasureModel();
     expectExactly(v.camera->position, eye, "position");
     EXPECT_FLOAT_EQ(v.camera->speed, static_cast<float>(0.2 * std::hypot(202.0, 2.0) * 1.25))
@@ -179,7 +185,7 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     EXPECT_GT(range.farPlane, 200) << "looking along the new part, its far end is not cut";
     keys[KEY_R] = 1;
     frameAfter(0.01);
-    EXPECT_GT(v.camera->position.z, eye.z) << "R frames the wider model from further away";
+    EXPECT_GT(away(v, v.camera->position), away(v, eye) * 1.5) << "R frames the wider model from further away";
 }
 
 TEST_F(OpenedViewTest, AFileWithoutFacesSaysSoInASaneView) {

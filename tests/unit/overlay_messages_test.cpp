@@ -50,20 +50,40 @@ TEST(OverlayMessages, OnlyTheNewestLinesAreKept) {
     EXPECT_EQ(messages.lines.front().text, "line " + std::to_string(30 - OverlayMessages::LINE_LIMIT));
 }
 
-// Bytes without a glyph would call other display lists; a line wider than the overlay is cut.
-TEST(OverlayMessages, TextIsMadePrintableAndCutToTheOverlay) {
+// Bytes without a glyph would call other display lists; a line is kept whole.
+TEST(OverlayMessages, TextIsMadePrintableAndKeptWhole) {
     const struct {
         std::string given, shown;
     } cases[] = {
         {"house.dxf - 12 faces", "house.dxf - 12 faces"},
         {"d\xc3\xbcm.dxf\ttab\x7f", "d??m.dxf?tab?"},
-        {std::string(71, 'a'), std::string(71, 'a')},
-        {std::string(72, 'b'), std::string(68, 'b') + "..."},
+        {std::string(72, 'b'), std::string(72, 'b')},
     };
     for (const auto& c : cases) {
         OverlayMessages messages;
         messages.show(c.given, 1);
         EXPECT_EQ(messages.lines.back().text, c.shown);
+    }
+}
+
+// A line wider than the overlay goes on in the rows below it, words whole where they fit.
+TEST(OverlayMessages, LinesWrapAtTheOverlaysWidth) {
+    const std::string words = "Cannot read drop.dxf: it is a binary DXF; save it as DXF text from the program that made it";
+    const struct {
+        std::string text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"", {""}},
+        {std::string(71, 'a'), {std::string(71, 'a')}},
+        {std::string(150, 'b'), {std::string(71, 'b'), std::string(71, 'b'), std::string(8, 'b')}},
+        {words,
+         {"Cannot read drop.dxf: it is a binary DXF; save it as DXF text from the",
+          "program that made it"}},
+        {std::string(70, 'c') + "  d", {std::string(70, 'c'), "d"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(overlayRows(c.text), c.rows) << c.text;
+        for (const std::string& row : overlayRows(c.text)) EXPECT_LE(row.size(), OVERLAY_COLUMNS);
     }
 }
 

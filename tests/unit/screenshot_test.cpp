@@ -2,7 +2,11 @@
 // and the overlay line and file a press gives.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,18 +44,27 @@ TEST(Screenshot, NamedAfterTheModelWithoutItsEnding) {
         EXPECT_EQ(screenshotStem(row.model), row.stem) << row.model;
 }
 
-TEST(Screenshot, TakesTheFirstFreeNumberAndNeverAFileThatIsThere) {
+// The picture is written under a hidden name and only then takes the first free number; a
+// file already there, a link included, is never replaced nor followed.
+TEST(Screenshot, WrittenUnderAHiddenNameThenTakesTheFirstFreeNumber) {
     TempFolder folder;
     folder.write("house-1.png", "keep 1");
     folder.write("house-3.png", "keep 3");
     std::filesystem::create_symlink("elsewhere.png", "house-5.png");  // a link to nothing yet
-    std::string name;
     const char* expected[] = {"house-2.png", "house-4.png", "house-6.png"};
     for (const char* want : expected) {
-        FILE* file = createScreenshotFile("house", name);
+        std::string temporary;
+        FILE* file = createScreenshotFile("house", temporary);
         ASSERT_NE(file, nullptr) << want;
+        EXPECT_EQ(temporary.front(), '.') << temporary;
+        std::fputs(want, file);
         std::fclose(file);
+        EXPECT_FALSE(std::filesystem::exists(want)) << "no picture's name while it is written";
+        std::string name;
+        ASSERT_TRUE(publishScreenshot(temporary, "house", name)) << want;
         EXPECT_EQ(name, want);
+        EXPECT_EQ(contentOf(want), want);
+        EXPECT_FALSE(std::filesystem::exists(temporary));
     }
     EXPECT_EQ(contentOf("house-1.png"), "keep 1");
     EXPECT_EQ(contentOf("house-3.png"), "keep 3");
@@ -60,11 +73,17 @@ TEST(Screenshot, TakesTheFirstFreeNumberAndNeverAFileThatIsThere) {
 
 TEST(Screenshot, ANameTheSystemRefusesStopsAtOnce) {
     TempFolder folder;
-    std::string name;
+    std::string temporary;
     errno = 0;
-    EXPECT_EQ(createScreenshotFile(std::string(300, 'x'), name), nullptr);
+    EXPECT_EQ(createScreenshotFile(std::string(300, 'x'), temporary), nullptr);
     EXPECT_EQ(errno, ENAMETOOLONG);
-    EXPECT_EQ(name, std::string(300, 'x') + "-1.png");
+    FILE* file = createScreenshotFile("x", temporary);
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    std::string name;
+    EXPECT_FALSE(publishScreenshot(temporary, std::string(300, 'x'), name));
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_TRUE(std::filesystem::exists(temporary)) << "the caller removes it";
 }
 
 // Over the double the picture read back is black; what matters here is the file and the line.
@@ -86,6 +105,38 @@ TEST(Screenshot, F12SavesThePictureAndSaysWhere) {
         EXPECT_EQ(contentOf("house-1.png"), "keep");
         EXPECT_EQ(viewer->messages.lines.back().text,
                   "Saved house-2.png in " + std::filesystem::current_path().string());
+        viewer.reset();
+    }
+    resetProgramState();
+}
+
+// A write the system refuses (here the process's file size limit, as a full disk would) leaves
+// no file at all, and the line gives the system's reason.
+TEST(Screenshot, AFailedWriteLeavesNothingAndSaysWhy) {
+    resetProgramState();
+    {
+        SceneFolder folder;
+        folder.write("house.dxf", oneFaceModel());
+        Files.openedModel = "house.dxf";
+        std::optional<Viewer> viewer;
+        viewer.emplace();
+        ASSERT_FALSE(sceneError);
+        struct rlimit saved = {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        keys[VK_F12] = 1;
+        viewer->drawFrame();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(entry.path().extension().string().find("png"), std::string::npos)
+                << entry.path();
+        EXPECT_EQ(viewer->messages.lines.back().text,
+                  "Picture not saved: cannot write it in " + std::filesystem::current_path().string() +
+                      ": " + std::strerror(EFBIG));
         viewer.reset();
     }
     resetProgramState();

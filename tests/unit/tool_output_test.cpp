@@ -35,7 +35,6 @@ TEST(FloatToJson, RandomFloatsReadBackExactly) {
 
 TEST(ToolMessages, RecordsBoxesAndWritesThemAsJson) {
     startRecordingMessages();
-    clearRecordedBoxs();
     EXPECT_EQ(platform::messageBox("Run full screen?", "Start", platform::Buttons::yesNo,
                                    platform::Icon::question, platform::Owner::none),
               platform::Answer::no);
@@ -47,7 +46,9 @@ TEST(ToolMessages, RecordsBoxesAndWritesThemAsJson) {
               R"({"text":"Run full screen?","caption":"Start","buttons":"yesno","icon":"question","owner":"none"})");
     EXPECT_EQ(messageToJsonLine(recordedMessages()[1]),
               R"({"text":"Chyba \"x\"","caption":"ERROR","buttons":"ok","icon":"error","owner":"focus"})");
-    clearRecordedBoxs();
+    startRecordingMessages();
+    EXPECT_TRUE(recordedMessages().empty()) << "a record started again begins empty";
+    platform::setMessageBoxSink(nullptr);
 }
 
 }  // namespace

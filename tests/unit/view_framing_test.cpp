@@ -13,6 +13,7 @@
 
 #include "camera/view_framing.h"
 #include "model/dxf_model.h"
+#include "test_corpus.h"
 
 namespace {
 
@@ -151,23 +152,83 @@ TEST(ViewFraming, EveryCornerIsInsideTheStartViewAndTheBoxFillsIt) {
     }
 }
 
-// From the front (DXF -Y, which the frame turns to world +Z), raised by 25°, level, unrolled.
-TEST(ViewFraming, StartPoseLooksDownOnTheFrontAtTwentyFiveDegrees) {
+// The start view follows the shape: a flat drawing from straight above with north up, anything
+// else from above the side that shows its two largest extents, turned 30° off it, level.
+TEST(ViewFraming, TheStartViewFollowsTheShape) {
+    struct Case {
+        const char* name;
+        float min[3], max[3];
+        UpAxis up;
+        Vec3 direction;  // world
+    };
+    const double e30 = 30 * PI / 180, e45 = 45 * PI / 180, a30 = 30 * PI / 180;
+    auto from = [](double azimuth, double elevation) {
+        return Vec3{static_cast<float>(-std::sin(azimuth) * std::cos(elevation)),
+                    static_cast<float>(-std::sin(elevation)),
+                    static_cast<float>(-std::cos(azimuth) * std::cos(elevation))};
+    };
+    const Case cases[] = {
+        {"a flat drawing, far from the origin", {5600000, 2000, 0}, {5600300, 2100, 0}, UpAxis::z, {0, -1, 0}},
+        {"a wide tower: off the front", {-10, 5, 0}, {10, 15, 16}, UpAxis::z, from(a30, e30)},
+        {"a rifle along y: off the right side", {0, 0, 0}, {0.1f, 1, 0.2f}, UpAxis::z, from(PI / 2 - a30, e30)},
+        {"a slab lower than wide and deep: from higher up", {0, 0, 0}, {100, 50, 5}, UpAxis::z, from(a30, e45)},
+        {"a Y-up model: its y is the height", {0, 0, 0}, {4, 10, 2}, UpAxis::y, from(a30, e30)},
+        {"a flat Y-up drawing", {0, 0, 0}, {4, 0, 3}, UpAxis::y, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewBox box = viewBoxOf(true, c.min, c.max, c.up);
+        const CameraPose pose = framedPose(box, 4.0 / 3.0);
+        EXPECT_NEAR(pose.direction.x, c.direction.x, 1e-6);
+        EXPECT_NEAR(pose.direction.y, c.direction.y, 1e-6);
+        EXPECT_NEAR(pose.direction.z, c.direction.z, 1e-6);
+        EXPECT_NEAR(pose.right.y, 0, 1e-6) << "level: no roll";
+        EXPECT_NEAR(dot(of(pose.up), of(pose.direction)), 0, 1e-6);
+        EXPECT_NEAR(dot(of(pose.right), of(pose.direction)), 0, 1e-6);
+        if (c.direction.y == -1) {
+            EXPECT_NEAR(pose.up.z, -1, 1e-6) << "north, DXF +y, at the top";
+            EXPECT_NEAR(pose.right.x, 1, 1e-6);
+        }
+    }
+}
+
+// Each standard view and framing looks the way it names, and shows the whole box.
+TEST(ViewFraming, StandardViewsAndFramingFitTheBox) {
     const float min[3] = {-10, 5, 0};
     const float max[3] = {10, 25, 8};
     const ViewBox box = viewBoxOf(true, min, max);
-    const CameraPose pose = framedPose(box, 4.0 / 3.0);
-    const double elevation = 25 * PI / 180;
-    EXPECT_NEAR(pose.direction.x, 0, 1e-7);
-    EXPECT_NEAR(pose.direction.y, -std::sin(elevation), 1e-6);
-    EXPECT_NEAR(pose.direction.z, -std::cos(elevation), 1e-6);
-    EXPECT_EQ(pose.right.x, 1.0f);
-    EXPECT_EQ(pose.right.y, 0.0f);
-    EXPECT_NEAR(pose.up.y, std::cos(elevation), 1e-6);
-    EXPECT_NEAR(dot(of(pose.up), of(pose.direction)), 0, 1e-6);
-    // In front of the model's -Y face: world z beyond the model's front at -min y.
-    EXPECT_GT(pose.position.z, -min[1]);
-    EXPECT_GT(pose.position.y, max[2]);
+    const double third = 1 / std::sqrt(3.0);
+    struct Case {
+        StandardView view;
+        const char* name;
+        D3 direction;
+    };
+    const Case cases[] = {
+        {StandardView::top, "top", {0, -1, 0}},
+        {StandardView::front, "front", {0, 0, -1}},
+        {StandardView::side, "side", {-1, 0, 0}},
+        {StandardView::isometric, "isometric", {-third, -third, -third}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(standardViewName(c.view), c.name);
+        const CameraPose pose = standardPose(box, 4.0 / 3.0, c.view);
+        EXPECT_NEAR(pose.direction.x, c.direction.x, 1e-6);
+        EXPECT_NEAR(pose.direction.y, c.direction.y, 1e-6);
+        EXPECT_NEAR(pose.direction.z, c.direction.z, 1e-6);
+        const DepthRange range = depthRange(box, pose.position, pose.direction, 4.0 / 3.0);
+        double widest = 0;
+        for (const D3& corner : latticeOf(box, 2)) {
+            const Clip clip = project(corner, pose.position, pose.direction, pose.up, 4.0 / 3.0, range);
+            EXPECT_TRUE(clip.inPicture() && clip.inDepth());
+            widest = std::max({widest, std::fabs(clip.x / clip.w), std::fabs(clip.y / clip.w)});
+        }
+        EXPECT_NEAR(widest, VIEW_FILL, 0.02);
+    }
+    // Framing keeps any way of looking, also straight down with the camera's own up.
+    const CameraPose down = fittedPose(box, 1.0, {0, -1, 0}, {1, 0, 0});
+    EXPECT_NEAR(down.up.x, 1, 1e-6);
+    EXPECT_NEAR(down.right.z, 1, 1e-6);
 }
 
 TEST(ViewFraming, BoundsBecomeWorldCoordinates) {
@@ -351,7 +412,7 @@ TEST(ViewFraming, DepthStepsStayFinerThanAPixelAndMillimetresOnATenKilometreCity
 TEST(ViewFraming, EveryFaceOfTheCorpusIsInsideItsStartView) {
     const char* dir = std::getenv("PLEXARA_CORPUS_DIR");
     const std::filesystem::path folder = std::filesystem::path(dir ? dir : "") / "dxf";
-    if (!dir || !std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus";
+    REQUIRE_CORPUS(dir && std::filesystem::is_directory(folder), folder.string());
     int framed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         OpenRequest request;

@@ -120,7 +120,8 @@ void Placer::measure(int root) {
             }
             continue;
         }
-        int64_t faces = std::min(static_cast<int64_t>(block.faces.size()), SATURATED);
+        // Segments and glyphs count with the faces against the limit of what inserts may place.
+        int64_t faces = std::min(static_cast<int64_t>(block.faces.size() + block.segments.size()) + block.glyphCount, SATURATED);
         for (const InsertEntity& insert : block.inserts)
             if (insert.block != NO_BLOCK && !insert.refused)
                 faces = saturatingAdd(faces, saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]));
@@ -175,7 +176,25 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
         if (context.mirrored) turnRound(face, hidden);
         if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true)) return false;
     }
-    return true;
+    for (const BlockSegment& source : block.segments) {
+        uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
+        Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
+        Segment segment;
+        for (int k = 0; k < 2; ++k) {
+            double in[3] = {source.ends[k][0], source.ends[k][1], source.ends[k][2]};
+            double out[3];
+            applyTransform(context.transform, in, out);
+            for (int axis = 0; axis < 3; ++axis) segment.ends[k][axis] = static_cast<float>(out[axis]);
+        }
+        std::copy(rgb.value, rgb.value + 3, segment.rgb);
+        if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
+    }
+    for (const BlockText& source : block.texts) {
+        uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
+        Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
+        store.addText(layer, rgb, source.text, context.transform);
+    }
+    return !store.failed();
 }
 
 // One model-space insert, every copy of its array and everything nested in it.

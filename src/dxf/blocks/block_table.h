@@ -1,5 +1,5 @@
-// The blocks of a file (its BLOCKS section): each block's faces, kept relative to the block's
-// base point, and the inserts it holds, until the inserts of model space place them.
+// The blocks of a file (its BLOCKS section): each block's faces and texts, kept relative to the
+// block's base point, and the inserts it holds, until the inserts of model space place them.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,19 @@ struct BlockFace {
     FaceSource source;
 };
 
+struct BlockSegment {
+    float ends[2][3];  // relative to the block's base point
+    uint32_t layer;    // as a face's
+    EntityColour colour;
+    FaceSource source;
+};
+
+struct BlockText {
+    PlacedText text;  // relative to the block's base point
+    uint32_t layer;   // as a face's
+    EntityColour colour;
+};
+
 constexpr int NO_BLOCK = -1;
 
 struct InsertEntity {
@@ -37,6 +50,9 @@ struct Block {
     std::string name;
     double base[3] = {0, 0, 0};
     std::vector<BlockFace> faces;
+    std::vector<BlockSegment> segments;
+    std::vector<BlockText> texts;
+    int64_t glyphCount = 0;  // of its texts: what a copy places counts them with its faces
     std::vector<InsertEntity> inserts;
 };
 

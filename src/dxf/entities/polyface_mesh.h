@@ -14,7 +14,6 @@ public:
     enum class Record { face, edge, missingVertex };
 
     void addVertex(const double point[3]) { vertices.push_back({point[0], point[1], point[2]}); }
-    size_t vertexCount() const { return vertices.size(); }
 
     // The face of a record with the indices of groups 71 to 74. A record of fewer than three
     // corners is an edge; one naming a vertex the mesh does not have (yet) is no face.

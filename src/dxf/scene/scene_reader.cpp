@@ -25,10 +25,7 @@ bool reads(const char* line, const char (&text)[N]) {
 
 }  // namespace
 
-DxfModel::DxfModel(const char* path, bool withTexturePass) : layers(LAYER_COUNT) {
-    bool texturePassDue = SceneReader(*this).read(path);
-    if (texturePassDue && withTexturePass) assignLayerTextures();
-}
+DxfModel::DxfModel(const char* path) : layers(LAYER_COUNT) { texturesDue = SceneReader(*this).read(path); }
 
 void SceneReader::MarkerLog::clear(int64_t at) {
     begin = end = at;
@@ -224,7 +221,7 @@ int SceneReader::slotForFace() {
 // findLayer would find. Stored names are cut to 31 too, so equal bytes up to the terminator are
 // what strncmp calls equal.
 int SceneReader::slotForName(const char* name, size_t length) {
-    if (lastNamedSlot != NO_LAYER && model.layers[lastNamedSlot].textured &&
+    if (lastNamedSlot != NO_LAYER && model.layers[lastNamedSlot].named &&
         std::memcmp(model.layers[lastNamedSlot].name, name, length + 1) == 0)
         return lastNamedSlot;
     int slot = model.findLayer(name);

@@ -330,7 +330,7 @@ bool isStoredName(const char (&stored)[LAYER_NAME_LENGTH + 1], const char* name,
 
 int SceneReader::slotForUsualName(const char* name, size_t length) {
     // Faces mostly follow others of their layer: slotForName's first try, without a copy.
-    if (lastNamedLayer && lastNamedLayer->textured && isStoredName(lastNamedLayer->name, name, length))
+    if (lastNamedLayer && lastNamedLayer->named && isStoredName(lastNamedLayer->name, name, length))
         return lastNamedSlot;
     char kept[LAYER_NAME_LENGTH + 1];
     std::memcpy(kept, name, sizeof kept);  // readable, and a fixed size copies in two moves

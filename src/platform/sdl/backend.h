@@ -52,6 +52,10 @@ namespace sdl {
 // Starts SDL's video subsystem on first use; false where no display can be had.
 bool startVideo();
 bool videoStarted();
+// Where SDL talks to an X server: an error the server reports (a GL driver that cannot be
+// loaded makes GLX refuse) is written to standard error and the failing call's own result
+// tells the caller, instead of Xlib ending the process with its own text.
+void keepXErrors();
 
 // Live objects; null for a handle that does not (or no longer) name one.
 Window* liveWindow(WindowHandle window);

@@ -1,6 +1,6 @@
 // SDL backend: display-mode changes.
 //
-// Implements: changeDisplaySettings over the first display's mode list. A mode of exactly the
+// Implements: desktopSize, and changeDisplaySettings over the first display's mode list. A mode of exactly the
 // asked width and height is remembered (the closest colour depth, then the highest refresh
 // rate) and the next full-screen window, or one that is full-screen now, takes it; restoring
 // (no mode) takes the program's window out of full-screen, which gives the desktop its own
@@ -63,6 +63,14 @@ long changeDisplaySettings(const DisplayMode* mode, uint32_t flags) {
     if (window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN))
         SDL_SetWindowDisplayMode(window->sdl, &chosenMode);
     return DISP_CHANGE_SUCCESSFUL;
+}
+
+bool desktopSize(int& width, int& height) {
+    SDL_DisplayMode desktop;
+    if (!sdl::startVideo() || SDL_GetDesktopDisplayMode(MAIN_DISPLAY, &desktop) != 0) return false;
+    width = desktop.w;
+    height = desktop.h;
+    return width > 0 && height > 0;
 }
 
 namespace sdl {

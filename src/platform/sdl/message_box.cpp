@@ -19,6 +19,7 @@
 
 #include "platform/recorded_box.h"
 #include "platform/sdl/backend.h"
+#include "platform/terminal_text.h"
 
 namespace platform {
 
@@ -52,7 +53,8 @@ Answer fallback(const char* text, const char* caption, Buttons buttons, const ch
                      why && *why ? why : "no reason given");
         reasonGiven = true;
     }
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::fprintf(stderr, "%s: %s\n", terminalText(caption ? caption : "").c_str(),
+                 terminalText(text ? text : "").c_str());
     return unattendedAnswer(buttons);
 }
 

@@ -28,8 +28,9 @@ bool startVideo() {
     // Files dropped on a window open there; dropped text means nothing to the program.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
-    // A process that ends without its teardown (a fatal decoding error exits at once) must not
-    // leave the desktop in the full-screen mode.
+    keepXErrors();
+    // A process that ends without its teardown (exit from anywhere, a return from main past the
+    // window layer) must not leave the desktop in the full-screen mode.
     std::atexit(restoreDesktopMode);
     started = true;
     return true;

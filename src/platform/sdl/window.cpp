@@ -70,10 +70,18 @@ Uint32 sdlFlags(const Window& window) {
     return flags;
 }
 
-// A pop-up of exactly the size of the mode last set covers the screen in that mode.
+// A pop-up of exactly the size of the mode last set covers the screen in that mode; with no
+// mode set, one of the desktop's size covers it in the desktop's own mode.
 void enterFullScreen(Window& window) {
     const SDL_DisplayMode* mode = sdl::fullScreenMode();
-    if (!isPopup(window.style) || !mode) return;
+    if (!isPopup(window.style)) return;
+    int width = 0, height = 0;
+    if (!mode && desktopSize(width, height) && width == window.clientWidth &&
+        height == window.clientHeight) {
+        SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (!mode) return;
     if (mode->w != window.clientWidth || mode->h != window.clientHeight) return;
     SDL_SetWindowDisplayMode(window.sdl, mode);
     SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN);

@@ -1,0 +1,410 @@
+// An opened model's faces turned into vertex arrays, and their drawing.
+#include "render/face_arrays.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "model/dxf_model.h"
+#include "render/layer_textures.h"
+
+namespace {
+
+// The corner array holds each attribute in a run of its own: positions, normals, texture
+// coordinates. The wire-frame and any drawing without lighting read the positions alone, so
+// they read them packed.
+struct Vector {
+    float xyz[3];
+};
+struct TexCoord {
+    int16_t st[2];  // 0 or 1, exact as shorts
+};
+constexpr size_t CORNER_BYTES = 2 * sizeof(Vector) + sizeof(TexCoord);
+struct CornerRuns {
+    Vector* positions;
+    Vector* normals;
+    TexCoord* texCoords;
+};
+// Where the runs of an array of n corners start, from the array's start.
+size_t normalsAt(size_t n) { return n * sizeof(Vector); }
+size_t texCoordsAt(size_t n) { return 2 * n * sizeof(Vector); }
+CornerRuns runsOf(void* data, size_t n) {
+    char* base = static_cast<char*>(data);
+    return {reinterpret_cast<Vector*>(base), reinterpret_cast<Vector*>(base + normalsAt(n)),
+            reinterpret_cast<TexCoord*>(base + texCoordsAt(n))};
+}
+
+// The solid drawing's texture coordinates: corner 1 at the texture's origin.
+constexpr int16_t CORNER_TEX_COORDS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// The immediate strip 2-1-3-4 as two triangles with the strip's own vertex order and winding:
+// (2, 1, 3), then (3, 1, 4).
+constexpr uint32_t SOLID_CORNERS[6] = {1, 0, 2, 2, 0, 3};
+constexpr size_t SOLID_INDICES_PER_FACE = 6;
+
+// For a face without a look of its own (a table filled by hand).
+const FaceLook WHITE_LOOK = {{255, 255, 255}, 0};
+
+const FaceLook& lookOf(const Layer& layer, int32_t face) {
+    size_t i = static_cast<size_t>(face);
+    return i < layer.looks.size() ? layer.looks[i] : WHITE_LOOK;
+}
+
+bool sameCorner(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// The edges the wire-frame draws, bit k for the edge from corner k + 1 to the next. An edge of
+// zero length (a triangle's 3-4) would draw nothing and is left out.
+unsigned wireEdges(const Face& face, const FaceLook& look) {
+    unsigned edges = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (look.hiddenEdges & (1u << k)) continue;
+        if (sameCorner(face.vertices[k], face.vertices[(k + 1) % 4])) continue;
+        edges |= 1u << k;
+    }
+    return edges;
+}
+
+// Which group each face falls into: one per textured layer, one per colour of the others, in
+// the order they first appear.
+class Grouping {
+public:
+    explicit Grouping(std::vector<FaceArrays::Group>& groups) : groups(groups) {}
+
+    // Groups never span layers, so that a layer can be hidden by leaving its groups out.
+    void startLayer(uint32_t slot) {
+        layerSlot = slot;
+        byColour.clear();
+        lastKey = NONE;
+    }
+
+    uint32_t forTexture(uint32_t texture) { return add({true, texture, {255, 255, 255}, 0, 0, layerSlot}); }
+
+    uint32_t forColour(const uint8_t* rgb) {
+        uint32_t key = static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+        if (key == lastKey) return lastGroup;
+        auto found = byColour.find(key);
+        uint32_t group = found != byColour.end() ? found->second : add({false, 0, {rgb[0], rgb[1], rgb[2]}, 0, 0, layerSlot});
+        byColour[key] = group;
+        lastKey = key;
+        lastGroup = group;
+        return group;
+    }
+
+private:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    uint32_t add(const FaceArrays::Group& group) {
+        groups.push_back(group);
+        return static_cast<uint32_t>(groups.size() - 1);
+    }
+
+    std::vector<FaceArrays::Group>& groups;
+    std::unordered_map<uint32_t, uint32_t> byColour;
+    uint32_t lastKey = NONE;  // never a 24-bit colour
+    uint32_t lastGroup = 0;
+    uint32_t layerSlot = 0;
+};
+
+// What the building needs to know of a face: its group and the edges its wire-frame draws.
+constexpr unsigned EDGE_BITS = 4;
+static_assert(FaceArrays::MAX_FACES << EDGE_BITS <= UINT32_MAX, "a group's number fits a key");
+uint32_t keyOf(uint32_t group, unsigned edges) { return group << EDGE_BITS | edges; }
+uint32_t groupOf(uint32_t key) { return key >> EDGE_BITS; }
+unsigned edgesOf(uint32_t key) { return key & ((1u << EDGE_BITS) - 1); }
+
+// Every face's key in table order.
+void classify(const std::deque<Layer>& layers, const LayerTextures& textures, Grouping& grouping, uint32_t* keys) {
+    for (size_t slot = 0; slot < layers.size(); ++slot) {
+        const Layer& layer = layers[slot];
+        grouping.startLayer(static_cast<uint32_t>(slot));
+        if (layer.faceCount == 0) continue;
+        const LayerTextures::Surface& surface = textures.of(static_cast<int>(slot));
+        uint32_t layerGroup = surface.textured ? grouping.forTexture(surface.texture) : 0;
+        for (int32_t i = 0; i < layer.faceCount; ++i) {
+            const FaceLook& look = lookOf(layer, i);
+            uint32_t group = surface.textured ? layerGroup : grouping.forColour(look.rgb);
+            *keys++ = keyOf(group, wireEdges(layer.facesBegin[i], look));
+        }
+    }
+}
+
+const void* at(uintptr_t base, size_t offset) { return reinterpret_cast<const void*>(base + offset); }
+
+// So that the next glGetError speaks of the next call alone; the flags set before are dropped.
+void clearErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+void useSurface(const FaceArrays::Group& group) {
+    if (group.textured) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, group.texture);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glColor3ubv(group.rgb);
+    }
+}
+
+}  // namespace
+
+bool FaceArrays::HostBlock::allocate(size_t size) {
+    release();
+    if (size == 0) return true;
+    data = std::malloc(size);
+    if (!data) return false;
+    bytes = size;
+    return true;
+}
+
+void FaceArrays::HostBlock::release() {
+    std::free(data);
+    data = nullptr;
+    bytes = 0;
+}
+
+FaceArrays::~FaceArrays() { releaseAll(); }
+
+bool FaceArrays::build(const std::deque<Layer>& layers, const LayerTextures& textures) {
+    releaseAll();
+    gl = findBufferProcedures();
+    toBuffers = gl.buffersAvailable();
+    if (buildArrays(layers, textures)) return true;
+    releaseAll();
+    if (!toBuffers) return false;
+    // The context could not take a buffer (or the host ran short while making it): try once more
+    // with the host copies as the arrays.
+    toBuffers = false;
+    if (buildArrays(layers, textures)) return true;
+    releaseAll();
+    return false;
+}
+
+bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures) {
+    for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
+    if (faceTotal == 0) return true;
+    if (faceTotal > MAX_FACES) return false;
+
+    // The groups and the sizes of the arrays.
+    std::vector<uint32_t> keys(faceTotal);
+    Grouping grouping(groups);
+    classify(layers, textures, grouping, keys.data());
+    for (uint32_t key : keys) {
+        ++groups[groupOf(key)].faceCount;
+        wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));
+    }
+    std::vector<uint32_t> nextFace(groups.size());  // where each group's next face goes
+    uint32_t first = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        groups[g].firstFace = first;
+        nextFace[g] = first;
+        first += groups[g].faceCount;
+    }
+
+    // Corners in group order; the wire-frame's edges between them, in table order.
+    void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
+    auto* edge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
+    if (!cornerData || (!edge && wireIndexCount != 0)) return false;
+    CornerRuns corner = runsOf(cornerData, 4 * faceTotal);
+    for (size_t c = 0; c < 4 * faceTotal; ++c) {
+        corner.texCoords[c].st[0] = CORNER_TEX_COORDS[c % 4][0];
+        corner.texCoords[c].st[1] = CORNER_TEX_COORDS[c % 4][1];
+    }
+    const uint32_t* key = keys.data();
+    uint32_t* const firstEdge = edge;
+    size_t tableFace = 0;
+    for (const Layer& layer : layers) {
+        LayerRange range = {static_cast<uint32_t>(layerRanges.size()), 0, 0, tableFace,
+                            static_cast<size_t>(layer.faceCount)};
+        range.firstWireIndex = static_cast<size_t>(edge - firstEdge);
+        tableFace += range.faceCount;
+        for (int32_t i = 0; i < layer.faceCount; ++i, ++key) {
+            const Face& face = layer.facesBegin[i];
+            uint32_t base = 4 * nextFace[groupOf(*key)]++;
+            for (int k = 0; k < 4; ++k) {
+                std::memcpy(corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
+                std::memcpy(corner.normals[base + k].xyz, face.normal, sizeof(Vector));
+            }
+            for (uint32_t k = 0; k < 4; ++k) {
+                if (!(edgesOf(*key) & (1u << k))) continue;
+                *edge++ = base + k;
+                *edge++ = base + (k + 1) % 4;
+            }
+        }
+        range.wireIndexCount = static_cast<size_t>(edge - firstEdge) - range.firstWireIndex;
+        layerRanges.push_back(range);
+    }
+    if (!endArray(corners) || !endArray(wireIndices)) return false;
+
+    // The solid's triangles: the same pattern for every face, as the groups lie one after another.
+    auto* index = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
+    if (!index) return false;
+    for (uint32_t face = 0; face < faceTotal; ++face)
+        for (uint32_t k : SOLID_CORNERS) *index++ = 4 * face + k;
+    if (!endArray(solidIndices)) return false;
+
+    // Each normal as a line from the middle of the diagonal 1-3.
+    auto* line = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
+    if (!line) return false;
+    for (const Layer& layer : layers) {
+        for (int32_t i = 0; i < layer.faceCount; ++i, line += 2)
+            normalLine(layer.facesBegin[i], line[0].xyz, line[1].xyz);
+    }
+    return endArray(normalLines);
+}
+
+// Where the array's bytes are to be written: its mapped buffer, else its host block. Null when
+// neither can be had, or for an empty array.
+void* FaceArrays::beginArray(Array& array, size_t bytes) {
+    arrayBytes += bytes;
+    if (bytes == 0) return nullptr;
+    if (toBuffers) {
+        clearErrors();
+        gl.genBuffers(1, &array.buffer);
+        gl.bindBuffer(array.target, array.buffer);
+        gl.bufferData(array.target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+        if (glGetError() != GL_NO_ERROR) return nullptr;
+        void* data = gl.mapBuffer ? gl.mapBuffer(array.target, GL_WRITE_ONLY) : nullptr;
+        array.mapped = data != nullptr;
+        if (array.mapped) return data;
+    }
+    return array.host.allocate(bytes) ? array.host.data : nullptr;
+}
+
+// The array written: unmapped, or uploaded from the host block, which is then freed. False when
+// the buffer lost or refused its contents.
+bool FaceArrays::endArray(Array& array) {
+    if (!toBuffers || array.buffer == 0) return true;
+    gl.bindBuffer(array.target, array.buffer);
+    bool kept = true;
+    if (array.mapped) {
+        // The contents can be lost while mapped (a mode switch, say); then they are not drawn.
+        kept = gl.unmapBuffer(array.target) == GL_TRUE;
+        array.mapped = false;
+    } else {
+        clearErrors();
+        gl.bufferData(array.target, static_cast<GLsizeiptr>(array.host.bytes), array.host.data, GL_STATIC_DRAW);
+        kept = glGetError() == GL_NO_ERROR;
+        array.host.release();
+    }
+    gl.bindBuffer(array.target, 0);
+    return kept;
+}
+
+void FaceArrays::release(Array& array) {
+    if (array.buffer != 0) {
+        if (array.mapped) {
+            gl.bindBuffer(array.target, array.buffer);
+            gl.unmapBuffer(array.target);
+            gl.bindBuffer(array.target, 0);
+        }
+        gl.deleteBuffers(1, &array.buffer);
+    }
+    array.buffer = 0;
+    array.mapped = false;
+    array.host.release();
+}
+
+void FaceArrays::releaseAll() {
+    for (Array* array : {&corners, &solidIndices, &wireIndices, &normalLines}) release(*array);
+    groups.clear();
+    layerRanges.clear();
+    faceTotal = 0;
+    wireIndexCount = 0;
+    arrayBytes = 0;
+}
+
+uintptr_t FaceArrays::use(const Array& array) const {
+    if (!toBuffers) return reinterpret_cast<uintptr_t>(array.host.data);
+    gl.bindBuffer(array.target, array.buffer);
+    return 0;
+}
+
+void FaceArrays::unbind() const {
+    if (!toBuffers) return;
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void FaceArrays::drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, uintptr_t indices,
+                           size_t firstIndex, size_t indexCount) const {
+    const void* first = at(indices, firstIndex * sizeof(uint32_t));
+    GLsizei count = static_cast<GLsizei>(indexCount);
+    if (gl.drawRangeElements) {
+        gl.drawRangeElements(mode, static_cast<GLuint>(firstVertex),
+                             static_cast<GLuint>(firstVertex + vertexCount - 1), count, GL_UNSIGNED_INT, first);
+    } else {
+        glDrawElements(mode, count, GL_UNSIGNED_INT, first);
+    }
+}
+
+bool FaceArrays::shows(const uint8_t* shown, size_t shownCount, uint32_t slot) {
+    return !shown || slot >= shownCount || shown[slot] != 0;
+}
+
+void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
+    if (faceTotal != 0) {
+        uintptr_t vertices = use(corners);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
+        glNormalPointer(GL_FLOAT, 0, at(vertices, normalsAt(4 * faceTotal)));
+        glTexCoordPointer(2, GL_SHORT, 0, at(vertices, texCoordsAt(4 * faceTotal)));
+        uintptr_t indices = use(solidIndices);
+        for (const Group& group : groups) {
+            if (!shows(shown, shownCount, group.slot)) continue;
+            useSurface(group);
+            drawRange(GL_TRIANGLES, 4 * size_t{group.firstFace}, 4 * size_t{group.faceCount}, indices,
+                      SOLID_INDICES_PER_FACE * group.firstFace, SOLID_INDICES_PER_FACE * group.faceCount);
+        }
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        unbind();
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+}
+
+// Unlike the scene's two loops a face, which outline the strip's two triangles, an opened
+// model's wire-frame shows the face as its file describes it: the four edges of the
+// quadrilateral, without the diagonal of its triangulation, less the edges the file marks
+// invisible (so that faces put together into a larger polygon show its outline alone).
+void FaceArrays::drawWire(const uint8_t* shown, size_t shownCount) const {
+    glDisable(GL_TEXTURE_2D);
+    if (wireIndexCount != 0) {
+        uintptr_t vertices = use(corners);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
+        const uintptr_t indices = use(wireIndices);
+        if (!shown) {
+            drawRange(GL_LINES, 0, 4 * faceTotal, indices, 0, wireIndexCount);
+        } else {
+            for (const LayerRange& range : layerRanges)
+                if (range.wireIndexCount != 0 && shows(shown, shownCount, range.slot))
+                    drawRange(GL_LINES, 0, 4 * faceTotal, indices, range.firstWireIndex, range.wireIndexCount);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        unbind();
+    }
+    glEnable(GL_TEXTURE_2D);
+}
+
+void FaceArrays::drawNormals(const uint8_t* shown, size_t shownCount) const {
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    if (faceTotal != 0) {
+        uintptr_t vertices = use(normalLines);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
+        for (const LayerRange& range : layerRanges)
+            if (range.faceCount != 0 && shows(shown, shownCount, range.slot))
+                glDrawArrays(GL_LINES, static_cast<GLint>(2 * range.firstFace),
+                             static_cast<GLsizei>(2 * range.faceCount));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        unbind();
+    }
+    glEnable(GL_TEXTURE_2D);
+}

@@ -1,0 +1,121 @@
+// An opened model's faces as vertex arrays, made once when the model is read and drawn with one
+// call per group of faces that look alike (one texture, or one colour): from vertex buffer
+// objects where the context has them, else from GL 1.1 client arrays.
+//
+// Cost per face: the solid's four corners, 28 bytes each (position, normal, texture coordinate as
+// two shorts; each attribute in a run of its own), 112 bytes, and its two triangles' six 4-byte
+// indices, 24 bytes; the wire-frame's edges, up to four pairs of indices, 32 bytes; the normal
+// line, two positions, 24 bytes. At most 192 bytes a face in all. With buffer objects the arrays are written straight into the mapped
+// buffers and the host holds no copy (where a buffer cannot be mapped, its host copy is freed as
+// soon as it is uploaded); with client arrays the host copy is what is drawn.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "render/buffer_objects.h"
+
+class Layer;
+class LayerTextures;
+
+class FaceArrays {
+public:
+    FaceArrays() = default;
+    ~FaceArrays();  // deletes the buffer objects: the context that built them must be current
+    FaceArrays(const FaceArrays&) = delete;
+    FaceArrays& operator=(const FaceArrays&) = delete;
+
+    // Turns the layers' faces into arrays, after the texture pass (textures decide the groups).
+    // Buffer objects need a current context that has them; otherwise the arrays stay on the host.
+    // False when memory runs out or there are more faces than one draw call takes (MAX_FACES):
+    // then nothing is kept and nothing is drawn.
+    bool build(const std::deque<Layer>& layers, const LayerTextures& textures);
+
+    // Each as the model drawing leaves GL: texturing on; the solid drawing white, the normals
+    // yellow; no array enabled and no buffer bound. Layers whose slot is 0 in shown are left
+    // out (slots past shownCount, or all with a null shown, are drawn).
+    void drawSolid(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
+    void drawWire(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
+    void drawNormals(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
+
+    bool inBufferObjects() const { return corners.buffer != 0; }
+    size_t groupCount() const { return groups.size(); }
+    size_t byteSize() const { return arrayBytes; }  // of all arrays, wherever they are held
+
+    // Corner indices of all faces must fit one 32-bit index and one draw call's count.
+    static constexpr size_t MAX_FACES = INT32_MAX / 8;
+
+    // Faces drawn together: a textured layer's under white, or untextured faces of one colour
+    // of one layer.
+    struct Group {
+        bool textured;
+        GLuint texture;
+        uint8_t rgb[3];
+        uint32_t firstFace;  // in the corner array, which holds the groups one after the other
+        uint32_t faceCount;
+        uint32_t slot;       // the layer's
+    };
+
+private:
+    // A host array; freed with its owner or once uploaded.
+    struct HostBlock {
+        void* data = nullptr;
+        size_t bytes = 0;
+        HostBlock() = default;
+        ~HostBlock() { release(); }
+        HostBlock(const HostBlock&) = delete;
+        HostBlock& operator=(const HostBlock&) = delete;
+        bool allocate(size_t size);
+        void release();
+    };
+
+    // One of the arrays: a buffer object, written where it is mapped (else uploaded from the host
+    // block), or the host block itself as a client array.
+    struct Array {
+        explicit Array(GLenum target) : target(target) {}
+        GLenum target;
+        GLuint buffer = 0;
+        HostBlock host;
+        bool mapped = false;  // being written straight into the buffer
+    };
+
+    bool buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures);
+    void* beginArray(Array& array, size_t bytes);
+    bool endArray(Array& array);
+    void release(Array& array);
+    void releaseAll();
+
+    // Binds the array's buffer, if any, and gives where the array starts for the gl*Pointer
+    // calls: an offset into the buffer, or the host copy's address.
+    uintptr_t use(const Array& array) const;
+    void unbind() const;
+    void drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, uintptr_t indices,
+                   size_t firstIndex, size_t indexCount) const;
+
+    static bool shows(const uint8_t* shown, size_t shownCount, uint32_t slot);
+
+    // A layer's part of the wire-frame's indices and of the normal lines, both in table order.
+    struct LayerRange {
+        uint32_t slot;
+        size_t firstWireIndex;
+        size_t wireIndexCount;
+        size_t firstFace;
+        size_t faceCount;
+    };
+
+    BufferProcedures gl;
+    bool toBuffers = false;
+    std::vector<Group> groups;
+    std::vector<LayerRange> layerRanges;
+    size_t faceTotal = 0;
+    size_t wireIndexCount = 0;
+    size_t arrayBytes = 0;
+    Array corners{GL_ARRAY_BUFFER};
+    Array solidIndices{GL_ELEMENT_ARRAY_BUFFER};
+    Array wireIndices{GL_ELEMENT_ARRAY_BUFFER};
+    Array normalLines{GL_ARRAY_BUFFER};
+};

@@ -1,0 +1,139 @@
+#include "render/line_arrays.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "model/dxf_model.h"
+
+namespace {
+
+// A run's key: its colour, and whether it holds dots.
+uint32_t keyOf(const Segment& s) {
+    const bool dot = std::memcmp(s.ends[0], s.ends[1], sizeof s.ends[0]) == 0;
+    return uint32_t(s.rgb[0]) | uint32_t(s.rgb[1]) << 8 | uint32_t(s.rgb[2]) << 16 | uint32_t(dot) << 24;
+}
+
+constexpr float DOT_SIZE = 3.0f;
+
+}  // namespace
+
+LineArrays::~LineArrays() { release(); }
+
+void LineArrays::release() {
+    if (buffer != 0 && gl.deleteBuffers) gl.deleteBuffers(1, &buffer);
+    buffer = 0;
+    std::free(host);
+    host = nullptr;
+    drawn.clear();
+    vertexTotal = 0;
+}
+
+bool LineArrays::build(const std::deque<Layer>& layers) {
+    release();
+    gl = findBufferProcedures();
+    size_t total = 0;
+    for (const Layer& layer : layers) total += layer.segments.size();
+    if (total == 0) return true;
+    if (total > MAX_SEGMENTS) return false;
+
+    // Runs by layer and colour, in the order of their keys so that a model always draws the same
+    // way; a file's segments mostly come in long stretches of one colour, so the last key is
+    // tried first.
+    std::unordered_map<uint64_t, size_t> runOfKey;
+    std::vector<uint64_t> keys;
+    uint64_t lastKey = UINT64_MAX;
+    size_t lastRun = 0;
+    std::vector<size_t> counts;
+    uint64_t slot = 0;
+    for (const Layer& layer : layers) {
+        for (const Segment& s : layer.segments) {
+            const uint64_t key = slot << 32 | keyOf(s);
+            if (key != lastKey) {
+                auto [found, added] = runOfKey.emplace(key, keys.size());
+                if (added) {
+                    keys.push_back(key);
+                    counts.push_back(0);
+                }
+                lastKey = key;
+                lastRun = found->second;
+            }
+            ++counts[lastRun];
+        }
+        ++slot;
+    }
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<size_t> next(keys.size());
+    size_t first = 0;
+    for (size_t i : order) {
+        const uint64_t key = keys[i];
+        drawn.push_back({static_cast<uint32_t>(key >> 32), {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16)},
+                         (key >> 24) & 1 ? GLenum(GL_POINTS) : GLenum(GL_LINES),
+                         static_cast<uint32_t>(2 * first), static_cast<uint32_t>(2 * counts[i])});
+        next[i] = first;
+        first += counts[i];
+    }
+
+    auto* vertices = static_cast<float*>(std::malloc(total * 6 * sizeof(float)));
+    if (!vertices) {
+        release();
+        return false;
+    }
+    lastKey = UINT64_MAX;
+    slot = 0;
+    for (const Layer& layer : layers) {
+        for (const Segment& s : layer.segments) {
+            const uint64_t key = slot << 32 | keyOf(s);
+            if (key != lastKey) {
+                lastKey = key;
+                lastRun = runOfKey.find(key)->second;
+            }
+            std::memcpy(vertices + 6 * next[lastRun]++, s.ends, sizeof s.ends);
+        }
+        ++slot;
+    }
+    vertexTotal = 2 * total;
+    const size_t bytes = total * 6 * sizeof(float);
+    if (gl.buffersAvailable()) {
+        gl.genBuffers(1, &buffer);
+        gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STATIC_DRAW);
+        const bool stored = glGetError() == GL_NO_ERROR;
+        gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+        if (stored) {
+            std::free(vertices);
+            return true;
+        }
+        // The context could not take it: the host copy is drawn instead.
+        gl.deleteBuffers(1, &buffer);
+        buffer = 0;
+    }
+    host = vertices;
+    return true;
+}
+
+void LineArrays::draw(const uint8_t* shown, size_t shownCount) const {
+    if (drawn.empty()) return;
+    const GLboolean lit = glIsEnabled(GL_LIGHTING), textured = glIsEnabled(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    if (buffer != 0) gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, buffer != 0 ? nullptr : host);
+    glPointSize(DOT_SIZE);
+    for (const Run& run : drawn) {
+        if (shown && run.slot < shownCount && shown[run.slot] == 0) continue;
+        glColor3ub(run.rgb[0], run.rgb[1], run.rgb[2]);
+        glDrawArrays(run.mode, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertexCount));
+    }
+    glPointSize(1.0f);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (buffer != 0) gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    if (lit) glEnable(GL_LIGHTING);
+    if (textured) glEnable(GL_TEXTURE_2D);
+}

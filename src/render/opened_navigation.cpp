@@ -1,0 +1,129 @@
+// An opened model's navigation: the keys that switch the camera's mode, let the pointer go,
+// show the standard views, frame the model and switch its up axis; the rays' view of the model.
+#include <GL/gl.h>
+
+#include <string>
+
+#include "camera/camera.h"
+#include "camera/model_units.h"
+#include "model/dxf_model.h"
+#include "render/viewer.h"
+#include "state/keys.h"
+
+namespace {
+
+constexpr float KEY_NOTE_SECONDS = 3.0f;
+
+// Takes an edge-triggered key: true once for each press.
+bool pressed(int key) {
+    if (!keys[key]) return false;
+    keys[key] = 0;
+    return true;
+}
+
+NavigationMode nextMode(NavigationMode mode) {
+    switch (mode) {
+    case NavigationMode::fly: return NavigationMode::orbit;
+    case NavigationMode::orbit: return NavigationMode::walk;
+    default: return NavigationMode::fly;
+    }
+}
+
+struct ViewKey {
+    int key;
+    StandardView view;
+};
+constexpr ViewKey VIEW_KEYS[] = {{KEY_T, StandardView::top}, {KEY_F, StandardView::front},
+                                 {KEY_G, StandardView::side}, {KEY_O, StandardView::isometric}};
+
+}  // namespace
+
+ModelFrame Viewer::modelFrame() const {
+    ModelFrame frame;
+    std::copy(origin, origin + 3, frame.origin);
+    frame.up = upAxis;
+    return frame;
+}
+
+NavigationScene Viewer::navigationScene() const {
+    NavigationScene scene;
+    scene.faces = &rayTree;
+    scene.frame = modelFrame();
+    scene.shown = model->layerShown.data();
+    scene.shownCount = model->layerShown.size();
+    scene.centre = {static_cast<float>(modelBox.centre[0]), static_cast<float>(modelBox.centre[1]),
+                    static_cast<float>(modelBox.centre[2])};
+    scene.diagonal = diagonalOf(modelBox);
+    scene.unitsPerMetre = metre;
+    scene.viewportWidth = viewportWidth;
+    scene.viewportHeight = viewportHeight;
+    return scene;
+}
+
+void Viewer::buildRayTree() {
+    rayTree.clear();
+    bool complete = true;
+    for (size_t slot = 0; slot < model->layers.size() && complete; ++slot) {
+        const Layer& layer = model->layers[slot];
+        for (int32_t i = 0; i < layer.faceCount && complete; ++i) {
+            float local[4][3];
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 3; ++k)
+                    local[c][k] = static_cast<float>(layer.facesBegin[i].vertices[c][k] - origin[k]);
+            complete = rayTree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
+        }
+    }
+    if (!complete || !rayTree.build()) {
+        rayTree.clear();
+        messages.show("Not enough memory to walk or pick in this model", 10.0f);
+    }
+}
+
+void Viewer::showView(StandardView view) {
+    // A view from outside is flown to, not walked.
+    if (navigator.mode == NavigationMode::walk) navigator.setMode(NavigationMode::fly, *camera, navigationScene());
+    const CameraPose pose = standardPose(modelBox, aspect(), view);
+    camera->position = pose.position;
+    camera->direction = pose.direction;
+    camera->up = pose.up;
+    camera->right = pose.right;
+    messages.show(std::string("View: ") + standardViewName(view), KEY_NOTE_SECONDS, "view");
+}
+
+void Viewer::frameWhole() {
+    const CameraPose pose = fittedPose(modelBox, aspect(), camera->direction, camera->up);
+    if (navigator.mode == NavigationMode::walk) navigator.setMode(NavigationMode::fly, *camera, navigationScene());
+    camera->position = pose.position;
+    camera->direction = pose.direction;
+    camera->up = pose.up;
+    camera->right = pose.right;
+    messages.show("View: the whole model", KEY_NOTE_SECONDS, "view");
+}
+
+void Viewer::switchUpAxis() {
+    upAxis = upAxis == UpAxis::z ? UpAxis::y : UpAxis::z;
+    frameModel();
+    navigator.setMode(navigator.mode, *camera, navigationScene());
+    messages.show(upAxis == UpAxis::z ? "Up axis: Z" : "Up axis: Y (a model from a Y-up program)",
+                  KEY_NOTE_SECONDS, "view");
+}
+
+void Viewer::navigate(int notches) {
+    takeLayerPanelKeys();
+    if (pressed(KEY_M)) {
+        navigator.setMode(nextMode(navigator.mode), *camera, navigationScene());
+        messages.show(std::string("Mode: ") + navigationModeName(navigator.mode), KEY_NOTE_SECONDS, "mode");
+    }
+    if (pressed(VK_SPACE)) {
+        navigator.togglePointer();
+        messages.show(navigator.pointerLetGo ? "Pointer let go (Space takes it back)" : "Pointer taken back",
+                      KEY_NOTE_SECONDS, "pointer");
+    }
+    if (pressed(KEY_Y)) switchUpAxis();
+    for (const ViewKey& view : VIEW_KEYS)
+        if (pressed(view.key)) showView(view.view);
+    if (pressed(KEY_Z)) frameWhole();
+    // The wheel zooms in orbit mode and sets the flying speed otherwise; walking keeps its pace.
+    if (notches != 0 && navigator.mode == NavigationMode::fly) changeSpeed(notches);
+    navigator.control(*camera, fps, navigationScene(), navigator.mode == NavigationMode::orbit ? notches : 0);
+}
