@@ -36,9 +36,10 @@ bool sameSegments(const std::vector<Segment>& a, const std::vector<Segment>& b) 
 bool sameLayer(const Layer& a, const Layer& b) {
     return a.fullName == b.fullName && std::strcmp(a.name, b.name) == 0 && a.faceCount == b.faceCount &&
            a.hasTableColour == b.hasTableColour && std::memcmp(a.tableColour, b.tableColour, 3) == 0 &&
-           std::memcmp(a.facesBegin, b.facesBegin, static_cast<size_t>(a.faceCount) * sizeof(Face)) == 0 &&
+           (a.faceCount == 0 ||
+            std::memcmp(a.facesBegin, b.facesBegin, static_cast<size_t>(a.faceCount) * sizeof(Face)) == 0) &&
            a.looks.size() == b.looks.size() &&
-           std::memcmp(a.looks.data(), b.looks.data(), a.looks.size() * sizeof(FaceLook)) == 0 &&
+           (a.looks.empty() || std::memcmp(a.looks.data(), b.looks.data(), a.looks.size() * sizeof(FaceLook)) == 0) &&
            sameSegments(a.segments, b.segments);
 }
 
