@@ -6,6 +6,7 @@
 // cleared and finished (glFinish) at 800 x 600. Only measures and prints.
 //
 //   DISPLAY=:N build/bench/bench_lines [segments, default 1000000] [runs, default 5]
+//                                      [reading threads, default 0: as the viewer reads]
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -87,6 +88,7 @@ double frameSeconds(const std::function<void()>& draw, int frames) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
+    const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
     const std::string path = (std::filesystem::temp_directory_path() / "plexara-bench-lines.dxf").string();
     if (count < 1 || !writeLines(path, count)) {
         std::fprintf(stderr, "bench_lines: cannot write %s\n", path.c_str());
@@ -97,8 +99,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_lines: no GL context: %s\n", context.error());
         return 1;
     }
-    std::printf("renderer: %s; %d LINE entities, %.1f MB\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                count, std::filesystem::file_size(path) / 1e6);
+    std::printf("renderer: %s; %d LINE entities, %.1f MB; reading threads: %d (0: as the viewer reads)\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), count, std::filesystem::file_size(path) / 1e6,
+                threads);
 
     std::vector<double> loads, arrays, wcs;
     std::unique_ptr<DxfModel> model;
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
         OpenRequest request;
         request.path = path;
         request.withTexturePass = false;  // the arrays are timed apart
+        request.threads = threads;
         auto start = Clock::now();
         model = std::make_unique<DxfModel>(request);
         loads.push_back(seconds(start));

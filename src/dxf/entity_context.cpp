@@ -4,6 +4,21 @@
 
 namespace {
 
+// Handles are hexadecimal numbers of up to 16 digits; anything else is no handle.
+bool parseHandle(std::string_view text, uint64_t& handle) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty() || text.size() > 16) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<uint64_t>(digit);
+    }
+    handle = value;
+    return true;
+}
+
 // A file may name any number of entity types; past a few dozen they are counted together, so
 // that the report and its notes stay short.
 constexpr size_t SKIPPED_KINDS = 64;
@@ -44,6 +59,9 @@ EntityContext::EntityContext(GroupReader& groups, DxfModel& model)
 
 Entity& EntityContext::startEntity() {
     entity.layerGiven = false;
+    entity.hasHandle = false;
+    entity.handle = 0;
+    entity.record = NO_RECORD;
     entity.colour = EntityColour();
     entity.trueColour = false;
     entity.paperSpace = space == Space::paper;
@@ -67,6 +85,7 @@ void EntityContext::takeCommonGroup(Entity& e) {
     case 67:
         if (space != Space::block) e.paperSpace = space == Space::paper || groups.integer() == 1;
         break;
+    case 5: e.hasHandle = parseHandle(groups.value(), e.handle); break;
     default: break;
     }
 }
@@ -112,6 +131,13 @@ Block& EntityContext::currentBlock() {
 }
 
 void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
+    // One record for all of the entity's faces, made with the first (kept where the entity is
+    // the one being read, as it always is).
+    uint32_t record = e.record;
+    if (record == NO_RECORD) {
+        record = store.newRecord(current ? current->type : "", e.handle, e.hasHandle);
+        if (&e == &entity) entity.record = record;
+    }
     if (space == Space::block) {
         Block& target = currentBlock();
         BlockFace kept;
@@ -122,15 +148,15 @@ void EntityContext::emit(const Entity& e, const EntityColour& colour, const Mesh
         kept.colour = colour;
         kept.hiddenEdges = face.hiddenEdges;
         kept.source = source;
+        kept.record = record;
         target.faces.push_back(kept);
         return;
     }
     uint32_t layer = store.lastLayerId(e.layerName());
     Face stored;
-    for (int k = 0; k < 4; ++k)
-        for (int axis = 0; axis < 3; ++axis) stored.vertices[k][axis] = static_cast<float>(face.corners[k][axis]);
+    for (int k = 0; k < 4; ++k) store.place(face.corners[k], stored.vertices[k]);
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
-    store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false);
+    store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false, record);
 }
 
 void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, const double a[3], const double b[3],
@@ -151,8 +177,7 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
     uint32_t layer = store.lastLayerId(e.layerName());
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
     Segment stored;
-    for (int k = 0; k < 2; ++k)
-        for (int axis = 0; axis < 3; ++axis) stored.ends[k][axis] = static_cast<float>(ends[k][axis]);
+    for (int k = 0; k < 2; ++k) store.place(ends[k], stored.ends[k]);
     std::memcpy(stored.rgb, rgb.value, sizeof stored.rgb);
     store.addSegment(store.slotOf(layer), stored, source, false);
 }
@@ -177,6 +202,8 @@ void EntityContext::emitText(const Entity& e, const EntityColour& colour, Placed
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {
     insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;
+    insert.handle = e.handle;
+    insert.hasHandle = e.hasHandle;
     if (space == Space::block)
         currentBlock().inserts.push_back(std::move(insert));
     else

@@ -28,6 +28,9 @@
 struct Entity {
     std::string layer;        // when given (group 8); "0" otherwise
     bool layerGiven = false;
+    uint64_t handle = 0;      // group 5, when given as a hexadecimal number
+    bool hasHandle = false;
+    uint32_t record = NO_RECORD;  // made with the entity's first face
     EntityColour colour;
     bool trueColour = false;  // group 420 given: it outranks group 62
     bool paperSpace = false;

@@ -151,6 +151,7 @@ bool EntityReader::readSection() {
     }
     if (groups.valueIs("TABLES") || groups.valueIs("BLOCKS") || groups.valueIs("ENTITIES")) ++sectionsRead;
     if (groups.valueIs("TABLES")) return readEntries(Section::tables);
+    if (groups.valueIs("HEADER")) return readHeader();
     if (groups.valueIs("BLOCKS")) {
         context.space = EntityContext::Space::block;
         bool more = readEntries(Section::blocks);
@@ -164,11 +165,13 @@ bool EntityReader::readSection() {
 }
 
 // The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
-// curves are cut; an empty drawing's (min above max) or one out of range counts as none.
+// curves are cut; an empty drawing's (min above max) or one out of range counts as none. Its
+// unit ($INSUNITS) gives walking its metre.
 bool EntityReader::readHeader() {
     double extent[2][3] = {};
     bool given[2] = {false, false};
     int which = -1;
+    bool units = false;
     while (groups.next()) {
         const int code = groups.code();
         if (code == 0) {
@@ -180,6 +183,10 @@ bool EntityReader::readHeader() {
         }
         if (code == 9) {
             which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
+            units = groups.valueIs("$INSUNITS");
+        } else if (units && code == 70) {
+            model.report.insUnits = groups.integer();
+            units = false;
         } else if (which >= 0 && (code == 10 || code == 20 || code == 30)) {
             extent[which][code / 10 - 1] = groups.real();
             given[which] = true;
@@ -243,9 +250,13 @@ bool EntityReader::readEntry(Section section) {
     return context.toNextEntity();
 }
 
-// By its kind's row: read, or counted by type and passed over.
+// By its kind's row: read, or counted by type and passed over. Files hold long runs of one kind,
+// so the last row is tried before the table (the look-up was a twentieth of reading a face).
 bool EntityReader::readEntity() {
-    context.current = findEntityKind(entityType);
+    if (!context.current || entityType != currentType) {
+        context.current = findEntityKind(entityType);
+        currentType = context.current ? context.current->type : "";
+    }
     if (context.current && context.current->read) return context.current->read(context);
     context.countSkipped(entityType, Loss::kind);
     return context.toNextEntity();
@@ -344,9 +355,9 @@ bool EntityReader::readTail(const EntityReader& head, bool& whole) {
     return groups.error().empty() && !context.failed() && sectionsRead == 0;
 }
 
-void EntityReader::absorb(EntityReader& part, int64_t linesBefore, std::vector<int>& slots) {
+void EntityReader::absorb(EntityReader& part, int64_t linesBefore, FaceStore::TakenOver& taken) {
     FaceStore& store = context.store;
-    store.takeOver(part.context.store, slots);
+    store.takeOver(part.context.store, taken);
     std::vector<std::pair<const std::string*, const EntityContext::Skipped*>> skipped;
     for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
     std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });

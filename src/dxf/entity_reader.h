@@ -10,6 +10,9 @@
 // section first).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "dxf/entity_context.h"
 #include "dxf/group_reader.h"
 #include "model/dxf_model.h"
@@ -43,10 +46,11 @@ public:
     void expectFaces(int64_t faces) { context.store.expectFaces(faces); }
     // Then the stretches in file order: what each read taken over as if read here, its not-numbers'
     // lines counted from `linesBefore` (the lines of the file before the stretch; only looked at
-    // when the stretch has any), the slots its layers' faces go to in `slots` (FaceStore::takeOver;
-    // the caller moves the faces).
-    void absorb(EntityReader& part, int64_t linesBefore, std::vector<int>& slots);
+    // when the stretch has any), where its layers' faces go in `taken` (FaceStore::takeOver; the
+    // caller moves the faces).
+    void absorb(EntityReader& part, int64_t linesBefore, FaceStore::TakenOver& taken);
     bool hasNotNumbers() const { return groups.notNumbers() > 0; }
+    const FaceStore& store() const { return context.store; }
     // And last, the inserts placed and the report made, as read() ends.
     bool finishStretches(bool whole) { return finish(whole); }
 
@@ -73,6 +77,7 @@ private:
     DxfModel& model;
     EntityContext context;
     std::string entityType;  // the type of the entity being read
+    std::string_view currentType;  // the type of context.current's row
     bool held = false;       // groups holds a pair not yet acted on
     bool stopAtEntities = false;
     bool atEntities = false;   // stopped right after the ENTITIES section's header

@@ -71,7 +71,7 @@ struct Stretch {
     pthread_t thread = {};
     bool threaded = false;
     // Where its layers' faces go: the model's slots, the faces before them there, and the place.
-    std::vector<int> slots;
+    FaceStore::TakenOver taken;
     std::vector<int64_t> destinations;
     // For each layer: copied to `to`, or (null) shifted by `phase` for its pages to be joined.
     struct Move {
@@ -144,11 +144,32 @@ uint64_t lineFeeds(int fd, uint64_t from, uint64_t to) {
 
 // Back to where the caller found the model and the file.
 void startOver(DxfModel& model, FILE* source) {
+    // All the head read goes (model-space blocks give faces, texts and records), so that the
+    // reading on one thread starts from the model as the constructor began it.
     model.layers.clear();
     std::string fileName = std::move(model.report.fileName);
     model.report = ModelReport();
     model.report.fileName = std::move(fileName);
+    model.layerShown.clear();
+    model.entities.clear();
+    model.entityTypes.clear();
+    model.insertSteps = {InsertStep{0, 0, false, std::string()}};
+    model.texts = ModelTexts();
     std::rewind(source);
+}
+
+// Every stretch kept its corners from the origin one reading takes (that of the first corner in
+// the file): else the corners, moved to it afterwards, would round otherwise than one reading
+// rounds them (a model that straddles a multiple of the origins' step).
+bool sameOrigins(const EntityReader& head, const std::vector<std::unique_ptr<Stretch>>& stretches) {
+    const FaceStore* first = head.store().hasOrigin() ? &head.store() : nullptr;
+    for (const auto& stretch : stretches) {
+        const FaceStore& store = stretch->reader->store();
+        if (!store.hasOrigin()) continue;
+        if (!first) first = &store;
+        if (!std::equal(store.origin(), store.origin() + 3, first->origin())) return false;
+    }
+    return true;
 }
 
 // The job for each stretch, each on a thread of its own (the first on this one), all joined.
@@ -164,10 +185,18 @@ void runOnThreads(std::vector<std::unique_ptr<Stretch>>& stretches, void* (*job)
     }
 }
 
+// A stretch read with another origin than the model's: its corners moved to the model's.
+void shiftCorners(Layer& layer, const double (&shift)[3]) {
+    for (int32_t i = 0; i < layer.faceCount; ++i)
+        for (auto& corner : layer.facesBegin[i].vertices)
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+}
+
 void* moveStretchFaces(void* argument) {
     auto& stretch = *static_cast<Stretch*>(argument);
     for (size_t i = 0; i < stretch.moves.size(); ++i) {
         Layer& layer = stretch.model.layers[i];
+        if (stretch.taken.shifted) shiftCorners(layer, stretch.taken.shift);
         const Stretch::Move& move = stretch.moves[i];
         if (move.to)
             layer.moveFacesTo(move.to);
@@ -187,9 +216,9 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
     std::vector<size_t> bytes(slots, 0);
     for (size_t slot = 0; slot < slots; ++slot) counts[slot] = model.layers[slot].faceCount;
     for (auto& stretch : stretches) {
-        for (size_t i = 0; i < stretch->slots.size(); ++i) {
+        for (size_t i = 0; i < stretch->taken.slots.size(); ++i) {
             const Layer& layer = stretch->model.layers[i];
-            auto slot = static_cast<size_t>(stretch->slots[i]);
+            auto slot = static_cast<size_t>(stretch->taken.slots[i]);
             stretch->destinations.push_back(counts[slot]);
             counts[slot] += layer.faceCount;
             bytes[slot] += static_cast<size_t>(layer.faceCount) * sizeof(Face);
@@ -201,17 +230,26 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
         joined[slot] = layer.capacity() == 0 && bytes[slot] >= JOINED_BYTES;
         if (!joined[slot] && !layer.reserveFaces(counts[slot])) return false;
         layer.looks.reserve(static_cast<size_t>(counts[slot]));
+        layer.records.reserve(static_cast<size_t>(counts[slot]));
     }
     std::vector<std::vector<Layer*>> parts(slots);
     for (auto& stretch : stretches) {
-        for (size_t i = 0; i < stretch->slots.size(); ++i) {
+        for (size_t i = 0; i < stretch->taken.slots.size(); ++i) {
             Layer& from = stretch->model.layers[i];
-            auto slot = static_cast<size_t>(stretch->slots[i]);
+            auto slot = static_cast<size_t>(stretch->taken.slots[i]);
             Layer& into = model.layers[slot];
             into.looks.insert(into.looks.end(), from.looks.begin(), from.looks.end());
             std::vector<FaceLook>().swap(from.looks);
+            const FaceStore::TakenOver& taken = stretch->taken;
+            for (uint32_t record : from.records)
+                into.records.push_back(record == NO_RECORD ? NO_RECORD : record + taken.recordShift);
+            std::vector<uint32_t>().swap(from.records);
+            size_t firstSegment = into.segments.size();
             into.segments.insert(into.segments.end(), from.segments.begin(), from.segments.end());
             std::vector<Segment>().swap(from.segments);
+            for (size_t k = firstSegment; k < into.segments.size() && taken.shifted; ++k)
+                for (auto& end : into.segments[k].ends)
+                    for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + taken.shift[axis]);
             if (joined[slot]) {
                 parts[slot].push_back(&from);
                 stretch->moves.push_back({nullptr, static_cast<size_t>(stretch->destinations[i]) * sizeof(Face) % 4096});
@@ -304,7 +342,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         stretches.back()->head = &head;
     }
     runOnThreads(stretches, readStretch);
-    bool ok = keepSection(stretches, fd, size, head);
+    bool ok = keepSection(stretches, fd, size, head) && sameOrigins(head, stretches);
     if (!ok) {
         stretches.clear();
         startOver(model, source);
@@ -319,7 +357,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             linesBefore += static_cast<int64_t>(lineFeeds(fd, countedTo, stretch->begin));
             countedTo = stretch->begin;
         }
-        head.absorb(*stretch->reader, linesBefore, stretch->slots);
+        head.absorb(*stretch->reader, linesBefore, stretch->taken);
     }
     bool stored = moveFaces(model, stretches);
     readWell = stored && head.finishStretches(whole);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,6 +108,7 @@ bool Layer::reserveFaces(int64_t count) {
     capacityEnd = facesBegin + count;
     touchedEnd = capacityEnd;
     looks.reserve(static_cast<size_t>(count));
+    records.reserve(static_cast<size_t>(count));
     return true;
 }
 
@@ -182,10 +184,12 @@ bool Layer::joinShifted(const std::vector<Layer*>& parts) {
     return true;
 }
 
-bool Layer::addFace(const Face& face, const FaceLook& look) {
+bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {
     looks.push_back(look);
+    records.push_back(record);
     if (addFace(face)) return true;
     looks.pop_back();
+    records.pop_back();
     return false;
 }
 
@@ -261,6 +265,27 @@ int DxfModel::unnamedLayer() const {
     for (int i = 0; i < slotCount(); ++i)
         if (!layers[i].named) return i;
     return NO_LAYER;
+}
+
+std::string DxfModel::insertPathText(uint32_t step) const {
+    constexpr size_t ENDS = 3;  // steps kept at each end of a longer chain
+    std::vector<uint32_t> chain;  // innermost first
+    for (uint32_t at = step; at != 0 && at < insertSteps.size() && chain.size() < insertSteps.size();
+         at = insertSteps[at].outer)
+        chain.push_back(at);
+    std::string text;
+    for (size_t i = chain.size(); i-- > 0;) {
+        const size_t fromOutside = chain.size() - 1 - i;
+        if (chain.size() > 2 * ENDS && fromOutside >= ENDS && i >= ENDS) {
+            if (fromOutside == ENDS) text += "... > ";
+            continue;
+        }
+        const InsertStep& s = insertSteps[chain[i]];
+        char handle[24] = "";
+        if (s.hasHandle) std::snprintf(handle, sizeof handle, " %llX", static_cast<unsigned long long>(s.handle));
+        text += std::string("INSERT") + handle + " of \"" + s.block + "\"" + (i ? " > " : "");
+    }
+    return text;
 }
 
 void DxfModel::showLayersAsFiled() {

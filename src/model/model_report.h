@@ -11,7 +11,13 @@ struct ModelReport {
     std::string error;     // not empty: the file could not be read ("Cannot open house.dxf: ...")
     long faces = 0;
     long segments = 0;
-    // Extent of every face's corners and segment's ends, model coordinates; empty while neither
+    int insUnits = -1;  // the header's $INSUNITS (4 millimetres, 6 metres, ...); -1 when not given
+    // The point an opened model's faces and segments are kept relative to, in the file's
+    // coordinates: near the model, so that single precision keeps every corner's digits to a
+    // tenth of a millimetre however far out a survey grid puts it. Zero on an axis the model
+    // lies near.
+    double origin[3] = {0, 0, 0};
+    // Extent of every face's corners and segment's ends, relative to origin; empty while neither
     // was read.
     bool hasBounds = false;
     float boundsMin[3] = {0, 0, 0};

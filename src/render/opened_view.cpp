@@ -48,6 +48,7 @@ void Viewer::startOpenedModel() {
     speedSteps = 0;
     frameModel();
     buildRayTree();
+    creases.clear();
     navigator.setMode(navigator.mode, *camera, navigationScene());
     lighting = true;
     lightModel();
@@ -68,27 +69,31 @@ void Viewer::frameModel() {
     // The model is drawn moved so that its centre lies at the world's origin: the camera's
     // single-precision position then moves in fine steps however far out the drawing lies
     // (survey coordinates run to millions). Z up, world (x, y, z) is the model's (x, -z, y).
-    origin[0] = modelBox.centre[0];
-    origin[1] = upAxis == UpAxis::z ? -modelBox.centre[2] : modelBox.centre[1];
-    origin[2] = upAxis == UpAxis::z ? modelBox.centre[1] : modelBox.centre[2];
+    // The faces are kept relative to the report's origin, so the two are added in double.
+    origin[0] = report.origin[0] + modelBox.centre[0];
+    origin[1] = report.origin[1] + (upAxis == UpAxis::z ? -modelBox.centre[2] : modelBox.centre[1]);
+    origin[2] = report.origin[2] + (upAxis == UpAxis::z ? modelBox.centre[1] : modelBox.centre[2]);
     for (double& c : modelBox.centre) c = 0;
     camera->home = framedPose(modelBox, aspect());
     camera->reset();
     camera->speed = wheelSpeed(modelBox, speedSteps);
-    metre = unitsPerMetre(INSUNITS_UNKNOWN, diagonalOf(modelBox));
+    metre = unitsPerMetre(report.insUnits, diagonalOf(modelBox));
     framed = true;
 }
 
 void Viewer::remeasureModel() {
     const ModelReport& report = model->report;
     modelBox = viewBoxOf(report.hasBounds, report.boundsMin, report.boundsMax, upAxis);
-    double originInWorld[3] = {origin[0], origin[2], -origin[1]};
-    if (upAxis == UpAxis::y) std::copy(origin, origin + 3, originInWorld);
+    double shift[3];
+    storedOrigin(shift);
+    double originInWorld[3] = {shift[0], shift[2], -shift[1]};
+    if (upAxis == UpAxis::y) std::copy(shift, shift + 3, originInWorld);
     for (int k = 0; k < 3; ++k) modelBox.centre[k] -= originInWorld[k];
     camera->home = framedPose(modelBox, aspect());
     camera->speed = wheelSpeed(modelBox, speedSteps);
-    metre = unitsPerMetre(INSUNITS_UNKNOWN, diagonalOf(modelBox));
+    metre = unitsPerMetre(report.insUnits, diagonalOf(modelBox));
     buildRayTree();
+    creases.clear();
 }
 
 // A size change frames the model for the new shape; a camera the user moved stays where it is.

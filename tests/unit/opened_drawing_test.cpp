@@ -269,3 +269,27 @@ TEST(OpenedDrawing, CurvesAreCutFinerInASmallDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenedDrawing, LinesOfBlocksNoInsertPlacesAreSaid) {
+    const std::string line = entity("LINE", point(10, 0, 0, 0) + point(11, 1, 0, 0));
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* note;
+    } cases[] = {
+        {"lines alone", line + line, "2 lines in blocks that no model-space insert places are not shown (\"B\")"},
+        {"faces and lines", line + face({0, 0, 0, 1, 0, 0, 1, 1, 0}),
+         "1 faces and 1 lines in blocks that no model-space insert places are not shown (\"B\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened opened = open(file(section("BLOCKS", block("B", {0, 0, 0}, c.content)) + section("ENTITIES", "")));
+        EXPECT_EQ(opened.report().segments, 0);
+        EXPECT_TRUE(opened.hasNote(c.note));
+        EXPECT_GT(opened.skipped("lines in blocks no insert places"), 0);
+    }
+}
+
+}  // namespace

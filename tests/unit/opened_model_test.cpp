@@ -138,6 +138,80 @@ TEST(OpenedLayers, OffAndFrozenLayersStartHidden) {
     EXPECT_EQ(colourOf(*opened.layer("OffTrue"), 0), Colour({0, 255, 0})) << "off keeps its colour";
 }
 
+// ---- What each face came from, and where ------------------------------------------------------
+
+// Each face keeps an index into one table of entity records: the entity's type and handle and
+// the inserts that placed it; the faces of one entity share a record.
+TEST(OpenedRecords, FacesKnowTheirEntityHandleAndInserts) {
+    const std::string blocks = block("Leg", {0, 0, 0}, face(TRIANGLE, {{5, "1F"}, {8, "wood"}})) +
+                               block("Chair", {0, 0, 0}, insert("Leg", {{5, "2A"}}) + insert("Leg", {{5, "2B"}}));
+    const std::string mesh = text({{0, "POLYLINE"}, {5, "C0"}, {8, "mesh"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"}}) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 0, 0, 0)) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 1, 0, 0)) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 1, 1, 0)) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 0, 1, 0)) +
+                             text({{0, "VERTEX"}, {70, "128"}, {71, "1"}, {72, "2"}, {73, "3"}}) +
+                             text({{0, "VERTEX"}, {70, "128"}, {71, "1"}, {72, "3"}, {73, "4"}}) + text({{0, "SEQEND"}});
+    Opened opened = open(file(section("BLOCKS", blocks) +
+                              section("ENTITIES", face(TRIANGLE, {{5, "a1"}, {8, "plain"}}) +
+                                                      face(TRIANGLE, {{5, "not hex"}, {8, "plain"}}) + mesh +
+                                                      insert("Chair", {{5, "30"}}))));
+    const DxfModel& model = *opened.model;
+    auto recordOf = [&](const char* layer, int face) -> const EntityRecord& {
+        const Layer* found = opened.layer(layer);
+        EXPECT_NE(found, nullptr) << layer;
+        return model.entities.at(found->records.at(static_cast<size_t>(face)));
+    };
+    struct Case {
+        const char* layer;
+        int face;
+        const char* type;
+        bool hasHandle;
+        uint64_t handle;
+        const char* path;
+    } cases[] = {
+        {"plain", 0, "3DFACE", true, 0xA1, ""},
+        {"plain", 1, "3DFACE", false, 0, ""},  // a handle that is no hexadecimal number
+        {"mesh", 0, "POLYLINE", true, 0xC0, ""},
+        {"mesh", 1, "POLYLINE", true, 0xC0, ""},
+        {"wood", 0, "3DFACE", true, 0x1F, "INSERT 30 of \"Chair\" > INSERT 2A of \"Leg\""},
+        {"wood", 1, "3DFACE", true, 0x1F, "INSERT 30 of \"Chair\" > INSERT 2B of \"Leg\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.face));
+        const EntityRecord& record = recordOf(c.layer, c.face);
+        EXPECT_EQ(model.entityTypes.at(record.type), c.type);
+        EXPECT_EQ(record.hasHandle, c.hasHandle);
+        if (c.hasHandle) {
+            EXPECT_EQ(record.handle, c.handle);
+        }
+        EXPECT_EQ(model.insertPathText(record.insertPath), c.path);
+    }
+    EXPECT_EQ(opened.layer("mesh")->records[0], opened.layer("mesh")->records[1]) << "one record for the mesh";
+    EXPECT_EQ(model.entities.size(), 6u) << "a face, a face, the mesh, the leg's face and its two placements";
+}
+
+// Corners are kept relative to an origin near the model, so a survey grid keeps the file's
+// digits: a 0.2 m square at 5,600,000 stays 0.2 m wide, to a tenth of a millimetre.
+TEST(OpenedRecords, SurveyCoordinatesKeepTheirMillimetres) {
+    const double x = 5600000.0, y = 1200000.0, z = 312.5;
+    Opened opened = open(entities(face({x, y, z, x + 0.2, y, z, x + 0.2, y + 0.2, z, x, y + 0.2, z}) +
+                                  face({x + 0.001, y, z, x + 0.002, y, z, x + 0.002, y + 0.001, z})));
+    const ModelReport& report = opened.report();
+    // Whole multiples of 1024 near the model, so that a reading on several threads agrees.
+    EXPECT_EQ(report.origin[0], 5468 * 1024.0);
+    EXPECT_EQ(report.origin[1], 1171 * 1024.0);
+    EXPECT_EQ(report.origin[2], 0) << "an axis near zero keeps no origin";
+    const Face& square = opened.model->layers[0].facesBegin[0];
+    const Face& speck = opened.model->layers[0].facesBegin[1];
+    constexpr double TENTH_MM = 1e-4;
+    EXPECT_NEAR(report.origin[0] + square.vertices[1][0], x + 0.2, TENTH_MM);
+    EXPECT_NEAR(report.origin[1] + square.vertices[2][1], y + 0.2, TENTH_MM);
+    EXPECT_NEAR(report.origin[0] + speck.vertices[0][0], x + 0.001, TENTH_MM) << "a millimetre";
+    EXPECT_NEAR(report.origin[2] + square.vertices[0][2], z, 1e-5);
+    EXPECT_NEAR(report.boundsMax[0] - report.boundsMin[0], 0.2, TENTH_MM);
+}
+
 // ---- 3DFACE -----------------------------------------------------------------------------------
 
 TEST(OpenedFaces, InvisibleEdgeFlags) {
@@ -495,7 +569,7 @@ TEST(OpenedInserts, NestingToAnyDepth) {
     }
     Opened opened = open(file(section("BLOCKS", blocks) + section("ENTITIES", insert("B0"))));
     ASSERT_EQ(opened.report().faces, 1);
-    EXPECT_EQ(opened.model->layers[0].facesBegin[0].vertices[0][0], DEPTH - 1.0f);
+    EXPECT_EQ(opened.report().origin[0] + opened.model->layers[0].facesBegin[0].vertices[0][0], DEPTH - 1.0);
 }
 
 TEST(OpenedInserts, PlacementsBeyondTheLimitAreRefusedBeforeAnyWork) {

@@ -39,6 +39,7 @@ std::string digest(const DxfModel& model) {
     std::ostringstream out;
     const ModelReport& r = model.report;
     out << "error: " << r.error << "\nfaces: " << r.faces << "\nbounds: " << r.hasBounds;
+    out << "\norigin: " << r.origin[0] << ' ' << r.origin[1] << ' ' << r.origin[2];
     for (int axis = 0; axis < 3; ++axis) out << ' ' << r.boundsMin[axis] << ' ' << r.boundsMax[axis];
     for (const auto& [source, count] : r.facesBySource) out << "\nsource " << source << ": " << count;
     out << "\nsegments: " << r.segments;
@@ -54,7 +55,13 @@ std::string digest(const DxfModel& model) {
             << int(layer.tableColour[2]) << ", faces " << std::hex
             << fnv(layer.facesBegin, static_cast<size_t>(layer.faceCount) * sizeof(Face)) << ", looks "
             << fnv(layer.looks.data(), layer.looks.size() * sizeof(FaceLook)) << ", segments "
-            << segmentsDigest(layer.segments) << std::dec;
+            << segmentsDigest(layer.segments) << std::dec << ", records";
+        // What picking would say of each face.
+        for (uint32_t record : layer.records) {
+            const EntityRecord& entity = model.entities.at(record);
+            out << ' ' << model.entityTypes.at(entity.type) << '/' << std::hex << entity.handle << std::dec << '/'
+                << model.insertPathText(entity.insertPath);
+        }
     }
     return out.str();
 }
@@ -90,6 +97,12 @@ void expectSameForEveryCount(const std::string& path) {
     for (int threads : threadCounts()) EXPECT_EQ(readWith(path, threads), one) << threads << " threads";
 }
 
+std::string hexOf(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    return text;
+}
+
 // A stretch of model space that uses every kind the reader knows, its layers first met at
 // different places (so that slots are made as the stretches meet them), and what is left out.
 std::string mixedEntities(int count) {
@@ -100,7 +113,7 @@ std::string mixedEntities(int count) {
         switch (i % 11) {
         case 0:
         case 1:
-        case 2: out += face({x, y, 0, x + 1, y, 0, x + 1, y + 1, 1, x, y + 1, 1}, {{8, layer}, {62, std::to_string(i % 250 + 1)}}); break;
+        case 2: out += face({x, y, 0, x + 1, y, 0, x + 1, y + 1, 1, x, y + 1, 1}, {{5, hexOf(i)}, {8, layer}, {62, std::to_string(i % 250 + 1)}}); break;
         case 3: out += face({x, y, 0, x + 1, y, 0, x, y + 1, 0}, {{8, layer}, {70, std::to_string(i % 16)}}); break;
         case 4: out += face({x, y, 0, x + 1, y, 0, x, y + 1, 0}, {{8, layer}, {67, "1"}}); break;
         case 5:
@@ -172,10 +185,17 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         const char* name;
         std::string text;
     };
+    // Survey coordinates: each stretch keeps its corners relative to the same origin.
+    std::string survey;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 5600100 + (i % 40) * 0.5, y = 1200100 + i * 0.01;
+        survey += face({x, y, 0.5, x + 0.2, y, 0.5, x + 0.2, y + 0.2, 0.5}, {{5, hexOf(i + 16)}});
+    }
     const Case cases[] = {
         {"padded codes", padded},
         {"bare codes", bare(padded)},
         {"CR LF", crlf(padded)},
+        {"survey coordinates", entities(survey)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,12 +203,21 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         ASSERT_TRUE(readOnThreadsAtAll(file.path(), 4));
         std::string one = readWith(file.path(), 1);
         // What the file holds is all there, so the comparison compares something.
+        const bool mixed = std::string(c.name) != "survey coordinates";
         for (const char* part : {"3DFACE via INSERT", "POLYFACE", "3DFACE in paper space", "KIND", "segment source LINE: ",
-                                 "entities of other types", "not numbers", "layer L6", "layer inner"})
-            EXPECT_NE(one.find(part), std::string::npos) << part;
+                                 "entities of other types", "not numbers", "layer L6", "layer inner",
+                                 "3DFACE/2/", "3DFACE/0/INSERT of \"Part\""})
+            if (mixed) {
+                EXPECT_NE(one.find(part), std::string::npos) << part;
+            }
+        if (!mixed) {
+            EXPECT_NE(one.find("origin: 5.59923e+06 1.1991e+06 0"), std::string::npos) << one.substr(0, 200);
+        }
         for (int threads : threadCounts()) EXPECT_EQ(readWith(file.path(), threads), one) << threads << " threads";
     }
 }
+
+constexpr int MAYBE = -1;
 
 TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsThem) {
     const std::string faces = mixedEntities(3000);
@@ -209,13 +238,22 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
     struct Case {
         const char* name;
         std::string text;
-        bool threaded;  // whether the threads' result is kept (else one reading's is)
+        int threaded;  // whether the threads' result is kept (else one reading's is), or MAYBE
     };
     const Case cases[] = {
         {"a broken code line late in the entities", entities(faces + text({{0, "3DFACE"}}) + "x1\n0\n" + faces), false},
+        // What the sections before read into the model goes before one thread reads it all again.
+        {"model space in the blocks, then a broken code line",
+         file(section("BLOCKS", block("*Model_Space", {0, 0, 0},
+                                      face({0, 0, 0, 1, 0, 0, 0, 1, 0}) +
+                                          text(Groups{{0, "TEXT"}, {8, "0"}} + point(10, 0, 0, 0) + Groups{{40, "1"}, {1, "head"}}))) +
+              section("ENTITIES", faces + text({{0, "3DFACE"}}) + "x1\n0\n" + faces)),
+         false},
         {"a fault of the file in the last entity", entities(faces + text({{0, "3DFACE"}, {8, "L"}}) + " 10\n"), false},
         {"the file ends inside the entities", section("ENTITIES", faces), true},
-        {"the file ends at a value", section("ENTITIES", faces).substr(0, section("ENTITIES", faces).size() / 2), true},
+        // (where the half falls decides whether the last stretch's first corner takes another
+        // origin than the first's: then one thread reads it)
+        {"the file ends at a value", section("ENTITIES", faces).substr(0, section("ENTITIES", faces).size() / 2), MAYBE},
         {"a large section after the entities", file(section("ENTITIES", faces) + section("OBJECTS", objects)), true},
         {"the blocks after a large section after the entities",
          file(section("ENTITIES", faces) + section("OBJECTS", objects) + blocks), false},
@@ -233,7 +271,9 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFile file(std::vector<uint8_t>(c.text.begin(), c.text.end()), ".dxf");
-        EXPECT_EQ(readOnThreadsAtAll(file.path(), 4), c.threaded);
+        if (c.threaded != MAYBE) {
+            EXPECT_EQ(readOnThreadsAtAll(file.path(), 4), c.threaded == 1);
+        }
         expectSameForEveryCount(file.path());
     }
 }

@@ -5,6 +5,7 @@
 #include "dxf/blocks/block_placement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -42,7 +43,9 @@ struct Context {
     bool mirrored;
     uint32_t layer;
     Rgb colour;
+    uint32_t path = 0;  // the insert chain that placed it, in the model's insertPaths
 };
+
 
 class Placer {
 public:
@@ -137,6 +140,7 @@ Context Placer::copyContext(const InsertEntity& insert, const Context& outer, in
     context.mirrored = mirrors(context.transform);
     context.layer = insert.layer == FaceStore::LAYER_ZERO ? outer.layer : insert.layer;
     context.colour = resolveColour(insert.colour, store.layerColour(context.layer), outer.colour, DEFAULT_RGB);
+    context.path = store.insertPath(outer.path, &insert, insert.handle, insert.hasHandle, insert.blockName);
     return context;
 }
 
@@ -170,11 +174,13 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
             double in[3] = {source.corners[k][0], source.corners[k][1], source.corners[k][2]};
             double out[3];
             applyTransform(context.transform, in, out);
-            for (int axis = 0; axis < 3; ++axis) face.vertices[k][axis] = static_cast<float>(out[axis]);
+            store.place(out, face.vertices[k]);
         }
         uint8_t hidden = source.hiddenEdges;
         if (context.mirrored) turnRound(face, hidden);
-        if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true)) return false;
+        if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true,
+                       store.placedRecord(source.record, context.path)))
+            return false;
     }
     for (const BlockSegment& source : block.segments) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
@@ -184,7 +190,7 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
             double in[3] = {source.ends[k][0], source.ends[k][1], source.ends[k][2]};
             double out[3];
             applyTransform(context.transform, in, out);
-            for (int axis = 0; axis < 3; ++axis) segment.ends[k][axis] = static_cast<float>(out[axis]);
+            store.place(out, segment.ends[k]);
         }
         std::copy(rgb.value, rgb.value + 3, segment.rgb);
         if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
@@ -257,17 +263,22 @@ void Placer::noteUndefined() {
 }
 
 void Placer::reportUnplaced() {
-    int64_t faces = 0;
+    int64_t faces = 0, lines = 0;
     std::vector<std::string> names;
     for (int b = 0; b < blocks.count(); ++b) {
-        if (state[static_cast<size_t>(b)] != State::unseen || blocks[b].faces.empty()) continue;
+        if (state[static_cast<size_t>(b)] != State::unseen || (blocks[b].faces.empty() && blocks[b].segments.empty()))
+            continue;
         faces += static_cast<int64_t>(blocks[b].faces.size());
+        lines += static_cast<int64_t>(blocks[b].segments.size());
         names.push_back(blocks[b].name.empty() ? "(entities outside any block)" : blocks[b].name);
     }
-    if (faces == 0) return;
-    report.skipped[UNPLACED_FACES] += faces;
-    report.notes.push_back(std::to_string(faces) + " faces in blocks that no model-space insert places are not shown (" +
-                           nameList(names) + ")");
+    if (faces == 0 && lines == 0) return;
+    if (faces > 0) report.skipped[UNPLACED_FACES] += faces;
+    if (lines > 0) report.skipped[UNPLACED_LINES] += lines;
+    const std::string what = faces == 0   ? std::to_string(lines) + " lines"
+                             : lines == 0 ? std::to_string(faces) + " faces"
+                                          : std::to_string(faces) + " faces and " + std::to_string(lines) + " lines";
+    report.notes.push_back(what + " in blocks that no model-space insert places are not shown (" + nameList(names) + ")");
 }
 
 void Placer::place(std::vector<InsertEntity>& modelInserts) {
@@ -279,7 +290,7 @@ void Placer::place(std::vector<InsertEntity>& modelInserts) {
         report.notes.push_back(std::to_string(cycles - NAMES_IN_A_NOTE) +
                                " more INSERT of blocks containing them not shown");
     noteUndefined();
-    Context modelSpace = {identityTransform(), false, FaceStore::LAYER_ZERO, DEFAULT_RGB};
+    Context modelSpace = {identityTransform(), false, FaceStore::LAYER_ZERO, DEFAULT_RGB, 0};
     for (const InsertEntity& insert : modelInserts) {
         if (insert.block == NO_BLOCK || store.failed()) continue;
         int64_t faces = saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]);

@@ -19,6 +19,7 @@
 constexpr int64_t PLACED_FACE_LIMIT = int64_t(1) << 23;
 // The report's count of the faces that no model-space insert places.
 constexpr const char* UNPLACED_FACES = "faces in blocks no insert places";
+constexpr const char* UNPLACED_LINES = "lines in blocks no insert places";
 constexpr int32_t ARRAY_LIMIT = 32767;  // columns or rows of an insert's array, as DXF stores them
 
 void placeInserts(BlockTable& blocks, std::vector<InsertEntity>& modelInserts, FaceStore& store,
