@@ -243,6 +243,11 @@ void FaceStore::reportBounds(ModelReport& report) const {
     std::copy(high, high + 3, report.boundsMax);
 }
 
+void FaceStore::expectFaces(int64_t faces) {
+    expectedFaces = faces;
+    model.entities.reserve(static_cast<size_t>(std::min<int64_t>(faces, INT32_MAX / 2)));
+}
+
 void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
     // The part kept its corners relative to an origin of its own: they move to this one's (the
     // part's, when this store has none yet).
@@ -257,6 +262,8 @@ void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
     }
     // Its records follow this store's, their types found by name.
     taken.recordShift = static_cast<uint32_t>(model.entities.size());
+    if (model.entities.capacity() < model.entities.size() + part.model.entities.size())
+        model.entities.reserve(2 * model.entities.size() + part.model.entities.size());
     for (EntityRecord record : part.model.entities) {
         record.type = typeId(part.model.entityTypes[record.type].c_str());
         model.entities.push_back(record);
@@ -278,6 +285,7 @@ void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
         texts.glyphs.push_back(glyph);
     }
     theirs = ModelTexts();
+    std::vector<EntityRecord>().swap(part.model.entities);
     for (int axis = 0; axis < 3 && taken.shifted && part.low[0] <= part.high[0]; ++axis) {
         part.low[axis] = static_cast<float>(part.low[axis] + taken.shift[axis]);
         part.high[axis] = static_cast<float>(part.high[axis] + taken.shift[axis]);

@@ -85,10 +85,10 @@ public:
     // For a store that reads a stretch of the same file on another thread: the LAYER table's
     // colours as this one has them.
     void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
-    // The first slot made takes room for this many faces at once (a stretch's estimate from its
-    // size): room not filled is never touched, while growing in steps leaves the steps' copies
-    // of the looks in the heap.
-    void expectFaces(int64_t faces) { expectedFaces = faces; }
+    // The first slot made takes room for this many faces at once, and the entity records too (a
+    // stretch's estimate from its size): room not filled is never touched, while growing in
+    // steps leaves the steps' copies in the heap.
+    void expectFaces(int64_t faces);
     // Takes over what a stretch's store counted, as if its faces had been stored here after this
     // one's: its entity records, the slots its faces and segments go to (made here as they first
     // come), its texts, its counts, what it left out and its extent, its corners moved to this

@@ -350,6 +350,9 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     }
     bool whole = stretches.back()->whole;
     // In file order: what each stretch counted, and the slots its faces go to.
+    size_t records = model.entities.size();
+    for (const auto& stretch : stretches) records += stretch->model.entities.size();
+    model.entities.reserve(records);
     int64_t linesBefore = groups.lineNumber();
     uint64_t countedTo = entitiesAt;
     for (auto& stretch : stretches) {
