@@ -54,10 +54,10 @@ Json faceToJson(const Face& face, const double (&origin)[3]) {
 
 Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2]}); }
 
-Json textToJson(const ModelText& text) {
+Json textToJson(const ModelText& text, const double (&origin)[3]) {
     Json json;
     json["text"] = text.text;
-    json["insert"] = floats(text.insert, 3);
+    json["insert"] = cornerToJson(text.insert, origin);
     json["height"] = floatToJson(text.height);
     return json;
 }
@@ -95,7 +95,7 @@ void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool wit
 Json layersToJson(const ShownModel& shown, bool withFaces) {
     const DxfModel& model = shown.model;
     std::vector<Json> textsOf(static_cast<size_t>(model.slotCount()), Json::array());
-    for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text));
+    for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text, model.report.origin));
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];

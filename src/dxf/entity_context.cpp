@@ -1,5 +1,6 @@
 #include "dxf/entity_context.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -35,6 +36,7 @@ std::string lossName(std::string_view subject, Loss loss) {
     case Loss::tooFewCorners: name += " faces of fewer than 3 corners"; break;
     case Loss::notFinite: name = "faces with a coordinate out of range"; break;
     case Loss::notFiniteLines: name = "lines with a coordinate out of range"; break;
+    case Loss::cutOff: name += " cut off by the end of the file"; break;
     }
     return name;
 }
@@ -48,6 +50,7 @@ const char* lossReason(Loss loss, const EntityKind* kind) {
     case Loss::tooFewCorners: return "not faces";
     case Loss::notFinite: return "not finite numbers";
     case Loss::notFiniteLines: return "not finite numbers";
+    case Loss::cutOff: return "the file ends inside it";
     }
     return NOT_READ;
 }
@@ -72,7 +75,7 @@ Entity& EntityContext::startEntity() {
 void EntityContext::takeCommonGroup(Entity& e) {
     switch (groups.code()) {
     case 8:
-        e.layer.assign(groups.value());
+        takeLayerName(e.layer);
         e.layerGiven = true;
         break;
     case 62:
@@ -88,6 +91,15 @@ void EntityContext::takeCommonGroup(Entity& e) {
     case 5: e.hasHandle = parseHandle(groups.value(), e.handle); break;
     default: break;
     }
+}
+
+void EntityContext::takeLayerName(std::string& name) {
+    name.assign(groups.value());
+    if (!groups.valueCut()) return;
+    char mark[24];
+    std::snprintf(mark, sizeof mark, "~%016llx", static_cast<unsigned long long>(groups.cutValueDigest()));
+    name += mark;
+    cutLayerNames.insert(groups.cutValueDigest());
 }
 
 // Entities of paper space are counted, once each, and not drawn.
@@ -130,7 +142,16 @@ Block& EntityContext::currentBlock() {
     return *looseEntities;
 }
 
+bool EntityContext::cutOff() {
+    // An entity ends where the next one starts; at the end of the file none did.
+    if (!groups.ended()) return false;
+    if (!cutCounted) countSkipped(current ? std::string_view(current->type) : std::string_view("entity"), Loss::cutOff);
+    cutCounted = true;
+    return true;
+}
+
 void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
+    if (cutOff()) return;
     // One record for all of the entity's faces, made with the first (kept where the entity is
     // the one being read, as it always is).
     uint32_t record = e.record;
@@ -161,6 +182,7 @@ void EntityContext::emit(const Entity& e, const EntityColour& colour, const Mesh
 
 void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, const double a[3], const double b[3],
                                 FaceSource source) {
+    if (cutOff()) return;
     const double* ends[2] = {a, b};
     if (space == Space::block) {
         Block& target = currentBlock();
@@ -183,6 +205,7 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
 }
 
 void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {
+    if (cutOff()) return;
     uint32_t layer = store.lastLayerId(e.layerName());
     if (space == Space::block) {
         Block& target = currentBlock();
@@ -196,10 +219,11 @@ void EntityContext::emitText(const Entity& e, const EntityColour& colour, Placed
         return;
     }
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
-    store.addText(layer, rgb, text, identityTransform());
+    store.addText(layer, rgb, DEFAULT_RGB, text, identityTransform());
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {
+    if (cutOff()) return;
     insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;
     insert.handle = e.handle;

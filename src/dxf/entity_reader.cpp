@@ -33,8 +33,8 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-EntityReader::EntityReader(GroupReader& groups, DxfModel& model)
-    : groups(groups), model(model), context(groups, model) {}
+EntityReader::EntityReader(GroupReader& groups, DxfModel& model, int64_t placedFaceLimit)
+    : groups(groups), model(model), placedFaceLimit(placedFaceLimit), context(groups, model) {}
 
 bool EntityReader::read() {
     bool whole = readFile();
@@ -45,10 +45,15 @@ bool EntityReader::read() {
 bool EntityReader::finish(bool whole) {
     ModelReport& report = model.report;
     if (!groups.error().empty()) report.error = groups.error();
+    report.incomplete = !whole;
     if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
     if (report.error.empty()) noteNotNumbers();
+    if (report.error.empty() && !context.cutLayerNames.empty())
+        report.notes.push_back(std::to_string(context.cutLayerNames.size()) + " layer names longer than " +
+                               std::to_string(GroupReader::VALUE_LIMIT) +
+                               " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
-    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report);
+    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
     if (store.failed()) report.error = "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
@@ -273,7 +278,7 @@ bool EntityReader::readLayerEntry() {
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
-            name.assign(groups.value());
+            context.takeLayerName(name);
         } else if (code == 70) {
             frozen = (groups.integer() & 1) != 0;
         } else if (code == 62) {
@@ -372,4 +377,5 @@ void EntityReader::absorb(EntityReader& part, int64_t linesBefore, FaceStore::Ta
         stretchFirstNotNumberLine = linesBefore + values.firstNotNumberLine();
     }
     stretchNotNumbers += values.notNumbers();
+    context.cutLayerNames.insert(part.context.cutLayerNames.begin(), part.context.cutLayerNames.end());
 }

@@ -187,8 +187,11 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
     return true;
 }
 
-void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                        const Transform& transform) {
     if (outOfMemory) return;
+    std::vector<Rgb> inlineColours;
+    for (const EntityColour& colour : text.colours) inlineColours.push_back(resolveColour(colour, layerColour(layer), blockColour, DEFAULT_RGB));
     ModelText stored;
     std::vector<TextGlyph> glyphs(text.quads.size());
     double insert[3];
@@ -200,7 +203,9 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, 
     for (size_t i = 0; i < glyphs.size(); ++i) {
         TextGlyph& glyph = glyphs[i];
         glyph.glyph = text.quads[i].glyph;
-        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        int32_t run = text.quads[i].colour;
+        const Rgb& colour = run >= 0 && static_cast<size_t>(run) < inlineColours.size() ? inlineColours[static_cast<size_t>(run)] : rgb;
+        std::memcpy(glyph.rgb, colour.value, sizeof glyph.rgb);
         for (int k = 0; k < 4; ++k) {
             double corner[3];
             applyTransform(transform, text.quads[i].corners[k], corner);
@@ -270,21 +275,6 @@ void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
     }
     taken.slots.clear();
     for (const Layer& layer : part.model.layers) taken.slots.push_back(slotOf(layerId(layer.fullName)));
-    ModelTexts& texts = model.texts;
-    ModelTexts& theirs = part.model.texts;
-    size_t glyphsBefore = texts.glyphs.size();
-    for (ModelText& text : theirs.texts) {
-        text.slot = taken.slots[static_cast<size_t>(text.slot)];
-        text.firstGlyph += glyphsBefore;
-        texts.texts.push_back(std::move(text));
-    }
-    for (TextGlyph& glyph : theirs.glyphs) {
-        for (auto& corner : glyph.corners)
-            for (int axis = 0; axis < 3 && taken.shifted; ++axis)
-                corner[axis] = static_cast<float>(corner[axis] + taken.shift[axis]);
-        texts.glyphs.push_back(glyph);
-    }
-    theirs = ModelTexts();
     std::vector<EntityRecord>().swap(part.model.entities);
     for (int axis = 0; axis < 3 && taken.shifted && part.low[0] <= part.high[0]; ++axis) {
         part.low[axis] = static_cast<float>(part.low[axis] + taken.shift[axis]);
@@ -295,6 +285,21 @@ void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
             counts[source][placed] += part.counts[source][placed];
             segmentCounts[source][placed] += part.segmentCounts[source][placed];
         }
+    // Texts follow the model's, on its slots for their layers.
+    ModelTexts& texts = model.texts;
+    size_t glyphsBefore = texts.glyphs.size();
+    for (ModelText& text : part.model.texts.texts) {
+        text.slot = taken.slots[static_cast<size_t>(text.slot)];
+        text.firstGlyph += glyphsBefore;
+        for (int axis = 0; axis < 3 && taken.shifted; ++axis)
+            text.insert[axis] = static_cast<float>(text.insert[axis] + taken.shift[axis]);
+        texts.texts.push_back(std::move(text));
+    }
+    texts.glyphs.insert(texts.glyphs.end(), part.model.texts.glyphs.begin(), part.model.texts.glyphs.end());
+    for (size_t i = glyphsBefore; i < texts.glyphs.size() && taken.shifted; ++i)
+        for (auto& corner : texts.glyphs[i].corners)
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + taken.shift[axis]);
+    part.model.texts = ModelTexts();
     nonFiniteFaces += part.nonFiniteFaces;
     nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {

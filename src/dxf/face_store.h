@@ -69,8 +69,10 @@ public:
     uint32_t placedRecord(uint32_t source, uint32_t path);
     uint32_t insertPath(uint32_t outer, const void* insert, uint64_t handle, bool hasHandle, const std::string& block);
     // Stores the text on the layer's slot in that colour, moved by `transform` (where an insert
-    // places it; the identity in model space).
-    void addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform);
+    // places it; the identity in model space); its inline colours resolve as its own would, with
+    // `blockColour` for BYBLOCK.
+    void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                 const Transform& transform);
     bool failed() const { return outOfMemory; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.

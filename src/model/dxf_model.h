@@ -147,6 +147,7 @@ constexpr int LAYER_NAME_LENGTH = 31;  // longer names are cut, where stored and
 struct OpenRequest {
     std::string path;
     std::string dataFolder = "data/";
+    int64_t placedFaceLimit = 0;  // less than the reader's limit on faces inserts place (0: its own)
     bool withTexturePass = true;  // false: tools that read without a GL context (no textures, no
                                   // drawing arrays: such a model draws nothing)
     // The threads the file is read with (0: readThreads(), every core), and the size from which

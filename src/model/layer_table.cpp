@@ -1,6 +1,9 @@
 // The layer table: the scene's 150 fixed slots (an opened model's slot per layer name), each with
 // its growing face array.
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#define PLEXARA_MAPPED_FACES 1
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -25,10 +28,15 @@ constexpr size_t MAPPED_BYTES = size_t(1) << 21;
 // most half as much again, and less the larger the array.
 constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 23;
 
-size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
+[[maybe_unused]] size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
 
 // Faces are plain values: moving the block is the copy the growth rule asks for.
 void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
+#ifndef PLEXARA_MAPPED_FACES
+    // Without mappings that grow in place (Windows): the heap's, which copies as it must.
+    (void)bytes;
+    return std::realloc(storage, grownBytes);
+#else
     if (grownBytes < MAPPED_BYTES) return std::realloc(storage, grownBytes);
     void* grown;
     if (bytes >= MAPPED_BYTES) {
@@ -44,6 +52,7 @@ void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
     // A hint: without it, small pages.
     if (grownBytes >= HUGE_PAGE_BYTES) madvise(grown, mappingSize(grownBytes), MADV_HUGEPAGE);
     return grown;
+#endif
 }
 
 // The faces a page toucher gets ready at a time, a huge page's worth: it is asked for the stretch
@@ -52,10 +61,15 @@ constexpr size_t TOUCHED_FACES = MAPPED_BYTES / sizeof(Face);
 
 void releaseFaceStorage(void* storage, size_t bytes, PageToucher* toucher) {
     if (toucher) toucher->wait();  // no touch of a mapping being removed
-    if (bytes >= MAPPED_BYTES)
+#ifdef PLEXARA_MAPPED_FACES
+    if (bytes >= MAPPED_BYTES) {
         munmap(storage, mappingSize(bytes));
-    else
-        std::free(storage);
+        return;
+    }
+#else
+    (void)bytes;
+#endif
+    std::free(storage);
 }
 
 }  // namespace

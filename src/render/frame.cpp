@@ -68,7 +68,7 @@ void Viewer::drawFrame() {
         creases.draw(model->layerShown.data(), model->layerShown.size());
     }
     glDisable(GL_LIGHTING);
-    if (rules.texts) modelTexts.draw();
+    if (rules.texts) modelTexts.draw(model->layerShown.data(), model->layerShown.size());
     if (showNormals) shown->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -3,9 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "camera/camera.h"
 #include "camera/model_units.h"
@@ -20,15 +23,17 @@ constexpr float NOTE_SECONDS = 10.0f;
 constexpr float SPEED_SECONDS = 2.0f;
 constexpr size_t NOTE_LINES = 8;  // more notes than this are counted in one last line
 
-std::string counted(long count, const char* one, const char* many) {
+std::string counted(int64_t count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }
 
+// The layers that show something: faces, lines or texts.
 long layersDrawn(const DxfModel& model) {
-    long count = 0;
-    for (const Layer& layer : model.layers)
-        if (layer.faceCount > 0 || !layer.segments.empty()) ++count;
-    return count;
+    std::vector<bool> drawn(model.layers.size(), false);
+    for (size_t slot = 0; slot < model.layers.size(); ++slot)
+        drawn[slot] = model.layers[slot].faceCount > 0 || !model.layers[slot].segments.empty();
+    for (const ModelText& text : model.texts.texts) drawn[static_cast<size_t>(text.slot)] = true;
+    return static_cast<long>(std::count(drawn.begin(), drawn.end(), true));
 }
 
 // Three significant digits, without an exponent: "2,000", "12.3", "0.0234".
@@ -111,10 +116,11 @@ void Viewer::changeSpeed(int notches) {
 
 std::string Viewer::summary() const {
     const ModelReport& report = model->report;
-    // Lines are named only where there are some, so that a model of faces reads as it did.
+    // Lines and texts are named only where there are some, so that a model of faces reads as it did.
+    const long texts = static_cast<long>(model->texts.texts.size());
     return report.fileName + " - " + counted(report.faces, "face", "faces") + ", " +
            (report.segments > 0 ? counted(report.segments, "line", "lines") + ", " : "") +
-           counted(layersDrawn(*model), "layer", "layers");
+           (texts > 0 ? counted(texts, "text", "texts") + ", " : "") + counted(layersDrawn(*model), "layer", "layers");
 }
 
 void Viewer::announceModel() {
@@ -128,6 +134,6 @@ void Viewer::announceModel() {
     const size_t shown = report.notes.size() > NOTE_LINES ? NOTE_LINES - 1 : report.notes.size();
     for (size_t i = 0; i < shown; ++i) messages.show(report.notes[i], NOTE_SECONDS);
     if (shown < report.notes.size())
-        messages.show("... and " + counted(static_cast<long>(report.notes.size() - shown), "more note", "more notes"),
+        messages.show("... and " + counted(static_cast<int64_t>(report.notes.size() - shown), "more note", "more notes"),
                       NOTE_SECONDS);
 }

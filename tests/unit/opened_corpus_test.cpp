@@ -33,8 +33,8 @@ std::unique_ptr<DxfModel> openCorpusFile(const std::string& name) {
 
 #define SKIP_WITHOUT_CORPUS() REQUIRE_CORPUS(fs::is_directory(corpusFolder()), corpusFolder().string())
 
-std::map<std::string, long> facesByLayer(const DxfModel& model) {
-    std::map<std::string, long> counts;
+std::map<std::string, int64_t> facesByLayer(const DxfModel& model) {
+    std::map<std::string, int64_t> counts;
     for (const Layer& layer : model.layers)
         if (layer.faceCount > 0) counts[layer.fullName] = layer.faceCount;
     return counts;
@@ -42,11 +42,11 @@ std::map<std::string, long> facesByLayer(const DxfModel& model) {
 
 TEST(OpenedCorpus, FacesBySourceOfEachFile) {
     SKIP_WITHOUT_CORPUS();
-    using Sources = std::map<std::string, long>;
+    using Sources = std::map<std::string, int64_t>;
     struct Case {
         const char* file;
         Sources sources;
-        std::map<std::string, long> layers;
+        std::map<std::string, int64_t> layers;
     } cases[] = {
         {"neg__assimp__wuson.dxf", {{"POLYFACE via INSERT", 3732}}, {{"Meshes", 3732}}},
         {"netdxf__sample.dxf",
@@ -165,7 +165,7 @@ void expectSameAsReference(const DxfModel& model, const Reference& reference, co
         scale = std::max({scale, std::fabs(model.report.origin[k] + model.report.boundsMin[k]),
                           std::fabs(model.report.origin[k] + model.report.boundsMax[k])});
     scale *= 1e-3;
-    std::map<std::string, long> referenceCounts;
+    std::map<std::string, int64_t> referenceCounts;
     for (const auto& [layer, faces] : reference.layers) referenceCounts[layer] = static_cast<long>(faces.size());
     ASSERT_EQ(facesByLayer(model), referenceCounts) << name;
     for (const Layer& layer : model.layers) {

@@ -37,7 +37,11 @@ std::string runReference(const char* scriptName, const fs::path& file, int& exit
     char chunk[4096];
     for (size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
     const int status = pipe ? pclose(pipe) : -1;
+#ifdef _WIN32
+    exitStatus = status;  // Windows' pclose gives the exit status itself
+#else
     exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return output;
 }
 

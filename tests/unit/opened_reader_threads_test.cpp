@@ -63,6 +63,11 @@ std::string digest(const DxfModel& model) {
                 << model.insertPathText(entity.insertPath);
         }
     }
+    for (const ModelText& t : model.texts.texts)
+        out << "\ntext on " << model.layers[static_cast<size_t>(t.slot)].fullName << ": " << t.text << " at " << t.insert[0]
+            << ' ' << t.insert[1] << ' ' << t.insert[2] << ", " << t.height << ", glyphs " << std::hex
+            << fnv(model.texts.glyphs.data() + t.firstGlyph, t.glyphCount * sizeof(TextGlyph)) << std::dec;
+    out << "\nglyphs: " << model.texts.glyphs.size();
     return out.str();
 }
 
@@ -135,6 +140,7 @@ std::string mixedEntities(int count) {
             else
                 out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0) +
                             (i % 2 ? point(11, x + 1, y, 0) : Groups{{40, "0.25"}}));
+            out += text(Groups{{0, "MTEXT"}, {8, layer}, {1, "m{\\C1;" + std::to_string(i) + "}"}} + point(10, x, y, 0));
             break;
         case 8: out += text(Groups{{0, "KIND" + std::to_string(i % 90)}, {8, layer}}); break;
         case 9:
@@ -205,7 +211,7 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         // What the file holds is all there, so the comparison compares something.
         const bool mixed = std::string(c.name) != "survey coordinates";
         for (const char* part : {"3DFACE via INSERT", "POLYFACE", "3DFACE in paper space", "KIND", "segment source LINE: ",
-                                 "entities of other types", "not numbers", "layer L6", "layer inner",
+                                 "text on L", "entities of other types", "not numbers", "layer L6", "layer inner",
                                  "3DFACE/2/", "3DFACE/0/INSERT of \"Part\""})
             if (mixed) {
                 EXPECT_NE(one.find(part), std::string::npos) << part;

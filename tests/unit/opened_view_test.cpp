@@ -188,6 +188,16 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     EXPECT_GT(away(v, v.camera->position), away(v, eye) * 1.5) << "R frames the wider model from further away";
 }
 
+TEST_F(OpenedViewTest, TextsAreCountedWithTheLayersTheyAreOn) {
+    folder.write("house.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nNotes\n1\nA\n40\n1\n"
+                              "0\nTEXT\n8\nNotes\n1\nB\n10\n5\n40\n1\n0\nENDSEC\n0\nEOF\n");
+    Files.openedModel = "house.dxf";
+    Viewer& v = viewer.emplace();
+    ASSERT_FALSE(shown(v).empty());
+    EXPECT_EQ(shown(v)[0], "house.dxf - 0 faces, 2 texts, 1 layer - H: help");
+    EXPECT_GT(v.modelBox.half[0], 2) << "framed on the texts";
+}
+
 TEST_F(OpenedViewTest, AFileWithoutFacesSaysSoInASaneView) {
     Viewer& v = open({});
     EXPECT_EQ(shown(v), (std::vector<std::string>{"house.dxf - 0 faces, 0 layers - H: help",

@@ -49,8 +49,9 @@ struct Context {
 
 class Placer {
 public:
-    Placer(BlockTable& blocks, FaceStore& store, ModelReport& report)
-        : blocks(blocks), store(store), report(report), facesOf(static_cast<size_t>(blocks.count()), 0),
+    Placer(BlockTable& blocks, FaceStore& store, ModelReport& report, int64_t faceLimit)
+        : blocks(blocks), store(store), report(report), faceLimit(faceLimit),
+          facesOf(static_cast<size_t>(blocks.count()), 0),
           state(static_cast<size_t>(blocks.count()), State::unseen) {}
 
     void place(std::vector<InsertEntity>& modelInserts);
@@ -71,6 +72,7 @@ private:
     BlockTable& blocks;
     FaceStore& store;
     ModelReport& report;
+    int64_t faceLimit;
     std::vector<int64_t> facesOf;  // faces a copy of each block places, saturating
     std::vector<State> state;
     std::map<std::string, int64_t> undefined;  // inserts of undefined blocks, by name
@@ -198,7 +200,7 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
     for (const BlockText& source : block.texts) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
         Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
-        store.addText(layer, rgb, source.text, context.transform);
+        store.addText(layer, rgb, context.colour, source.text, context.transform);
     }
     return !store.failed();
 }
@@ -239,9 +241,9 @@ void Placer::placeRoot(const InsertEntity& root, const Context& modelSpace) {
 void Placer::refuseBeyondLimit(const InsertEntity& insert, int64_t faces) {
     ++report.skipped["INSERT beyond the face limit"];
     if (++beyondLimit > NAMES_IN_A_NOTE) return;
-    std::string limit = std::to_string(PLACED_FACE_LIMIT);
+    std::string limit = std::to_string(faceLimit);
     report.notes.push_back("an INSERT of block " + quoted(insert.blockName) + " would place " +
-                           (faces >= SATURATED ? "more than " + limit : std::to_string(faces)) + " faces, beyond the " +
+                           (faces >= SATURATED ? "more than " + std::to_string(PLACED_FACE_LIMIT) : std::to_string(faces)) + " faces, beyond the " +
                            limit + " that inserts may place in all; it is not shown");
 }
 
@@ -294,7 +296,7 @@ void Placer::place(std::vector<InsertEntity>& modelInserts) {
     for (const InsertEntity& insert : modelInserts) {
         if (insert.block == NO_BLOCK || store.failed()) continue;
         int64_t faces = saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]);
-        if (faces > PLACED_FACE_LIMIT - placed) {
+        if (faces > faceLimit - placed) {
             refuseBeyondLimit(insert, faces);
             continue;
         }
@@ -309,7 +311,9 @@ void Placer::place(std::vector<InsertEntity>& modelInserts) {
 }  // namespace
 
 void placeInserts(BlockTable& blocks, std::vector<InsertEntity>& modelInserts, FaceStore& store,
-                  ModelReport& report) {
-    Placer placer(blocks, store, report);
+                  ModelReport& report, int64_t faceLimit) {
+    // A caller may ask for less than the reader's own limit, never for more.
+    const bool lower = faceLimit > 0 && faceLimit < PLACED_FACE_LIMIT;
+    Placer placer(blocks, store, report, lower ? faceLimit : PLACED_FACE_LIMIT);
     placer.place(modelInserts);
 }
