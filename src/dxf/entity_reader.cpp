@@ -49,7 +49,7 @@ bool EntityReader::finish(bool whole) {
     if (report.error.empty()) noteNotNumbers();
     FaceStore& store = context.store;
     if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report);
-    if (store.failed()) report.error = "out of memory";
+    if (store.failed()) report.error = store.stopped() ? READING_STOPPED : "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
         auto source = static_cast<FaceSource>(s);

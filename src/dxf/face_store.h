@@ -5,7 +5,9 @@
 // Contract: a face (or a text) with a corner that is not a finite number is left out and
 // counted (it has no place in the model's extent); the extent of the faces and glyphs stored is
 // kept as they come. Storage
-// that cannot grow sets failed() and takes no more.
+// that cannot grow sets failed() and takes no more. Where the model has a ReadProgress, the
+// faces stored are told to it in steps, and a stop asked there fails the store
+// like storage running out (stopped() then).
 #pragma once
 
 #include <array>
@@ -56,6 +58,7 @@ public:
     // places it; the identity in model space).
     void addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform);
     bool failed() const { return outOfMemory; }
+    bool stopped() const { return stopAsked; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.
     int64_t stored(FaceSource source, bool placedByInsert) const {
@@ -104,4 +107,14 @@ private:
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;
+    bool stopAsked = false;
+    int64_t untoldFaces = 0;  // stored and not yet told to the model's progress
+    int64_t sinceTold = 0;    // faces and segments
+    bool tellProgress();
+    bool counted(int64_t faces) {
+        if (!model.progress) return true;
+        untoldFaces += faces;
+        return ++sinceTold < PROGRESS_STEP || tellProgress();
+    }
+    static constexpr int64_t PROGRESS_STEP = 4096;
 };

@@ -29,16 +29,21 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
         return;
     }
+    progress = request.progress;
     {
         bool readWell = false;
         int threads = request.threads > 0 ? request.threads : readThreads();
-        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+        const bool threaded = readOnThreads(source, *this, threads, request.threadedFrom, readWell);
+        if (!threaded && progress && progress->stop.load()) {
+            report.error = READING_STOPPED;  // stopped on the threads: not read again on one
+        } else if (!threaded) {
             GroupReader groups(source);
             EntityReader entities(groups, *this);
             readWell = entities.read();
         }
         if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
     }
+    progress = nullptr;
     std::fclose(source);
     if (!report.error.empty()) return;
     showLayersAsFiled();

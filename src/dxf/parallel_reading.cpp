@@ -183,6 +183,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             return false;
         }
         stretches.back()->head = &head;
+        stretches.back()->model.progress = model.progress;
     }
     readAll(stretches);
     bool ok = std::all_of(stretches.begin(), stretches.end(), [](const auto& s) { return s->ok; });

@@ -17,11 +17,15 @@
 class BitmapFont;
 class Camera;
 class DxfModel;
+class ModelReading;
 class ShownModel;
 
 class Viewer {
 public:
     Viewer();   // needs a current rendering context; failures leave sceneError set
+    // An opened model whose reading began before the window was made (owned from here; null:
+    // it is begun here).
+    explicit Viewer(ModelReading* reading);
     ~Viewer();  // needs the context still current
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
@@ -91,6 +95,12 @@ public:
     void placeModel();
     // Puts fresh in place of the model shown, which goes (its context current).
     void show(ShownModel* fresh);
+    // The model the reading gives, with its drawing made on the current context. Once the
+    // reading has taken half a second, each pass shows how far it got over the model shown and
+    // takes the window's messages: Escape (its press then taken) or the window closing stops
+    // it. Null when it was stopped (reading.stopped()) or there was no memory.
+    ShownModel* awaitModel(ModelReading& reading);
+    bool readingStopped = false;  // the model asked for at the start was stopped while read
 
     BitmapFont* font = nullptr;
     FrameTimer timer;
@@ -138,4 +148,5 @@ private:
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
     void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();
+    void drawReadingFrame(const ModelReading& reading);
 };
