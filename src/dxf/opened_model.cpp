@@ -24,9 +24,13 @@ std::string whyNotOpened(int error) {
 
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
-    FILE* source = platform::openStreamedFile(request.path.c_str());
+    platform::StreamLimits limits;
+    if (request.progress) limits.stop = &request.progress->stop;
+    FILE* source = platform::openStreamedFile(request.path.c_str(), limits);
     if (!source) {
-        report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
+        const int why = errno;
+        report.error = why == ECANCELED ? "Cannot read " + request.path + ": " + READING_STOPPED
+                                        : "Cannot open " + request.path + ": " + whyNotOpened(why);
         return;
     }
     progress = request.progress;
