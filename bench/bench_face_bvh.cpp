@@ -1,8 +1,9 @@
 // The faces' ray tree on a generated city of towers (floors split into tiles, walls into panels,
 // in metres): its build time and memory, and the time of the rays that picking and walking cast.
 // A pick is one ray from an eye among the towers towards a random point of the city; a walk
-// step is what walking casts each frame (a ray down to the floor, two short ones ahead at knee
-// and chest height), from a point on a random floor. Only measures and prints.
+// step is one frame of walking (walkStep: rays ahead at knee and chest height, one down to the
+// floor) at 1.4 m/s and 60 frames a second, from 1.7 m over a random floor. Only measures and
+// prints.
 //
 //   build/bench/bench_face_bvh [FACES, default 1000000]
 #include <algorithm>
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera.h"
 #include "camera/face_bvh.h"
+#include "camera/navigator.h"
+#include "camera/world_rays.h"
 
 namespace {
 
@@ -126,6 +130,10 @@ int main(int argc, char** argv) {
     const int rays = 20000;
     std::vector<double> picks, walks;
     long pickHits = 0, walkHits = 0;
+    NavigationScene scene;
+    scene.faces = &bvh;
+    scene.diagonal = std::sqrt(2.0 * extent * extent + height * height);
+    Camera walker;
     for (int r = 0; r < rays; ++r) {
         const float eye[3] = {across(random), across(random), up(random)};
         const float target[3] = {across(random), across(random), up(random)};
@@ -136,20 +144,19 @@ int main(int argc, char** argv) {
         pickHits += bvh.cast(ray, hit);
         picks.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
 
-        // A walker inside a tower, 1.7 m above a floor, stepping a short way in some direction.
+        // A walker inside a tower, 1.7 m above a floor, stepping a frame's way in some direction.
+        // World coordinates: the city's (x, z, -y).
         const float x = towerOrigin(tower(random)) + 1 + across(random) / extent * (TOWER - 2);
         const float y = towerOrigin(tower(random)) + 1 + across(random) / extent * (TOWER - 2);
         const float z = storey(random) * STOREY + 1.7f;
-        float heading[2] = {unit(random), unit(random)};
-        const float length = std::hypot(heading[0], heading[1]) + 1e-6f;
+        Vec3 heading = {unit(random), 0, unit(random)};
+        normalize(heading);
+        walker.position = {x, z, -y};
+        const Vec3 move = scaled(heading, 1.4f / 60);
+        float fall = 0;
         start = Clock::now();
-        const BvhRay down = {{x, y, z - 1.2f}, {0, 0, -1}, 100};
-        walkHits += bvh.cast(down, hit);
-        for (float h : {0.5f, 1.5f}) {
-            const BvhRay ahead = {{x, y, z - 1.7f + h}, {heading[0] / length, heading[1] / length, 0}, 0.5f};
-            walkHits += bvh.cast(ahead, hit);
-        }
-        walks.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        walkStep(walker, scene, move, 1.0f / 60, fall);
+        walkHits += std::fabs(walker.position.y - z) < 1e-3f;        walks.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
 
     std::printf("faces %zu (%d x %d towers of %d storeys), nodes %zu\n", faces, city.towersPerSide,
@@ -161,7 +168,7 @@ int main(int argc, char** argv) {
                 (residentAfter - residentBefore) / 1024.0);
     std::printf("pick us: median %.2f p99 %.2f max %.2f (%ld of %d hit)\n", percentile(picks, 0.5),
                 percentile(picks, 0.99), percentile(picks, 1.0), pickHits, rays);
-    std::printf("walk step us (3 rays): median %.2f p99 %.2f max %.2f (%ld hits)\n",
+    std::printf("walk step us: median %.2f p99 %.2f max %.2f (%ld of them on the floor's level)\n",
                 percentile(walks, 0.5), percentile(walks, 0.99), percentile(walks, 1.0), walkHits);
     return 0;
 }

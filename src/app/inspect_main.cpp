@@ -30,9 +30,22 @@ Json floats(const float* values, int count) {
     return array;
 }
 
-Json faceToJson(const Face& face) {
+// An opened model's corners are kept relative to its origin; they are printed as the file has
+// them, in double precision.
+Json cornerToJson(const float (&corner)[3], const double (&origin)[3]) {
+    Json array = Json::array();
+    for (int k = 0; k < 3; ++k) {
+        if (origin[k] == 0)
+            array.push_back(floatToJson(corner[k]));
+        else
+            array.push_back(origin[k] + static_cast<double>(corner[k]));
+    }
+    return array;
+}
+
+Json faceToJson(const Face& face, const double (&origin)[3]) {
     Json vertices = Json::array();
-    for (const auto& corner : face.vertices) vertices.push_back(floats(corner, 3));
+    for (const auto& corner : face.vertices) vertices.push_back(cornerToJson(corner, origin));
     Json json;
     json["vertices"] = vertices;
     json["normal"] = floats(face.normal, 3);
@@ -41,10 +54,10 @@ Json faceToJson(const Face& face) {
 
 Json rgbToJson(const uint8_t rgb[3]) { return Json::array({rgb[0], rgb[1], rgb[2]}); }
 
-Json textToJson(const ModelText& text) {
+Json textToJson(const ModelText& text, const double (&origin)[3]) {
     Json json;
     json["text"] = text.text;
-    json["insert"] = floats(text.insert, 3);
+    json["insert"] = cornerToJson(text.insert, origin);
     json["height"] = floatToJson(text.height);
     return json;
 }
@@ -65,7 +78,8 @@ void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool wit
     Json segments = Json::array();
     for (const Segment& segment : layer.segments) {
         Json one;
-        one["vertices"] = Json::array({floats(segment.ends[0], 3), floats(segment.ends[1], 3)});
+        one["vertices"] = Json::array({cornerToJson(segment.ends[0], model.report.origin),
+                                       cornerToJson(segment.ends[1], model.report.origin)});
         one["colour"] = rgbToJson(segment.rgb);
         segments.push_back(one);
     }
@@ -81,7 +95,7 @@ void addOpenedLayer(const DxfModel& model, int slot, const Json& texts, bool wit
 Json layersToJson(const ShownModel& shown, bool withFaces) {
     const DxfModel& model = shown.model;
     std::vector<Json> textsOf(static_cast<size_t>(model.slotCount()), Json::array());
-    for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text));
+    for (const ModelText& text : model.texts.texts) textsOf[static_cast<size_t>(text.slot)].push_back(textToJson(text, model.report.origin));
     Json layers = Json::array();
     for (int slot = 0; slot < model.slotCount(); ++slot) {
         const Layer& layer = model.layers[slot];
@@ -98,7 +112,7 @@ Json layersToJson(const ShownModel& shown, bool withFaces) {
         json["colour"] = floats(surface.colour, 4);
         if (withFaces) {
             Json faces = Json::array();
-            for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i]));
+            for (int i = 0; i < layer.faceCount; ++i) faces.push_back(faceToJson(layer.facesBegin[i], model.report.origin));
             json["faces"] = faces;
         }
         if (model.opened) addOpenedLayer(model, slot, textsOf[static_cast<size_t>(slot)], withFaces, json);
@@ -115,7 +129,10 @@ Json modelReportToJson(const ModelReport& report) {
     json["error"] = report.error;
     json["faces"] = report.faces;
     json["segments"] = report.segments;
-    json["bounds"] = report.hasBounds ? Json::array({floats(report.boundsMin, 3), floats(report.boundsMax, 3)}) : Json();
+    json["bounds"] = report.hasBounds ? Json::array({cornerToJson(report.boundsMin, report.origin),
+                                                     cornerToJson(report.boundsMax, report.origin)})
+                                      : Json();
+    json["origin"] = Json::array({report.origin[0], report.origin[1], report.origin[2]});
     json["facesBySource"] = Json::object();
     for (const auto& [source, count] : report.facesBySource) json["facesBySource"][source] = count;
     json["segmentsBySource"] = Json::object();

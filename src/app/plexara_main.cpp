@@ -1,5 +1,7 @@
 // plexara: the viewer. Started from a folder that holds data/, or with a model file.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "platform/platform.h"
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
                              platform::Owner::none);
         return 1;
     }
-    if (!line.target.empty()) openModel(line.target);
+    if (!line.target.empty()) {
+        openModel(line.target);
+    } else if (!enterBundledSceneFolder()) {
+        std::fprintf(stderr, "plexara: cannot enter the bundled scene's folder: %s\n", std::strerror(errno));
+        return 1;
+    }
     return WinMain(platform::moduleInstance(), nullptr, "", 0);
 }

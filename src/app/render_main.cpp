@@ -67,6 +67,15 @@ Json traceLine(long frame, const Viewer& viewer) {
     camera["up"] = vectorToJson(viewer.camera->up);
     camera["right"] = vectorToJson(viewer.camera->right);
     json["camera"] = camera;
+    if (viewer.pickedThisFrame) {
+        const Viewer::Picked& pick = viewer.lastPick;
+        Json picked;
+        picked["entity"] = pick.entity;
+        picked["layer"] = pick.layer;
+        picked["handle"] = pick.handle;
+        picked["point"] = Json::array({pick.point[0], pick.point[1], pick.point[2]});
+        json["pick"] = picked;
+    }
     return json;
 }
 

@@ -49,6 +49,13 @@ void Camera::reset() {
     right = home.right;
 }
 
+void Camera::setPose(const CameraPose& pose) {
+    position = pose.position;
+    direction = pose.direction;
+    up = pose.up;
+    right = pose.right;
+}
+
 bool Camera::atHome() const {
     auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
     return same(position, home.position) && same(direction, home.direction) && same(up, home.up) &&

@@ -36,6 +36,7 @@ public:
     ~Camera() = default;
 
     void reset();  // back to home
+    void setPose(const CameraPose& pose);
     bool atHome() const;
     void move(float alongRight, float alongUp, float alongDirection);
     void turn(float yaw, float pitch);

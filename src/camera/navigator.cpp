@@ -37,6 +37,7 @@ void Navigator::showCursor(bool shown) {
 void Navigator::setMode(NavigationMode next, Camera& camera, const NavigationScene& scene) {
     mode = next;
     dragging = false;
+    hasPivot = false;
     fallSpeed = 0;
     if (mode == NavigationMode::walk) landOnFloor(camera, scene);
 }
@@ -56,7 +57,10 @@ void Navigator::control(Camera& camera, float fps, const NavigationScene& scene,
         if (mode == NavigationMode::walk) landOnFloor(camera, scene);
     }
     switch (mode) {
-    case NavigationMode::orbit: orbit(camera, scene, notches); break;
+    case NavigationMode::orbit:
+        orbitByKeys(camera, fps, scene);
+        orbit(camera, scene, notches);
+        break;
     case NavigationMode::walk: walk(camera, fps, scene, hold); break;
     default: fly(camera, fps, hold); break;
     }

@@ -3,7 +3,8 @@
 //   pointer go and takes it back, and so does the window losing and regaining the focus;
 // - orbit: the pointer is free; dragging with the left button turns the model about the point
 //   under the pointer (or its centre), the right button or Shift with the left pans, the wheel
-//   zooms toward the point under the pointer;
+//   zooms toward the point under the pointer; the arrows and Page Up / Down turn it about the
+//   point last turned about, Up / Down (W / S) move towards it and away;
 // - walk: the eye at eye height over the floor below it, following floors and stairs, stopped by
 //   walls, at walking pace; the pointer and the keys turn as in fly.
 // Rays go through the faces' tree (world_rays.h). The scene never comes here.
@@ -22,6 +23,8 @@ constexpr float STEP_METRES = 0.45f;     // the highest stair or kerb walked up 
 constexpr float BODY_METRES = 0.3f;      // how near a wall the eye comes
 constexpr float GRAVITY_METRES = 9.81f;  // per second squared, for a step off an edge
 constexpr float ORBIT_RADIANS_PER_PIXEL = 0.006f;
+constexpr float ORBIT_RADIANS_PER_SECOND = 1.5f;  // the arrows and Page Up / Down (Shift a fifth)
+constexpr float ZOOM_PER_SECOND = 0.6f;           // of the distance, Up / Down and W / S
 constexpr float ZOOM_PER_NOTCH = 0.8f;   // of the distance to the point under the pointer that
                                          // is left after one notch towards it
 
@@ -53,6 +56,7 @@ private:
     void showCursor(bool shown);
     void fly(Camera& camera, float fps, bool hold);
     void orbit(Camera& camera, const NavigationScene& scene, int notches);
+    void orbitByKeys(Camera& camera, float fps, const NavigationScene& scene);
     void walk(Camera& camera, float fps, const NavigationScene& scene, bool hold);
     void landOnFloor(Camera& camera, const NavigationScene& scene);
     Vec3 grabbedPoint(const Camera& camera, const NavigationScene& scene, const platform::Point& at,
@@ -64,6 +68,7 @@ private:
     bool rightWasDown = false;
     bool dragging = false;
     Vec3 pivot = {0, 0, 0};    // what a drag turns about, in the world
+    bool hasPivot = false;     // the keys turn about the model's centre until a drag sets one
     float pivotDepth = 1;      // its depth along the view, for panning at its pace
     platform::Point last = {0, 0};
     float fallSpeed = 0;       // walking off an edge

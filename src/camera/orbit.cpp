@@ -66,6 +66,33 @@ Vec3 Navigator::grabbedPoint(const Camera& camera, const NavigationScene& scene,
     return point;
 }
 
+void Navigator::orbitByKeys(Camera& camera, float fps, const NavigationScene& scene) {
+    if (!hasPivot) {
+        pivot = scene.centre;
+        hasPivot = true;
+    }
+    const float seconds = std::isfinite(fps) && fps > 0 ? 1 / fps : 0;
+    const float pace = seconds * (keys[VK_SHIFT] ? 0.2f : 1.0f);
+    const float turn = ORBIT_RADIANS_PER_SECOND * pace;
+    float yaw = 0, pitch = 0;
+    if (keys[VK_RIGHT]) yaw -= turn;
+    if (keys[VK_LEFT]) yaw += turn;
+    if (keys[VK_PRIOR]) pitch -= turn;
+    if (keys[VK_NEXT]) pitch += turn;
+    if (yaw != 0 || pitch != 0) orbitAbout(camera, pivot, yaw, pitch);
+    float towards = 0;
+    if (keys[VK_UP] || keys[KEY_W]) towards += 1;
+    if (keys[VK_DOWN] || keys[KEY_S]) towards -= 1;
+    if (towards == 0) return;
+    const Vec3 toPivot = {pivot.x - camera.position.x, pivot.y - camera.position.y, pivot.z - camera.position.z};
+    const float distance = std::max(std::sqrt(dot(toPivot, toPivot)), static_cast<float>(NEAR_FLOOR * scene.diagonal));
+    Vec3 forward = camera.direction;
+    normalize(forward);
+    // Never onto or past the point: a fraction of what is left each frame.
+    const float step = distance * std::min(ZOOM_PER_SECOND * pace, 0.5f) * towards;
+    camera.position = add(camera.position, scaled(forward, step));
+}
+
 void Navigator::orbit(Camera& camera, const NavigationScene& scene, int notches) {
     platform::Point pointer = last;
     platform::getCursorPos(pointer);
@@ -73,6 +100,7 @@ void Navigator::orbit(Camera& camera, const NavigationScene& scene, int notches)
     const bool right = keys[VK_RBUTTON] != 0;
     if ((left && !leftWasDown) || (right && !rightWasDown)) {
         pivot = grabbedPoint(camera, scene, pointer, pivotDepth);
+        hasPivot = true;
         dragging = true;
     }
     if (!left && !right) dragging = false;

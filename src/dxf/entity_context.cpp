@@ -1,8 +1,24 @@
 #include "dxf/entity_context.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Handles are hexadecimal numbers of up to 16 digits; anything else is no handle.
+bool parseHandle(std::string_view text, uint64_t& handle) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty() || text.size() > 16) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<uint64_t>(digit);
+    }
+    handle = value;
+    return true;
+}
 
 // A file may name any number of entity types; past a few dozen they are counted together, so
 // that the report and its notes stay short.
@@ -20,6 +36,7 @@ std::string lossName(std::string_view subject, Loss loss) {
     case Loss::tooFewCorners: name += " faces of fewer than 3 corners"; break;
     case Loss::notFinite: name = "faces with a coordinate out of range"; break;
     case Loss::notFiniteLines: name = "lines with a coordinate out of range"; break;
+    case Loss::cutOff: name += " cut off by the end of the file"; break;
     }
     return name;
 }
@@ -33,6 +50,7 @@ const char* lossReason(Loss loss, const EntityKind* kind) {
     case Loss::tooFewCorners: return "not faces";
     case Loss::notFinite: return "not finite numbers";
     case Loss::notFiniteLines: return "not finite numbers";
+    case Loss::cutOff: return "the file ends inside it";
     }
     return NOT_READ;
 }
@@ -44,6 +62,9 @@ EntityContext::EntityContext(GroupReader& groups, DxfModel& model)
 
 Entity& EntityContext::startEntity() {
     entity.layerGiven = false;
+    entity.hasHandle = false;
+    entity.handle = 0;
+    entity.record = NO_RECORD;
     entity.colour = EntityColour();
     entity.trueColour = false;
     entity.paperSpace = space == Space::paper;
@@ -54,7 +75,7 @@ Entity& EntityContext::startEntity() {
 void EntityContext::takeCommonGroup(Entity& e) {
     switch (groups.code()) {
     case 8:
-        e.layer.assign(groups.value());
+        takeLayerName(e.layer);
         e.layerGiven = true;
         break;
     case 62:
@@ -67,8 +88,18 @@ void EntityContext::takeCommonGroup(Entity& e) {
     case 67:
         if (space != Space::block) e.paperSpace = space == Space::paper || groups.integer() == 1;
         break;
+    case 5: e.hasHandle = parseHandle(groups.value(), e.handle); break;
     default: break;
     }
+}
+
+void EntityContext::takeLayerName(std::string& name) {
+    name.assign(groups.value());
+    if (!groups.valueCut()) return;
+    char mark[24];
+    std::snprintf(mark, sizeof mark, "~%016llx", static_cast<unsigned long long>(groups.cutValueDigest()));
+    name += mark;
+    cutLayerNames.insert(groups.cutValueDigest());
 }
 
 // Entities of paper space are counted, once each, and not drawn.
@@ -111,7 +142,23 @@ Block& EntityContext::currentBlock() {
     return *looseEntities;
 }
 
+bool EntityContext::cutOff() {
+    // An entity ends where the next one starts; at the end of the file none did.
+    if (!groups.ended()) return false;
+    if (!cutCounted) countSkipped(current ? std::string_view(current->type) : std::string_view("entity"), Loss::cutOff);
+    cutCounted = true;
+    return true;
+}
+
 void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
+    if (cutOff()) return;
+    // One record for all of the entity's faces, made with the first (kept where the entity is
+    // the one being read, as it always is).
+    uint32_t record = e.record;
+    if (record == NO_RECORD) {
+        record = store.newRecord(current ? current->type : "", e.handle, e.hasHandle);
+        if (&e == &entity) entity.record = record;
+    }
     if (space == Space::block) {
         Block& target = currentBlock();
         BlockFace kept;
@@ -122,19 +169,20 @@ void EntityContext::emit(const Entity& e, const EntityColour& colour, const Mesh
         kept.colour = colour;
         kept.hiddenEdges = face.hiddenEdges;
         kept.source = source;
+        kept.record = record;
         target.faces.push_back(kept);
         return;
     }
     uint32_t layer = store.lastLayerId(e.layerName());
     Face stored;
-    for (int k = 0; k < 4; ++k)
-        for (int axis = 0; axis < 3; ++axis) stored.vertices[k][axis] = static_cast<float>(face.corners[k][axis]);
+    for (int k = 0; k < 4; ++k) store.place(face.corners[k], stored.vertices[k]);
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
-    store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false);
+    store.add(store.slotOf(layer), stored, face.hiddenEdges, rgb, source, false, record);
 }
 
 void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, const double a[3], const double b[3],
                                 FaceSource source) {
+    if (cutOff()) return;
     const double* ends[2] = {a, b};
     if (space == Space::block) {
         Block& target = currentBlock();
@@ -151,13 +199,13 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
     uint32_t layer = store.lastLayerId(e.layerName());
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
     Segment stored;
-    for (int k = 0; k < 2; ++k)
-        for (int axis = 0; axis < 3; ++axis) stored.ends[k][axis] = static_cast<float>(ends[k][axis]);
+    for (int k = 0; k < 2; ++k) store.place(ends[k], stored.ends[k]);
     std::memcpy(stored.rgb, rgb.value, sizeof stored.rgb);
     store.addSegment(store.slotOf(layer), stored, source, false);
 }
 
 void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {
+    if (cutOff()) return;
     uint32_t layer = store.lastLayerId(e.layerName());
     if (space == Space::block) {
         Block& target = currentBlock();
@@ -171,12 +219,15 @@ void EntityContext::emitText(const Entity& e, const EntityColour& colour, Placed
         return;
     }
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
-    store.addText(layer, rgb, text, identityTransform());
+    store.addText(layer, rgb, DEFAULT_RGB, text, identityTransform());
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {
+    if (cutOff()) return;
     insert.layer = store.layerId(e.layerName());
     insert.colour = e.colour;
+    insert.handle = e.handle;
+    insert.hasHandle = e.hasHandle;
     if (space == Space::block)
         currentBlock().inserts.push_back(std::move(insert));
     else

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dxf/blocks/block_table.h"
@@ -28,6 +29,9 @@
 struct Entity {
     std::string layer;        // when given (group 8); "0" otherwise
     bool layerGiven = false;
+    uint64_t handle = 0;      // group 5, when given as a hexadecimal number
+    bool hasHandle = false;
+    uint32_t record = NO_RECORD;  // made with the entity's first face
     EntityColour colour;
     bool trueColour = false;  // group 420 given: it outranks group 62
     bool paperSpace = false;
@@ -43,6 +47,7 @@ enum class Loss : uint8_t {
     tooFewCorners,  // "MESH faces of fewer than 3 corners"
     notFinite,      // "faces with a coordinate out of range" (the subject is not named)
     notFiniteLines, // "lines with a coordinate out of range" (likewise)
+    cutOff,         // "3DFACE cut off by the end of the file"
 };
 
 class EntityContext {
@@ -63,6 +68,11 @@ public:
     Entity& startEntity();
     // The groups any entity may have: layer, colour, space.
     void takeCommonGroup(Entity& entity);
+    // The current value as a layer name: whole, or for one longer than the reader keeps, its
+    // first bytes and a mark of the whole ("~" and 16 hex digits), so that two long names that
+    // begin alike stay two layers (their marks in cutLayerNames).
+    void takeLayerName(std::string& name);
+    std::unordered_set<uint64_t> cutLayerNames;
     // False, counting the entity (as `subject`, the kind's type when empty), when it is in
     // paper space.
     bool drawable(const Entity& entity, std::string_view subject = {});
@@ -82,6 +92,9 @@ public:
 
     bool toNextEntity();
     bool failed() const { return store.failed(); }
+    // True when the file ended inside the entity being read: what it gave so far is not the
+    // entity it would have been, so emit and addInsert drop it, counted once.
+    bool cutOff();
 
 private:
     friend class EntityReader;
@@ -108,6 +121,7 @@ private:
     Block* block = nullptr;          // the block being defined, in the BLOCKS section
     Block* looseEntities = nullptr;  // entities of the BLOCKS section outside any block
     Entity entity;
+    bool cutCounted = false;  // only the last entity can be cut off
     std::unordered_map<std::string, Skipped, NameHash, std::equal_to<>> skipped;
     // Names counted apart before the rest are counted together. A stretch read on its own
     // thread counts many more apart, so that the stretches together count as one reading does,

@@ -33,8 +33,8 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-EntityReader::EntityReader(GroupReader& groups, DxfModel& model)
-    : groups(groups), model(model), context(groups, model) {}
+EntityReader::EntityReader(GroupReader& groups, DxfModel& model, int64_t placedFaceLimit)
+    : groups(groups), model(model), placedFaceLimit(placedFaceLimit), context(groups, model) {}
 
 bool EntityReader::read() {
     bool whole = readFile();
@@ -45,10 +45,15 @@ bool EntityReader::read() {
 bool EntityReader::finish(bool whole) {
     ModelReport& report = model.report;
     if (!groups.error().empty()) report.error = groups.error();
+    report.incomplete = !whole;
     if (report.error.empty() && !whole) report.notes.push_back("the file ends before its EOF line");
     if (report.error.empty()) noteNotNumbers();
+    if (report.error.empty() && !context.cutLayerNames.empty())
+        report.notes.push_back(std::to_string(context.cutLayerNames.size()) + " layer names longer than " +
+                               std::to_string(GroupReader::VALUE_LIMIT) +
+                               " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
-    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report);
+    if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
     if (store.failed()) report.error = store.stopped() ? READING_STOPPED : "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
@@ -151,6 +156,7 @@ bool EntityReader::readSection() {
     }
     if (groups.valueIs("TABLES") || groups.valueIs("BLOCKS") || groups.valueIs("ENTITIES")) ++sectionsRead;
     if (groups.valueIs("TABLES")) return readEntries(Section::tables);
+    if (groups.valueIs("HEADER")) return readHeader();
     if (groups.valueIs("BLOCKS")) {
         context.space = EntityContext::Space::block;
         bool more = readEntries(Section::blocks);
@@ -164,11 +170,13 @@ bool EntityReader::readSection() {
 }
 
 // The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
-// curves are cut; an empty drawing's (min above max) or one out of range counts as none.
+// curves are cut; an empty drawing's (min above max) or one out of range counts as none. Its
+// unit ($INSUNITS) gives walking its metre.
 bool EntityReader::readHeader() {
     double extent[2][3] = {};
     bool given[2] = {false, false};
     int which = -1;
+    bool units = false;
     while (groups.next()) {
         const int code = groups.code();
         if (code == 0) {
@@ -180,6 +188,10 @@ bool EntityReader::readHeader() {
         }
         if (code == 9) {
             which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
+            units = groups.valueIs("$INSUNITS");
+        } else if (units && code == 70) {
+            model.report.insUnits = groups.integer();
+            units = false;
         } else if (which >= 0 && (code == 10 || code == 20 || code == 30)) {
             extent[which][code / 10 - 1] = groups.real();
             given[which] = true;
@@ -266,7 +278,7 @@ bool EntityReader::readLayerEntry() {
     while (groups.nextOfEntity()) {
         int code = groups.code();
         if (code == 2) {
-            name.assign(groups.value());
+            context.takeLayerName(name);
         } else if (code == 70) {
             frozen = (groups.integer() & 1) != 0;
         } else if (code == 62) {
@@ -348,5 +360,6 @@ bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
         stretchFirstNotNumberLine = linesBefore + values.firstNotNumberLine();
     }
     stretchNotNumbers += values.notNumbers();
+    context.cutLayerNames.insert(part.context.cutLayerNames.begin(), part.context.cutLayerNames.end());
     return true;
 }

@@ -19,7 +19,8 @@
 
 class EntityReader {
 public:
-    EntityReader(GroupReader& groups, DxfModel& model);
+    // placedFaceLimit: as placeInserts takes it (0: the reader's own).
+    EntityReader(GroupReader& groups, DxfModel& model, int64_t placedFaceLimit = 0);
 
     // False when reading stopped at a fault of the file (report.error says which).
     bool read();
@@ -65,6 +66,7 @@ private:
 
     GroupReader& groups;
     DxfModel& model;
+    int64_t placedFaceLimit;
     EntityContext context;
     std::string entityType;  // the type of the entity being read
     std::string_view currentType;  // the type of context.current's row

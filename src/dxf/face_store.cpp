@@ -78,8 +78,68 @@ int FaceStore::slotOf(uint32_t id) {
     return layers[id].slot;
 }
 
+namespace {
+
+// Below this, single precision keeps about a tenth of a millimetre of a metre-unit drawing; the
+// origin stays zero there, so that a model near the file's origin keeps its own numbers. Beyond
+// it the origin is a whole multiple of it: the stretches a file is read in on several threads
+// then choose the same origin, and their corners come out as one reading makes them, unless the
+// model straddles a multiple.
+constexpr double NEAR_ENOUGH = 1024;
+
+}  // namespace
+
+void FaceStore::place(const double corner[3], float (&kept)[3]) {
+    if (!originSet) {
+        for (int k = 0; k < 3; ++k)
+            if (std::isfinite(corner[k]) && std::fabs(corner[k]) >= NEAR_ENOUGH)
+                originPoint[k] = std::floor(corner[k] / NEAR_ENOUGH) * NEAR_ENOUGH;
+        originSet = true;
+    }
+    for (int k = 0; k < 3; ++k) kept[k] = static_cast<float>(corner[k] - originPoint[k]);
+}
+
+uint16_t FaceStore::typeId(const char* type) {
+    const std::string name(type);  // short: kept in the string itself
+    auto found = typeIds.find(name);
+    if (found != typeIds.end()) return found->second;
+    const auto id = static_cast<uint16_t>(model.entityTypes.size());
+    model.entityTypes.emplace_back(type);
+    typeIds.emplace(name, id);
+    return id;
+}
+
+uint32_t FaceStore::newRecord(const char* type, uint64_t handle, bool hasHandle) {
+    model.entities.push_back({handle, 0, typeId(type), hasHandle});
+    return static_cast<uint32_t>(model.entities.size() - 1);
+}
+
+uint32_t FaceStore::placedRecord(uint32_t source, uint32_t path) {
+    if (source == NO_RECORD || path == 0) return source;
+    const uint64_t key = static_cast<uint64_t>(source) << 32 | path;
+    auto found = placedRecords.find(key);
+    if (found != placedRecords.end()) return found->second;
+    EntityRecord placed = model.entities[source];
+    placed.insertPath = path;
+    model.entities.push_back(placed);
+    const auto id = static_cast<uint32_t>(model.entities.size() - 1);
+    placedRecords.emplace(key, id);
+    return id;
+}
+
+uint32_t FaceStore::insertPath(uint32_t outer, const void* insert, uint64_t handle, bool hasHandle,
+                               const std::string& block) {
+    const StepKey key = {outer, insert};
+    auto found = pathIds.find(key);
+    if (found != pathIds.end()) return found->second;
+    model.insertSteps.push_back({outer, handle, hasHandle, block});
+    const auto id = static_cast<uint32_t>(model.insertSteps.size() - 1);
+    pathIds.emplace(key, id);
+    return id;
+}
+
 bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source,
-                    bool placedByInsert) {
+                    bool placedByInsert, uint32_t record) {
     if (outOfMemory) return false;
     // Zero times each value is zero, or NaN for an infinity or a NaN: one test for all twelve.
     float probe = 0.0f;
@@ -90,7 +150,7 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     }
     computeFaceNormal(face);
     FaceLook look = {{rgb.value[0], rgb.value[1], rgb.value[2]}, hiddenEdges};
-    if (!model.layers[static_cast<size_t>(slot)].addFace(face, look)) {
+    if (!model.layers[static_cast<size_t>(slot)].addFace(face, look, record)) {
         outOfMemory = true;
         return false;
     }
@@ -135,28 +195,30 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
     return counted(0);
 }
 
-void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform) {
+void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                        const Transform& transform) {
     if (outOfMemory) return;
+    std::vector<Rgb> inlineColours;
+    for (const EntityColour& colour : text.colours) inlineColours.push_back(resolveColour(colour, layerColour(layer), blockColour, DEFAULT_RGB));
     ModelText stored;
     std::vector<TextGlyph> glyphs(text.quads.size());
     double insert[3];
     applyTransform(transform, text.insert, insert);
     bool finite = true;
-    for (int axis = 0; axis < 3; ++axis) {
-        stored.insert[axis] = static_cast<float>(insert[axis]);
-        finite = finite && std::isfinite(stored.insert[axis]);
-    }
+    // Kept relative to the origin, as the faces are.
+    place(insert, stored.insert);
+    for (int axis = 0; axis < 3; ++axis) finite = finite && std::isfinite(stored.insert[axis]);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         TextGlyph& glyph = glyphs[i];
         glyph.glyph = text.quads[i].glyph;
-        std::memcpy(glyph.rgb, rgb.value, sizeof glyph.rgb);
+        int32_t run = text.quads[i].colour;
+        const Rgb& colour = run >= 0 && static_cast<size_t>(run) < inlineColours.size() ? inlineColours[static_cast<size_t>(run)] : rgb;
+        std::memcpy(glyph.rgb, colour.value, sizeof glyph.rgb);
         for (int k = 0; k < 4; ++k) {
             double corner[3];
             applyTransform(transform, text.quads[i].corners[k], corner);
-            for (int axis = 0; axis < 3; ++axis) {
-                glyph.corners[k][axis] = static_cast<float>(corner[axis]);
-                finite = finite && std::isfinite(glyph.corners[k][axis]);
-            }
+            place(corner, glyph.corners[k]);
+            for (int axis = 0; axis < 3; ++axis) finite = finite && std::isfinite(glyph.corners[k][axis]);
         }
     }
     // A placement's scale changes the height as it changes areas and lengths.
@@ -187,6 +249,7 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, 
 }
 
 void FaceStore::reportBounds(ModelReport& report) const {
+    std::copy(originPoint, originPoint + 3, report.origin);
     report.hasBounds = low[0] <= high[0];
     if (!report.hasBounds) return;
     std::copy(low, low + 3, report.boundsMin);
@@ -195,20 +258,65 @@ void FaceStore::reportBounds(ModelReport& report) const {
 
 bool FaceStore::absorb(FaceStore& part) {
     if (outOfMemory) return false;
+    // The part kept its corners relative to an origin of its own: they move to this one's (the
+    // part's, when this store has none yet).
+    if (!originSet && part.originSet) {
+        std::copy(part.originPoint, part.originPoint + 3, originPoint);
+        originSet = true;
+    }
+    double shift[3];
+    bool shifted = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        shift[axis] = part.originPoint[axis] - originPoint[axis];
+        shifted = shifted || shift[axis] != 0;
+    }
+    // Its records follow this store's, their types found by name.
+    const auto recordShift = static_cast<uint32_t>(model.entities.size());
+    for (EntityRecord record : part.model.entities) {
+        record.type = typeId(part.model.entityTypes[record.type].c_str());
+        model.entities.push_back(record);
+    }
     for (Layer& layer : part.model.layers) {
         Layer& into = model.layers[static_cast<size_t>(slotOf(layerId(layer.fullName)))];
-        if (!into.appendFaces(layer)) {
+        const int32_t first = into.faceCount;
+        if (!into.appendFaces(layer, recordShift)) {
             outOfMemory = true;
             return false;
         }
+        const size_t firstSegment = into.segments.size();
         into.segments.insert(into.segments.end(), layer.segments.begin(), layer.segments.end());
         std::vector<Segment>().swap(layer.segments);
+        if (!shifted) continue;
+        for (int32_t i = first; i < into.faceCount; ++i)
+            for (auto& corner : into.facesBegin[i].vertices)
+                for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+        for (size_t i = firstSegment; i < into.segments.size(); ++i)
+            for (auto& end : into.segments[i].ends)
+                for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + shift[axis]);
+    }
+    for (int axis = 0; axis < 3 && shifted && part.low[0] <= part.high[0]; ++axis) {
+        part.low[axis] = static_cast<float>(part.low[axis] + shift[axis]);
+        part.high[axis] = static_cast<float>(part.high[axis] + shift[axis]);
     }
     for (size_t source = 0; source < counts.size(); ++source)
         for (int placed = 0; placed < 2; ++placed) {
             counts[source][placed] += part.counts[source][placed];
             segmentCounts[source][placed] += part.segmentCounts[source][placed];
         }
+    // Texts follow the model's, on its slots for their layers.
+    ModelTexts& texts = model.texts;
+    size_t glyphsBefore = texts.glyphs.size();
+    for (ModelText& text : part.model.texts.texts) {
+        text.slot = slotOf(layerId(part.model.layers[static_cast<size_t>(text.slot)].fullName));
+        text.firstGlyph += glyphsBefore;
+        for (int axis = 0; axis < 3 && shifted; ++axis) text.insert[axis] = static_cast<float>(text.insert[axis] + shift[axis]);
+        texts.texts.push_back(std::move(text));
+    }
+    texts.glyphs.insert(texts.glyphs.end(), part.model.texts.glyphs.begin(), part.model.texts.glyphs.end());
+    for (size_t i = glyphsBefore; i < texts.glyphs.size() && shifted; ++i)
+        for (auto& corner : texts.glyphs[i].corners)
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+    part.model.texts = ModelTexts();
     nonFiniteFaces += part.nonFiniteFaces;
     nonFiniteSegments += part.nonFiniteSegments;
     for (int axis = 0; axis < 3; ++axis) {

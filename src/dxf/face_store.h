@@ -50,13 +50,30 @@ public:
     // The layer's LAYER-table colour; null when the table does not list it.
     const Rgb* layerColour(uint32_t id);
 
-    // Stores the face (its normal computed here) in the slot.
-    bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert);
-    // Stores the segment in the slot, the same way: one not finite is left out and counted.
+    // A corner in the file's coordinates as it is kept: relative to the origin, which the first
+    // corner stored sets (on each axis where it lies far enough out to need one).
+    void place(const double corner[3], float (&kept)[3]);
+    const double* origin() const { return originPoint; }
+
+    // Stores the face (its normal computed here) in the slot, with its entity record.
+    bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert,
+             uint32_t record = NO_RECORD);
+    // Stores the segment in the slot, the same way: one not finite is left out and counted. Its
+    // ends are kept as place keeps corners.
     bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert);
+
+    // Entity records: a new one for an entity of this type (a name that outlives the reading);
+    // the record of a block's entity as one placement places it; the chain of an insert inside
+    // the chain outer, each kept once (by the insert's address, stable while inserts are placed).
+    uint32_t newRecord(const char* type, uint64_t handle, bool hasHandle);
+    uint16_t typeId(const char* type);
+    uint32_t placedRecord(uint32_t source, uint32_t path);
+    uint32_t insertPath(uint32_t outer, const void* insert, uint64_t handle, bool hasHandle, const std::string& block);
     // Stores the text on the layer's slot in that colour, moved by `transform` (where an insert
-    // places it; the identity in model space).
-    void addText(uint32_t layer, const Rgb& rgb, const PlacedText& text, const Transform& transform);
+    // places it; the identity in model space); its inline colours resolve as its own would, with
+    // `blockColour` for BYBLOCK.
+    void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
+                 const Transform& transform);
     bool failed() const { return outOfMemory; }
     bool stopped() const { return stopAsked; }
 
@@ -102,11 +119,26 @@ private:
     uint32_t lastId = LAYER_ZERO;
     std::vector<std::array<int64_t, 2>> counts;  // by source
     int64_t nonFiniteFaces = 0;
+    std::unordered_map<std::string, uint16_t> typeIds;  // by name, into the model's entityTypes
+    std::unordered_map<uint64_t, uint32_t> placedRecords;  // by source << 32 | path
+    struct StepKey {
+        uint32_t outer;
+        const void* insert;
+        bool operator==(const StepKey& other) const { return outer == other.outer && insert == other.insert; }
+    };
+    struct StepHash {
+        size_t operator()(const StepKey& key) const {
+            return std::hash<const void*>()(key.insert) ^ (static_cast<size_t>(key.outer) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<StepKey, uint32_t, StepHash> pathIds;
     std::vector<std::array<int64_t, 2>> segmentCounts;  // by source
     int64_t nonFiniteSegments = 0;
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;
+    double originPoint[3] = {0, 0, 0};
+    bool originSet = false;
     bool stopAsked = false;
     int64_t untoldFaces = 0;  // stored and not yet told to the model's progress
     int64_t sinceTold = 0;    // faces and segments

@@ -56,9 +56,32 @@ bool parseCode(const char* text, size_t length, int& code) {
 namespace {
 
 // The text of a binary file's groups as a stream, for the byte window to read like any file.
+#ifdef __GLIBC__
 ssize_t readBinaryText(void* groups, char* out, size_t room) {
     return static_cast<ssize_t>(static_cast<BinaryGroupText*>(groups)->read(out, room));
 }
+
+FILE* textStream(BinaryGroupText& groups) {
+    cookie_io_functions_t functions = {readBinaryText, nullptr, nullptr, nullptr};
+    return fopencookie(&groups, "r", functions);
+}
+#else
+// Without fopencookie (Windows' C library) the text form is written out whole first, up to a
+// fault, which the groups still report once everything before it has been read.
+FILE* textStream(BinaryGroupText& groups) {
+    FILE* copy = std::tmpfile();
+    if (!copy) return nullptr;
+    char chunk[1 << 16];
+    for (size_t got; (got = groups.read(chunk, sizeof chunk)) > 0;) {
+        if (std::fwrite(chunk, 1, got, copy) != got) {
+            std::fclose(copy);
+            return nullptr;
+        }
+    }
+    std::rewind(copy);
+    return copy;
+}
+#endif
 
 // What starts the file, read where it stands and gone back to.
 bool startsAsBinary(FILE* file) {
@@ -87,8 +110,7 @@ void GroupReader::readBinary(FILE* file) {
     if (fseeko(file, start + static_cast<off_t>(BINARY_DXF_SENTINEL_SIZE), SEEK_SET) != 0) return;
     binary = std::make_unique<BinaryGroupText>(file, nullptr, 0, static_cast<int64_t>(BINARY_DXF_SENTINEL_SIZE),
                                                VALUE_LIMIT);
-    cookie_io_functions_t functions = {readBinaryText, nullptr, nullptr, nullptr};
-    binaryText = fopencookie(binary.get(), "r", functions);
+    binaryText = textStream(*binary);
 }
 
 GroupReader::~GroupReader() {
@@ -108,6 +130,17 @@ bool GroupReader::fill() {
     }
     return window.available() > before;
 }
+
+namespace {
+
+constexpr uint64_t FNV_START = 1469598103934665603ull;
+
+uint64_t digestOf(const char* text, size_t length, uint64_t digest) {
+    for (size_t i = 0; i < length; ++i) digest = (digest ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+    return digest;
+}
+
+}  // namespace
 
 // One line without its LF or CR LF, at most VALUE_LIMIT characters; false when the file has
 // no character left.
@@ -133,13 +166,24 @@ bool GroupReader::takeLine(const char*& text, size_t& length) {
     }
     ++line;
     if (length > 0 && text[length - 1] == '\r') --length;
-    if (length > VALUE_LIMIT) length = VALUE_LIMIT;
+    if (length > VALUE_LIMIT) {
+        cutLine = line;
+        cutDigest = digestOf(text, length, FNV_START);
+        length = VALUE_LIMIT;
+    }
     return true;
+}
+
+void GroupReader::cutValue() {
+    cutLine = line;
+    cutDigest = digestOf(valueText, valueLength, FNV_START);
+    valueLength = VALUE_LIMIT;
 }
 
 // A line that fills the whole buffer: its start is kept aside, the rest skipped.
 bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
     std::memcpy(longLine, window.cursor(), VALUE_LIMIT);
+    uint64_t digest = digestOf(window.cursor(), window.available(), FNV_START);
     window.takeTo(window.end());
     for (;;) {
         if (!fill()) {
@@ -148,12 +192,19 @@ bool GroupReader::takeOverlongLine(const char*& text, size_t& length) {
         }
         const char* feed = findFeed(window.cursor(), window.end());
         if (feed) {
+            // The line's CR, if any, is not part of the value.
+            size_t rest = static_cast<size_t>(feed - window.cursor());
+            if (rest > 0 && feed[-1] == '\r') --rest;
+            digest = digestOf(window.cursor(), rest, digest);
             window.takeTo(feed + 1);
             break;
         }
+        digest = digestOf(window.cursor(), window.available(), digest);
         window.takeTo(window.end());
     }
     ++line;
+    cutLine = line;
+    cutDigest = digest;
     text = longLine;
     length = VALUE_LIMIT;
     return true;

@@ -77,6 +77,11 @@ public:
     // Where in the file the next unread byte is: right after the pair just read.
     int64_t offset() const { return window.offset(); }
 
+    // A value longer than VALUE_LIMIT is kept as its first VALUE_LIMIT bytes: whether the value
+    // just read was cut so, and a digest of the whole of it, which tells two cut values apart.
+    bool valueCut() const { return cutLine == line && line > 0; }
+    uint64_t cutValueDigest() const { return cutDigest; }
+
     bool ended() const { return atEnd && failure.empty(); }
     const std::string& error() const { return failure; }
 
@@ -94,6 +99,8 @@ private:
     double realInFull() const;
     bool takeLine(const char*& text, size_t& length);
     bool takeOverlongLine(const char*& text, size_t& length);
+    // The value just taken, longer than VALUE_LIMIT: kept as its start, its digest noted.
+    [[gnu::noinline]] void cutValue();
     bool fill();
     void readBinary(FILE* file);
     bool fail(const std::string& why);
@@ -113,6 +120,8 @@ private:
     mutable int64_t firstNotNumberAt = 0;
     mutable int64_t lastNotNumberAt = 0;  // a value read twice counts once
     mutable std::string firstNotNumberText;
+    int64_t cutLine = 0;  // the line of the last value cut at VALUE_LIMIT
+    uint64_t cutDigest = 0;
 };
 
 // The usual pair, straight from the buffer: a code line of at most three characters, blanks
@@ -166,8 +175,9 @@ private:
     if (length > 0 && value[length - 1] == '\r') --length;
     groupCode = code;
     valueText = value;
-    valueLength = length < VALUE_LIMIT ? length : VALUE_LIMIT;
+    valueLength = length;
     window.takeTo(valueEnd + 1);
     line += 2;
+    if (length > VALUE_LIMIT) [[unlikely]] cutValue();
     return true;
 }

@@ -1,6 +1,9 @@
 // Reading an opened model's entities on several threads.
 #include "dxf/parallel_reading.h"
 
+// The stretches are read through glibc's fopencookie, pread and a mapping of the file; where
+// they are missing (Windows) one thread reads every file.
+#ifdef __GLIBC__
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -210,3 +213,11 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     if (!stored && model.report.error.empty()) model.report.error = "out of memory";
     return true;
 }
+
+#else
+
+int readThreads() { return 1; }
+
+bool readOnThreads(FILE*, DxfModel&, int, uint64_t, bool&) { return false; }
+
+#endif

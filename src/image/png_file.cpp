@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 
 namespace {
 
@@ -53,12 +55,17 @@ bool writePng(const std::string& path, int width, int height,
     }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot open " + path + " for writing";
+        error = "cannot open " + path + " for writing: " + std::strerror(errno);
         return false;
     }
+    errno = 0;
     bool written = writePng(file, width, height, rgbBottomUp);
-    if (std::fclose(file) != 0) written = false;
-    if (!written) error = "cannot write " + path;
+    int why = errno;
+    if (std::fclose(file) != 0) {
+        if (written) why = errno;
+        written = false;
+    }
+    if (!written) error = "cannot write " + path + ": " + (why ? std::strerror(why) : "the system gave no reason");
     return written;
 }
 

@@ -41,6 +41,24 @@ struct FaceLook {
     uint8_t hiddenEdges;  // bit i set: the edge from corner i + 1 to the next corner is not drawn
 };
 
+// What picking tells of an opened model's face: the entity it came from and the chain of
+// inserts that placed it. One per entity and placement, shared by all the faces it gave.
+struct EntityRecord {
+    uint64_t handle;      // group 5, a hexadecimal number
+    uint32_t insertPath;  // into DxfModel::insertSteps, the innermost; 0: none (model space)
+    uint16_t type;        // into DxfModel::entityTypes
+    bool hasHandle;       // group 5 given, and a hexadecimal number
+};
+constexpr uint32_t NO_RECORD = UINT32_MAX;
+
+// One INSERT of a chain that placed faces; the chain is read from the innermost outwards.
+struct InsertStep {
+    uint32_t outer;       // the step around it; 0 at model space
+    uint64_t handle;
+    bool hasHandle;
+    std::string block;
+};
+
 // An opened model's line segment (lines, curves, outlines): its two ends and its colour. A
 // segment whose ends are the same point is a dot (a POINT).
 struct Segment {
@@ -63,14 +81,15 @@ public:
         ++faceCount;
         return true;
     }
-    // An opened model's face with its look.
-    bool addFace(const Face& face, const FaceLook& look);
+    // An opened model's face with its look and its entity record.
+    bool addFace(const Face& face, const FaceLook& look, uint32_t record = NO_RECORD);
     // Room for `count` faces in all, taken at once (the capacity then is exactly that, or more
     // when it was). False when storage cannot grow (nothing changes).
     bool reserveFaces(int64_t count);
-    // Appends copies of another layer's faces and looks, in their order. False when storage
-    // cannot grow (nothing changes).
-    bool appendFaces(const Layer& from);
+    // Appends copies of another layer's faces, looks and records (each record moved by
+    // recordShift, where the other layer's records index a table of their own), in their order.
+    // False when storage cannot grow (nothing changes).
+    bool appendFaces(const Layer& from, uint32_t recordShift = 0);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
@@ -86,7 +105,8 @@ public:
     // and one look per face.
     std::string fullName;
     std::vector<FaceLook> looks;
-    std::vector<Segment> segments;
+    std::vector<uint32_t> records;  // one per face, into DxfModel::entities
+    std::vector<Segment> segments;  // kept relative to the report's origin, as the faces are
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
@@ -130,6 +150,7 @@ constexpr const char* READING_STOPPED = "the reading was stopped";
 struct OpenRequest {
     std::string path;
     std::string dataFolder = "data/";
+    int64_t placedFaceLimit = 0;  // less than the reader's limit on faces inserts place (0: its own)
     bool withTexturePass = true;  // false: tools that read without a GL context (no textures, no
                                   // drawing arrays: such a model draws nothing)
     // The threads the file is read with (0: readThreads(), every core), and the size from which
@@ -167,6 +188,13 @@ public:
     // An opened model's layers shown (1) or hidden (0), by slot: those off or frozen in the file
     // start hidden. Drawing, walking and picking leave the hidden ones out.
     std::vector<uint8_t> layerShown;
+    // What each face came from (Layer::records index these): entity types by name, and the
+    // inserts that placed it (step 0 stands for model space).
+    std::vector<EntityRecord> entities;
+    std::vector<std::string> entityTypes;
+    std::vector<InsertStep> insertSteps = {InsertStep{0, 0, false, std::string()}};
+    // "INSERT 1F of "Chair" > INSERT 2A of "Leg"", outermost first; a long chain keeps its ends.
+    std::string insertPathText(uint32_t step) const;
     void showLayersAsFiled();  // every layer as its LAYER-table entry says
     ModelTexts texts;          // an opened model's texts and their glyphs
     ReadProgress* progress = nullptr;  // while it is read: the request's

@@ -1,11 +1,15 @@
 // The layer table: the scene's 150 fixed slots (an opened model's slot per layer name), each with
 // its growing face array.
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#define PLEXARA_MAPPED_FACES 1
+#endif
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,10 +28,15 @@ constexpr size_t MAPPED_BYTES = size_t(1) << 21;
 // most half as much again, and less the larger the array.
 constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 23;
 
-size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
+[[maybe_unused]] size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
 
 // Faces are plain values: moving the block is the copy the growth rule asks for.
 void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
+#ifndef PLEXARA_MAPPED_FACES
+    // Without mappings that grow in place (Windows): the heap's, which copies as it must.
+    (void)bytes;
+    return std::realloc(storage, grownBytes);
+#else
     if (grownBytes < MAPPED_BYTES) return std::realloc(storage, grownBytes);
     void* grown;
     if (bytes >= MAPPED_BYTES) {
@@ -43,6 +52,7 @@ void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
     // A hint: without it, small pages.
     if (grownBytes >= HUGE_PAGE_BYTES) madvise(grown, mappingSize(grownBytes), MADV_HUGEPAGE);
     return grown;
+#endif
 }
 
 // The faces a page toucher gets ready at a time, a huge page's worth: it is asked for the stretch
@@ -51,10 +61,15 @@ constexpr size_t TOUCHED_FACES = MAPPED_BYTES / sizeof(Face);
 
 void releaseFaceStorage(void* storage, size_t bytes, PageToucher* toucher) {
     if (toucher) toucher->wait();  // no touch of a mapping being removed
-    if (bytes >= MAPPED_BYTES)
+#ifdef PLEXARA_MAPPED_FACES
+    if (bytes >= MAPPED_BYTES) {
         munmap(storage, mappingSize(bytes));
-    else
-        std::free(storage);
+        return;
+    }
+#else
+    (void)bytes;
+#endif
+    std::free(storage);
 }
 
 }  // namespace
@@ -107,23 +122,27 @@ bool Layer::reserveFaces(int64_t count) {
     capacityEnd = facesBegin + count;
     touchedEnd = capacityEnd;
     looks.reserve(static_cast<size_t>(count));
+    records.reserve(static_cast<size_t>(count));
     return true;
 }
 
-bool Layer::appendFaces(const Layer& from) {
+bool Layer::appendFaces(const Layer& from, uint32_t recordShift) {
     if (from.faceCount == 0) return true;
     if (!reserveFaces(int64_t(faceCount) + from.faceCount)) return false;
     looks.insert(looks.end(), from.looks.begin(), from.looks.end());
+    for (uint32_t record : from.records) records.push_back(record == NO_RECORD ? NO_RECORD : record + recordShift);
     std::memcpy(facesEnd, from.facesBegin, static_cast<size_t>(from.faceCount) * sizeof(Face));
     facesEnd += from.faceCount;
     faceCount += from.faceCount;
     return true;
 }
 
-bool Layer::addFace(const Face& face, const FaceLook& look) {
+bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {
     looks.push_back(look);
+    records.push_back(record);
     if (addFace(face)) return true;
     looks.pop_back();
+    records.pop_back();
     return false;
 }
 
@@ -199,6 +218,27 @@ int DxfModel::unnamedLayer() const {
     for (int i = 0; i < slotCount(); ++i)
         if (!layers[i].named) return i;
     return NO_LAYER;
+}
+
+std::string DxfModel::insertPathText(uint32_t step) const {
+    constexpr size_t ENDS = 3;  // steps kept at each end of a longer chain
+    std::vector<uint32_t> chain;  // innermost first
+    for (uint32_t at = step; at != 0 && at < insertSteps.size() && chain.size() < insertSteps.size();
+         at = insertSteps[at].outer)
+        chain.push_back(at);
+    std::string text;
+    for (size_t i = chain.size(); i-- > 0;) {
+        const size_t fromOutside = chain.size() - 1 - i;
+        if (chain.size() > 2 * ENDS && fromOutside >= ENDS && i >= ENDS) {
+            if (fromOutside == ENDS) text += "... > ";
+            continue;
+        }
+        const InsertStep& s = insertSteps[chain[i]];
+        char handle[24] = "";
+        if (s.hasHandle) std::snprintf(handle, sizeof handle, " %llX", static_cast<unsigned long long>(s.handle));
+        text += std::string("INSERT") + handle + " of \"" + s.block + "\"" + (i ? " > " : "");
+    }
+    return text;
 }
 
 void DxfModel::showLayersAsFiled() {

@@ -42,7 +42,7 @@ namespace {
 constexpr int WRITER_GRACE_MS = 500;
 
 // An unnamed file in the temporary folder ($TMPDIR, else /tmp): gone with its last descriptor.
-FILE* temporaryCopy() {
+FILE* unnamedTemporaryFile() {
     const char* folder = std::getenv("TMPDIR");
     if (!folder || !*folder) folder = "/tmp";
     int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -52,21 +52,49 @@ FILE* temporaryCopy() {
     return file;
 }
 
-// How much more the copy may grow, and the error that says why once it may not.
-struct Room {
-    uint64_t bytes;
-    int error;
-};
+}  // namespace
 
-Room roomFor(FILE* copy, uint64_t written, const StreamLimits& limits) {
-    Room room = {limits.maxBytes > written ? limits.maxBytes - written : 0, EFBIG};
-    struct statvfs disk = {};
-    if (fstatvfs(fileno(copy), &disk) != 0) return room;
-    const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-    const uint64_t usable = available > limits.freeMargin ? available - limits.freeMargin : 0;
-    if (usable < room.bytes) room = {usable, ENOSPC};
-    return room;
+TemporaryCopy::TemporaryCopy(const StreamLimits& limits) : limits(limits), file(unnamedTemporaryFile()) {}
+
+TemporaryCopy::~TemporaryCopy() {
+    if (file) std::fclose(file);
 }
+
+// The room left is the smaller of the limit and the disk's free space less the margin; the
+// error says which of the two ran out.
+bool TemporaryCopy::append(const void* bytes, size_t size) {
+    if (!file) {
+        errno = EBADF;
+        return false;
+    }
+    uint64_t room = limits.maxBytes > written ? limits.maxBytes - written : 0;
+    int full = EFBIG;
+    struct statvfs disk = {};
+    if (fstatvfs(fileno(file), &disk) == 0) {
+        const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+        const uint64_t usable = available > limits.freeMargin ? available - limits.freeMargin : 0;
+        if (usable < room) {
+            room = usable;
+            full = ENOSPC;
+        }
+    }
+    if (size > room) {
+        errno = full;
+        return false;
+    }
+    if (std::fwrite(bytes, 1, size, file) != size || std::fflush(file) != 0) return false;
+    written += size;
+    return true;
+}
+
+FILE* TemporaryCopy::release() {
+    FILE* copy = file;
+    file = nullptr;
+    if (copy) std::rewind(copy);
+    return copy;
+}
+
+namespace {
 
 // Waits for the pipe to have data, up to the patience, looking at a stop between slices.
 bool awaitData(int fd, const StreamLimits& limits) {
@@ -82,8 +110,8 @@ bool awaitData(int fd, const StreamLimits& limits) {
 
 // Copies what comes through the pipe at fd into a temporary file until the writer closes it.
 FILE* spool(int fd, const StreamLimits& limits) {
-    FILE* copy = temporaryCopy();
-    if (!copy) return nullptr;
+    TemporaryCopy copy(limits);
+    if (!copy.made()) return nullptr;
     char chunk[1 << 16];
     uint64_t total = 0;
     bool graceUsed = false;
@@ -95,13 +123,7 @@ FILE* spool(int fd, const StreamLimits& limits) {
         }
         ssize_t got = read(fd, chunk, sizeof chunk);
         if (got > 0) {
-            const Room room = roomFor(copy, total, limits);
-            if (static_cast<uint64_t>(got) > room.bytes) {
-                why = room.error;
-                break;
-            }
-            if (std::fwrite(chunk, 1, static_cast<size_t>(got), copy) != static_cast<size_t>(got) ||
-                std::fflush(copy) != 0) {
+            if (!copy.append(chunk, static_cast<size_t>(got))) {
                 why = errno;
                 break;
             }
@@ -116,8 +138,7 @@ FILE* spool(int fd, const StreamLimits& limits) {
                 continue;
             }
             if (total == 0) break;
-            std::rewind(copy);
-            return copy;
+            return copy.release();
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) {
@@ -129,7 +150,6 @@ FILE* spool(int fd, const StreamLimits& limits) {
             break;
         }
     }
-    std::fclose(copy);
     errno = why;
     return nullptr;
 }

@@ -33,6 +33,27 @@ struct StreamLimits {
 };
 FILE* openStreamedFile(const char* path, const StreamLimits& limits = StreamLimits());
 
+// What a pipe or a decoder gives, kept in an unnamed file of the temporary folder (gone with
+// its descriptor) that grows up to the limits above.
+class TemporaryCopy {
+public:
+    explicit TemporaryCopy(const StreamLimits& limits = StreamLimits());
+    ~TemporaryCopy();
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+    bool made() const { return file != nullptr; }
+    // False, with errno EFBIG (the limit), ENOSPC (the disk) or the write's own error.
+    bool append(const void* bytes, size_t size);
+    // The copy, rewound, for the caller to read and close; null when none was made.
+    FILE* release();
+
+private:
+    StreamLimits limits;
+    FILE* file;
+    uint64_t written = 0;
+};
+
 // What happened to a pipe, in words, for the errors above that are openStreamedFile's own;
 // null for any other error (its strerror says it).
 const char* streamFailure(int error);

@@ -1,7 +1,9 @@
 // The page-touching job.
 #include "platform/page_toucher.h"
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 bool PageToucher::start() {
 #ifdef MADV_POPULATE_WRITE

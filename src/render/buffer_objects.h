@@ -4,6 +4,8 @@
 #pragma once
 
 #include <GL/gl.h>
+// Where GL/gl.h does not bring the extensions header itself (mingw-w64).
+#include <GL/glext.h>
 
 struct BufferProcedures {
     PFNGLGENBUFFERSPROC genBuffers = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "model/dxf_model.h"
 #include "render/layer_textures.h"
@@ -40,6 +41,9 @@ constexpr int16_t CORNER_TEX_COORDS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 // The immediate strip 2-1-3-4 as two triangles with the strip's own vertex order and winding:
 // (2, 1, 3), then (3, 1, 4).
 constexpr uint32_t SOLID_CORNERS[6] = {1, 0, 2, 2, 0, 3};
+// A concave face split so would overlap itself: it is split along 2-4 instead, in the same
+// winding: (2, 1, 4), then (3, 2, 4).
+constexpr uint32_t SOLID_CORNERS_OTHER_DIAGONAL[6] = {1, 0, 3, 2, 1, 3};
 constexpr size_t SOLID_INDICES_PER_FACE = 6;
 
 // For a face without a look of its own (a table filled by hand).
@@ -51,6 +55,21 @@ const FaceLook& lookOf(const Layer& layer, int32_t face) {
 }
 
 bool sameCorner(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// True when corners 2 and 4 lie strictly on one side of the diagonal 1-3: the face is concave
+// there, and only its 2-4 diagonal lies inside it. A triangle (corner 4 on corner 3) is not.
+bool diagonalOutside(const Face& face) {
+    const auto& v = face.vertices;
+    double d[3], s[3], f[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        d[axis] = double(v[2][axis]) - v[0][axis];
+        s[axis] = double(v[1][axis]) - v[0][axis];
+        f[axis] = double(v[3][axis]) - v[0][axis];
+    }
+    const double second[3] = {d[1] * s[2] - d[2] * s[1], d[2] * s[0] - d[0] * s[2], d[0] * s[1] - d[1] * s[0]};
+    const double fourth[3] = {d[1] * f[2] - d[2] * f[1], d[2] * f[0] - d[0] * f[2], d[0] * f[1] - d[1] * f[0]};
+    return second[0] * fourth[0] + second[1] * fourth[1] + second[2] * fourth[2] > 0;
+}
 
 // The edges the wire-frame draws, bit k for the edge from corner k + 1 to the next. An edge of
 // zero length (a triangle's 3-4) would draw nothing and is left out.
@@ -213,6 +232,7 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
     }
     const uint32_t* key = keys.data();
     uint32_t* const firstEdge = edge;
+    std::vector<bool> otherDiagonal(faceTotal);  // by the face's place in group order
     size_t tableFace = 0;
     for (const Layer& layer : layers) {
         LayerRange range = {static_cast<uint32_t>(layerRanges.size()), 0, 0, tableFace,
@@ -222,6 +242,7 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
         for (int32_t i = 0; i < layer.faceCount; ++i, ++key) {
             const Face& face = layer.facesBegin[i];
             uint32_t base = 4 * nextFace[groupOf(*key)]++;
+            otherDiagonal[base / 4] = diagonalOutside(face);
             for (int k = 0; k < 4; ++k) {
                 std::memcpy(corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
                 std::memcpy(corner.normals[base + k].xyz, face.normal, sizeof(Vector));
@@ -237,11 +258,11 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
     }
     if (!endArray(corners) || !endArray(wireIndices)) return false;
 
-    // The solid's triangles: the same pattern for every face, as the groups lie one after another.
+    // The solid's triangles: one of two patterns for each face, as the groups lie one after another.
     auto* index = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
     if (!index) return false;
     for (uint32_t face = 0; face < faceTotal; ++face)
-        for (uint32_t k : SOLID_CORNERS) *index++ = 4 * face + k;
+        for (uint32_t k : otherDiagonal[face] ? SOLID_CORNERS_OTHER_DIAGONAL : SOLID_CORNERS) *index++ = 4 * face + k;
     if (!endArray(solidIndices)) return false;
 
     // Each normal as a line from the middle of the diagonal 1-3.

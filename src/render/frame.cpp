@@ -36,6 +36,8 @@ void Viewer::drawFrame() {
         camera->control(fps);
     // An opened model's depth range follows the eye, so it is taken where the eye now is.
     if (rules.depthFollowsEye) loadProjection();
+    // Picked where the eye now is, as the frame shows it.
+    if (rules.navigates) takePickKeys();
 
     if (keys[KEY_L]) {
         if (keys[VK_CONTROL])
@@ -61,8 +63,12 @@ void Viewer::drawFrame() {
         shown->drawWire();
     else
         shown->draw();
+    if (rules.navigates && creaseEdges) {
+        if (!creases.built()) creases.build(model->layers);
+        creases.draw(model->layerShown.data(), model->layerShown.size());
+    }
     glDisable(GL_LIGHTING);
-    if (rules.texts) modelTexts.draw();
+    if (rules.texts) modelTexts.draw(model->layerShown.data(), model->layerShown.size());
     if (showNormals) shown->drawNormals();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -82,7 +88,12 @@ void Viewer::drawFrame() {
         font->print(0, 0, fpsText, 0);
     }
     if (rules.layerPanel && layerPanelShown) drawLayerPanel();
-    if (keys[KEY_H]) drawHelp();
+    if (keys[KEY_H]) {
+        if (rules.navigates)
+            drawOpenedHelp();
+        else
+            drawHelp();
+    }
     font->end2D();
     if (rules.screenshots && keys[VK_F12]) {
         keys[VK_F12] = 0;
@@ -93,5 +104,10 @@ void Viewer::drawFrame() {
 void Viewer::placeModel() {
     // The model's Z up becomes OpenGL's Y up; a model converted from a Y-up program is kept.
     if (upAxis == UpAxis::z || !framed) glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    if (framed) glTranslated(-origin[0], -origin[1], -origin[2]);
+    if (!framed) return;
+    // The faces are kept relative to the report's origin: only the small step from there to the
+    // model's centre is left to the matrix, whose single precision keeps it exact.
+    double shift[3];
+    storedOrigin(shift);
+    glTranslated(-shift[0], -shift[1], -shift[2]);
 }

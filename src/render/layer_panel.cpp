@@ -1,7 +1,7 @@
 // An opened model's layer panel (Tab): a row for each layer with its number key, colour swatch,
-// name, faces and whether it is shown. A click on a row or its number key shows or hides the
-// layer; Home shows all, End only the selected one (the row last clicked or toggled); comma and
-// full stop turn the pages when there are more layers than rows.
+// name, faces and lines (segments), and whether it is shown. A click on a row or its number key
+// shows or hides the layer; Home shows all, End only the selected one (the row last clicked or
+// toggled); comma and full stop turn the pages when there are more layers than rows.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -23,18 +23,13 @@ constexpr int NAME_COLUMN = 10;  // after the number and the swatch
 constexpr int PANEL_LEFT = 40;   // overlay units
 constexpr int PANEL_RIGHT = 760;
 constexpr int SWATCH_X = 8 * 11; // from the left of the swatch, 11 units wide
-constexpr int NAME_CHARACTERS = 28;
+constexpr int NAME_CHARACTERS = 22;
 constexpr int VK_COMMA = 0xBC;
 constexpr int VK_PERIOD = 0xBE;
 constexpr int VK_END = 35;
 constexpr int VK_HOME = 36;
 constexpr float NOTE_SECONDS = 3.0f;
 
-bool pressed(int key) {
-    if (!keys[key]) return false;
-    keys[key] = 0;
-    return true;
-}
 
 // The overlay's bottom of text row r, as BitmapFont::print places it.
 int rowBottom(int row) { return 584 - 16 * row; }
@@ -102,22 +97,22 @@ int Viewer::layerRowAt(int x, int y) const {
 }
 
 void Viewer::takeLayerPanelKeys() {
-    if (pressed(VK_TAB)) {
+    if (takeKeyPress(VK_TAB)) {
         layerPanelShown = !layerPanelShown;
         navigator.panelOpen = layerPanelShown;
     }
     if (!layerPanelShown) return;
     const int pages = layerPageCount();
     layerPage = std::clamp(layerPage, 0, pages - 1);
-    if (pressed(VK_PERIOD)) layerPage = (layerPage + 1) % pages;
-    if (pressed(VK_COMMA)) layerPage = (layerPage + pages - 1) % pages;
+    if (takeKeyPress(VK_PERIOD)) layerPage = (layerPage + 1) % pages;
+    if (takeKeyPress(VK_COMMA)) layerPage = (layerPage + pages - 1) % pages;
     const int first = layerPage * LAYER_PANEL_ROWS;
     for (int row = 0; row < LAYER_PANEL_ROWS; ++row) {
         const int key = row == 9 ? '0' : '1' + row;
-        if (pressed(key)) toggleLayer(first + row);
+        if (takeKeyPress(key)) toggleLayer(first + row);
     }
-    if (pressed(VK_HOME)) showAllLayers();
-    if (pressed(VK_END)) showOnlyLayer(selectedLayer >= 0 ? selectedLayer : first);
+    if (takeKeyPress(VK_HOME)) showAllLayers();
+    if (takeKeyPress(VK_END)) showOnlyLayer(selectedLayer >= 0 ? selectedLayer : first);
     // A click on a row; the button is taken, so that it does not move the camera too.
     if (keys[VK_LBUTTON] && !layerClickHeld) {
         platform::Point pointer = {cursorPoint.x, cursorPoint.y};
@@ -159,11 +154,11 @@ void Viewer::drawLayerPanel() {
         std::string name = layer.fullName.substr(0, NAME_CHARACTERS);
         name.resize(NAME_CHARACTERS, ' ');
         const std::string key = std::to_string((row + 1) % 10) + (slot == selectedLayer ? ">" : "");
-        // A layer of lines alone says how many lines it has rather than "0 faces".
-        const bool linesOnly = layer.faceCount == 0 && !layer.segments.empty();
-        const long count = linesOnly ? static_cast<long>(layer.segments.size()) : layer.faceCount;
-        const char* unit = linesOnly ? (count == 1 ? " line   " : " lines  ") : (count == 1 ? " face   " : " faces  ");
-        const std::string line = name + " " + groupedCount(count) + unit + (shown ? "shown" : "hidden");
+        const auto segments = static_cast<long>(layer.segments.size());
+        std::string counts = groupedCount(layer.faceCount) + (layer.faceCount == 1 ? " face" : " faces");
+        if (segments > 0) counts += ", " + groupedCount(segments) + (segments == 1 ? " line" : " lines");
+        counts.resize(std::max<size_t>(counts.size() + 2, 24), ' ');
+        const std::string line = name + " " + counts + (shown ? "shown" : "hidden");
         if (!shown) glColor4f(0.55f, 0.55f, 0.55f, 1);
         font->print(COLUMN, FIRST_ROW + row, key.c_str(), 0);
         font->print(NAME_COLUMN, FIRST_ROW + row, line.c_str(), 0);

@@ -1,6 +1,7 @@
 // The texture passes over a model's layers: the scene's and an opened model's.
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,10 +72,37 @@ platform::Answer keepBox(const char* text, const char* caption, platform::Button
     return platform::unattendedAnswer(buttons);
 }
 
-bool fileExists(const std::string& path) {
-    FILE* file = platform::openRegularFile(path.c_str());
-    if (file) std::fclose(file);
-    return file != nullptr;
+// A drawing from anywhere must not make the viewer read files elsewhere: an opened model's
+// image names a file inside the model's folder or the data folder, never an absolute path
+// nor one that climbs out of the folder with "..".
+bool staysInside(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (name.compare(start, slash - start, "..") == 0 && slash - start == 2) return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+// Why an image could not be had where the decoders' boxes do not say it: nothing is there,
+// or something that is no file (a FIFO, a device, a folder), which is never opened.
+std::string whyNotThere(const std::string& path) {
+    const platform::FileStamp stamp = platform::fileStamp(path.c_str());
+    if (!stamp.exists) return stamp.error == ENOENT ? " (no such file)" : " (" + std::string(std::strerror(stamp.error)) + ")";
+    if (!stamp.regular) return " (it is not a regular file)";
+    return "";
+}
+
+// The layer is drawn in its colour; the overlay and standard error say why.
+void noteImage(ModelReport& report, const Layer& layer, const std::string& image, const std::string& why,
+               const std::vector<std::string>& boxes) {
+    const std::string note = "layer " + layer.fullName + ": image " + image + " not loaded" + why;
+    report.notes.push_back(note);
+    std::fprintf(stderr, "plexara: %s\n", platform::terminalText(note).c_str());
+    for (const std::string& box : boxes) std::fprintf(stderr, "plexara:   %s\n", platform::terminalText(box).c_str());
 }
 
 }  // namespace
@@ -125,7 +153,12 @@ void LayerTextures::assignOpened(DxfModel& model, const std::string& modelFolder
         for (char& c : image)
             if (c == '_') c = '.';
         if (layer.faceCount == 0 || imageKindOf(image.c_str()) == ImageKind::none) continue;
-        const std::string& folder = fileExists(modelFolder + image) ? modelFolder : dataFolder;
+        if (!staysInside(image)) {
+            noteImage(model.report, layer, image, " (outside the model's folder and the data folder)", {});
+            continue;
+        }
+        // Anything of that name beside the model is the one meant, even if it is no image.
+        const std::string& folder = platform::fileStamp((modelFolder + image).c_str()).exists ? modelFolder : dataFolder;
         std::vector<std::string> boxes;
         keptBoxes = &boxes;
         platform::MessageBoxSink previous = platform::setMessageBoxSink(keepBox);
@@ -133,10 +166,6 @@ void LayerTextures::assignOpened(DxfModel& model, const std::string& modelFolder
         platform::setMessageBoxSink(previous);
         keptBoxes = nullptr;
         if (surface.textured) continue;
-        std::string note = "layer " + layer.fullName + ": image " + image + " not loaded";
-        if (!fileExists(folder + image)) note += " (no such file)";
-        model.report.notes.push_back(note);
-        std::fprintf(stderr, "plexara: %s\n", platform::terminalText(note).c_str());
-        for (const std::string& box : boxes) std::fprintf(stderr, "plexara:   %s\n", platform::terminalText(box).c_str());
+        noteImage(model.report, layer, image, whyNotThere(folder + image), boxes);
     }
 }

@@ -4,6 +4,7 @@
 // the picture as it was; the old one's textures and arrays go while the context is current.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,20 @@ std::string notReadableAgain(const std::string& path, const platform::FileStamp&
     return std::string();
 }
 
+// "14:02": when a version was read, in the user's own time.
+std::string clockTime(std::time_t at) {
+    std::tm local = {};
+    char text[16] = "";
+    if (localtime_r(&at, &local)) std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+// A version that ends before its EOF line is one still being written (or cut short): it never
+// takes the place of a complete one. One that is incomplete itself may be bettered by it.
+bool keepsItsPlace(const DxfModel& shown, const DxfModel& fresh) {
+    return fresh.report.incomplete && !shown.report.incomplete;
+}
+
 // Each note of the new model that the old did not have: what the new version changed.
 std::vector<std::string> newNotes(const DxfModel& before, const DxfModel& after) {
     std::vector<std::string> notes;
@@ -79,6 +94,14 @@ bool Viewer::reloadModel() {
         std::fprintf(stderr, "plexara: %s not read again: %s\n", platform::terminalText(path).c_str(),
                      platform::terminalText(why).c_str());
         messages.show(withFileName(why, path), FAILURE_SECONDS, RELOAD_TOPIC);
+        return false;
+    }
+    if (keepsItsPlace(*model, fresh->model)) {
+        delete fresh;
+        const std::string why = fileNameOf(path) + " is incomplete; still showing the version read at " +
+                                clockTime(model->report.readAt);
+        std::fprintf(stderr, "plexara: %s\n", platform::terminalText(why).c_str());
+        messages.show(why, FAILURE_SECONDS, RELOAD_TOPIC);
         return false;
     }
     const std::vector<std::string> notes = newNotes(*model, fresh->model);

@@ -14,7 +14,10 @@ namespace {
 
 constexpr float CELL = 1.0f / 16;  // of the sheet, in texture coordinates
 
-uint32_t colourKey(const TextGlyph& g) { return uint32_t(g.rgb[0]) << 16 | uint32_t(g.rgb[1]) << 8 | g.rgb[2]; }
+// Glyphs sort by their text's layer, then by colour.
+uint64_t groupKey(int slot, const TextGlyph& g) {
+    return uint64_t(uint32_t(slot)) << 24 | uint32_t(g.rgb[0]) << 16 | uint32_t(g.rgb[1]) << 8 | g.rgb[2];
+}
 
 // The glyph's cell corners in the order of its quad's: lower left, lower right, upper right,
 // upper left (the sheet's row 0 is its top, at t = 1).
@@ -65,24 +68,27 @@ bool ModelTextDrawing::build(const ModelTexts& texts, GLuint glyphSheet) {
     const std::vector<TextGlyph>& glyphs = texts.glyphs;
     if (glyphs.empty()) return true;
     if (glyphs.size() > static_cast<size_t>(INT32_MAX / 4) || !makeCoverage(glyphSheet)) return false;
+    std::vector<int> slotOf(glyphs.size(), 0);
+    for (const ModelText& text : texts.texts)
+        for (size_t i = text.firstGlyph; i < text.firstGlyph + text.glyphCount && i < glyphs.size(); ++i) slotOf[i] = text.slot;
+    auto key = [&](uint32_t i) { return groupKey(slotOf[i], glyphs[i]); };
     std::vector<uint32_t> order(glyphs.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return colourKey(glyphs[a]) < colourKey(glyphs[b]); });
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
     positions.resize(glyphs.size() * 12);
     texCoords.resize(glyphs.size() * 8);
     for (size_t i = 0; i < order.size(); ++i) {
         const TextGlyph& g = glyphs[order[i]];
         std::memcpy(&positions[i * 12], g.corners, sizeof g.corners);
         cellCorners(g.glyph, &texCoords[i * 8]);
-        if (groups.empty() || colourKey(glyphs[order[i - 1]]) != colourKey(g))
-            groups.push_back({{g.rgb[0], g.rgb[1], g.rgb[2]}, static_cast<GLint>(i * 4), 0});
+        if (groups.empty() || key(order[i - 1]) != key(order[i]))
+            groups.push_back({slotOf[order[i]], {g.rgb[0], g.rgb[1], g.rgb[2]}, static_cast<GLint>(i * 4), 0});
         groups.back().vertices += 4;
     }
     return true;
 }
 
-void ModelTextDrawing::draw() const {
+void ModelTextDrawing::draw(const uint8_t* shown, size_t count) const {
     if (groups.empty()) return;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, coverage);
@@ -97,6 +103,7 @@ void ModelTextDrawing::draw() const {
     glVertexPointer(3, GL_FLOAT, 0, positions.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
     for (const Group& group : groups) {
+        if (static_cast<size_t>(group.slot) < count && !shown[group.slot]) continue;
         glColor3ub(group.rgb[0], group.rgb[1], group.rgb[2]);
         glDrawArrays(GL_QUADS, group.first, group.vertices);
     }

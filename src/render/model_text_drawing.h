@@ -23,13 +23,15 @@ public:
     ModelTextDrawing(const ModelTextDrawing&) = delete;
     ModelTextDrawing& operator=(const ModelTextDrawing&) = delete;
 
-    // The glyphs of `texts` grouped by colour, and, once, the coverage texture from the sheet.
+    // The glyphs of `texts` grouped by layer and colour, and, once, the coverage texture from the
+    // sheet.
     // False when there are more glyphs than one draw call takes or the sheet cannot be read
     // back: then nothing is drawn.
     bool build(const ModelTexts& texts, GLuint glyphSheet);
-    // Drawn after the faces. Leaves texturing on, blending off, depth writes on, the colour
-    // white and no array enabled.
-    void draw() const;
+    // Drawn after the faces, but for the layers `shown` hides (by slot; a slot past `count` is
+    // shown). Leaves texturing on, blending off, depth writes on, the colour white and no array
+    // enabled.
+    void draw(const uint8_t* shown, size_t count) const;
     size_t glyphCount() const { return positions.size() / 12; }
     size_t groupCount() const { return groups.size(); }
 
@@ -37,6 +39,7 @@ private:
     bool makeCoverage(GLuint glyphSheet);
 
     struct Group {
+        int slot;
         uint8_t rgb[3];
         GLint first;  // its first vertex
         GLsizei vertices;

@@ -7,7 +7,11 @@
 namespace {
 
 std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+    size_t slash = path.find_last_of("/\\");  // Windows takes either separator
+#else
     size_t slash = path.find_last_of('/');
+#endif
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 

@@ -14,12 +14,6 @@ namespace {
 
 constexpr float KEY_NOTE_SECONDS = 3.0f;
 
-// Takes an edge-triggered key: true once for each press.
-bool pressed(int key) {
-    if (!keys[key]) return false;
-    keys[key] = 0;
-    return true;
-}
 
 NavigationMode nextMode(NavigationMode mode) {
     switch (mode) {
@@ -60,8 +54,14 @@ NavigationScene Viewer::navigationScene() const {
     return scene;
 }
 
+void Viewer::storedOrigin(double (&shift)[3]) const {
+    for (int k = 0; k < 3; ++k) shift[k] = origin[k] - model->report.origin[k];
+}
+
 void Viewer::buildRayTree() {
     rayTree.clear();
+    double shift[3];
+    storedOrigin(shift);
     bool complete = true;
     for (size_t slot = 0; slot < model->layers.size() && complete; ++slot) {
         const Layer& layer = model->layers[slot];
@@ -69,7 +69,7 @@ void Viewer::buildRayTree() {
             float local[4][3];
             for (int c = 0; c < 4; ++c)
                 for (int k = 0; k < 3; ++k)
-                    local[c][k] = static_cast<float>(layer.facesBegin[i].vertices[c][k] - origin[k]);
+                    local[c][k] = static_cast<float>(layer.facesBegin[i].vertices[c][k] - shift[k]);
             complete = rayTree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
         }
     }
@@ -82,21 +82,14 @@ void Viewer::buildRayTree() {
 void Viewer::showView(StandardView view) {
     // A view from outside is flown to, not walked.
     if (navigator.mode == NavigationMode::walk) navigator.setMode(NavigationMode::fly, *camera, navigationScene());
-    const CameraPose pose = standardPose(modelBox, aspect(), view);
-    camera->position = pose.position;
-    camera->direction = pose.direction;
-    camera->up = pose.up;
-    camera->right = pose.right;
+    camera->setPose(standardPose(modelBox, aspect(), view));
     messages.show(std::string("View: ") + standardViewName(view), KEY_NOTE_SECONDS, "view");
 }
 
 void Viewer::frameWhole() {
     const CameraPose pose = fittedPose(modelBox, aspect(), camera->direction, camera->up);
     if (navigator.mode == NavigationMode::walk) navigator.setMode(NavigationMode::fly, *camera, navigationScene());
-    camera->position = pose.position;
-    camera->direction = pose.direction;
-    camera->up = pose.up;
-    camera->right = pose.right;
+    camera->setPose(pose);
     messages.show("View: the whole model", KEY_NOTE_SECONDS, "view");
 }
 
@@ -110,19 +103,24 @@ void Viewer::switchUpAxis() {
 
 void Viewer::navigate(int notches) {
     takeLayerPanelKeys();
-    if (pressed(KEY_M)) {
+    if (takeKeyPress(KEY_M)) {
         navigator.setMode(nextMode(navigator.mode), *camera, navigationScene());
         messages.show(std::string("Mode: ") + navigationModeName(navigator.mode), KEY_NOTE_SECONDS, "mode");
     }
-    if (pressed(VK_SPACE)) {
+    if (takeKeyPress(VK_SPACE)) {
         navigator.togglePointer();
         messages.show(navigator.pointerLetGo ? "Pointer let go (Space takes it back)" : "Pointer taken back",
                       KEY_NOTE_SECONDS, "pointer");
     }
-    if (pressed(KEY_Y)) switchUpAxis();
+    if (takeKeyPress(KEY_Y)) switchUpAxis();
+    if (takeKeyPress(KEY_V)) announceModel();  // the notes again
     for (const ViewKey& view : VIEW_KEYS)
-        if (pressed(view.key)) showView(view.view);
-    if (pressed(KEY_Z)) frameWhole();
+        if (takeKeyPress(view.key)) showView(view.view);
+    if (takeKeyPress(KEY_Z)) frameWhole();
+    if (takeKeyPress(KEY_X)) {
+        creaseEdges = !creaseEdges;
+        messages.show(creaseEdges ? "Crease edges: on" : "Crease edges: off", KEY_NOTE_SECONDS, "edges");
+    }
     // The wheel zooms in orbit mode and sets the flying speed otherwise; walking keeps its pace.
     if (notches != 0 && navigator.mode == NavigationMode::fly) changeSpeed(notches);
     navigator.control(*camera, fps, navigationScene(), navigator.mode == NavigationMode::orbit ? notches : 0);

@@ -74,9 +74,9 @@ void OverlayMessages::draw(BitmapFont& font) const {
     }
 }
 
-std::string groupedCount(long count) {
-    const unsigned long magnitude =
-        count < 0 ? 0ul - static_cast<unsigned long>(count) : static_cast<unsigned long>(count);
+std::string groupedCount(int64_t count) {
+    const uint64_t magnitude =
+        count < 0 ? uint64_t{0} - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
     const std::string digits = std::to_string(magnitude);
     std::string grouped;
     for (size_t i = 0; i < digits.size(); ++i) {

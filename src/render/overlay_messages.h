@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -40,4 +41,4 @@ public:
 std::vector<std::string> overlayRows(const std::string& text);
 
 // "12,345": a count with its thousands set apart.
-std::string groupedCount(long count);
+std::string groupedCount(int64_t count);

@@ -8,6 +8,7 @@
 #include "camera/navigator.h"
 #include "camera/view_framing.h"
 #include "render/fps_text.h"
+#include "render/crease_edges.h"
 #include "render/frame_timer.h"
 #include "render/model_text_drawing.h"
 #include "render/model_watch.h"
@@ -38,10 +39,12 @@ public:
     void initGL();
     void drawCursor();
     void drawHelp();
+    void drawOpenedHelp();  // an opened model's: every key and the state of its switch
 
     // An opened model: the camera framed on it, its pace, the light, and what it holds told in
     // the overlay. Run again after a new model is put in `model`.
     void startOpenedModel();
+    void announceModel();  // the opening line and the notes, in the overlay (again: V)
     // Under the view matrix: the light that keeps its place by the eye (model_lights.cpp).
     void placeLights();
     void frameModel();
@@ -61,6 +64,24 @@ public:
     void switchUpAxis();
     // The faces' ray tree anew, for the model shown, in the local frame of origin.
     void buildRayTree();
+    // origin as the faces are kept: less the report's origin (a small offset).
+    void storedOrigin(double (&shift)[3]) const;
+
+    // Picking and measuring (picking.cpp).
+    struct Picked {
+        std::string entity;      // "3DFACE"; "" where the file's record is not known
+        std::string layer;
+        std::string handle;      // hexadecimal, as the file writes it; "" when it gives none
+        std::string insertPath;  // "INSERT 2F of \"Chair\""; "" in model space
+        int rgb[3] = {0, 0, 0};
+        double point[3] = {0, 0, 0};  // in the file's coordinates
+    };
+    bool pickAt(Picked& picked) const;
+    void takePickKeys();
+    Picked lastPick;
+    bool pickedThisFrame = false;
+    bool measureStarted = false;
+    double measureFrom[3] = {0, 0, 0};
 
     // The layer panel (layer_panel.cpp).
     static constexpr int LAYER_PANEL_ROWS = 10;
@@ -118,6 +139,8 @@ public:
     bool lighting = false;
     bool wireframe = false;
     bool showNormals = false;
+    bool creaseEdges = false;  // an opened model: lines where faces meet at a crease
+    CreaseEdges creases;       // made when first shown, anew for each model read
     struct {
         int x;
         int y;
@@ -144,7 +167,6 @@ public:
 private:
     void reframe();
     void lightModel();
-    void announceModel();
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
     void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();

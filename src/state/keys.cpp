@@ -30,6 +30,12 @@ bool handleInputMessage(uint32_t message, uintptr_t wParam) {
     }
 }
 
+bool takeKeyPress(int key) {
+    if (key < 0 || key >= static_cast<int>(sizeof keys) || !keys[key]) return false;
+    keys[key] = 0;
+    return true;
+}
+
 bool handleWheelMessage(uint32_t message, uintptr_t wParam) {
     if (message != platform::WM_MOUSEWHEEL) return false;
     const int turn = static_cast<int16_t>(platform::highWord(wParam));

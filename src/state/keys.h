@@ -34,12 +34,15 @@ constexpr int KEY_D = 'D';
 constexpr int KEY_E = 'E';
 constexpr int KEY_F = 'F';
 constexpr int KEY_G = 'G';
+constexpr int KEY_I = 'I';
 constexpr int KEY_M = 'M';
 constexpr int KEY_O = 'O';
 constexpr int KEY_Q = 'Q';
 constexpr int KEY_S = 'S';
 constexpr int KEY_W = 'W';
+constexpr int KEY_X = 'X';
 constexpr int KEY_T = 'T';
+constexpr int KEY_V = 'V';
 constexpr int KEY_Y = 'Y';
 constexpr int KEY_Z = 'Z';
 
@@ -50,6 +53,9 @@ extern unsigned char keys[256];
 // state) when the message is one of them; the window procedure then returns 0. Codes of 256
 // or more are handled and record nothing.
 bool handleInputMessage(uint32_t message, uintptr_t wParam);
+
+// An edge-triggered key: true once for each press (the entry is cleared).
+bool takeKeyPress(int key);
 
 // The wheel's turn not yet taken by a frame, in the units of WHEEL_DELTA.
 extern int wheelTurn;

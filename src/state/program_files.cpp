@@ -1,5 +1,7 @@
 #include "state/program_files.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -29,17 +31,43 @@ void openModel(const std::string& path) {
     Files.dataFolder = programDataFolder();
 }
 
-std::string programDataFolder() {
-    if (holdsFontSheet(CURRENT_DATA_FOLDER)) return CURRENT_DATA_FOLDER;
+namespace {
+
+// The data folder that came with the program, "" when the system cannot tell where that is.
+std::string bundledDataFolder() {
     const std::string program = platform::executableFolder();
-    if (program.empty()) return CURRENT_DATA_FOLDER;
+    if (program.empty()) return "";
     // Built but not installed: the files are where the build took them from.
     if (sameFolder(program, PLEXARA_BUILD_PROGRAM_FOLDER)) return PLEXARA_SOURCE_DATA_FOLDER;
     std::filesystem::path installed = program + PLEXARA_INSTALLED_DATA_FROM_PROGRAM;
     return installed.lexically_normal().string();
 }
 
+}  // namespace
+
+bool enterBundledSceneFolder() {
+    // Anything named data, even a broken link or a file, is the user's: today's start stands.
+    std::error_code error;
+    if (std::filesystem::symlink_status("data", error).type() != std::filesystem::file_type::not_found)
+        return true;
+    const std::string folder = bundledDataFolder();
+    if (folder.empty()) return true;
+    // The scene names its files as data/...: its folder's parent becomes the current folder.
+    const std::filesystem::path parent = std::filesystem::path(folder).parent_path().parent_path();
+    return chdir(parent.c_str()) == 0;
+}
+
+std::string programDataFolder() {
+    if (holdsFontSheet(CURRENT_DATA_FOLDER)) return CURRENT_DATA_FOLDER;
+    const std::string folder = bundledDataFolder();
+    return folder.empty() ? CURRENT_DATA_FOLDER : folder;
+}
+
 std::string fileNameOf(const std::string& path) {
+#ifdef _WIN32
+    size_t slash = path.find_last_of("/\\");  // Windows takes either separator
+#else
     size_t slash = path.find_last_of('/');
+#endif
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -24,5 +24,12 @@ void openModel(const std::string& path);
 // source tree's data/ for a program that runs from its build folder. Ends in '/'.
 std::string programDataFolder();
 
+// For the viewer started with nothing to open: where the current folder holds nothing named
+// data (a start from the desktop's menu, or from any other folder), enters the folder that
+// holds the data folder installed with the program (or the source tree, for a program run
+// from its build folder), so that the bundled scene is shown. A current folder with data/ is
+// left as it is. False, with errno's reason, when that folder cannot be entered.
+bool enterBundledSceneFolder();
+
 // The last component of a path: the file's own name, as the title and the overlay show it.
 std::string fileNameOf(const std::string& path);

@@ -51,13 +51,13 @@ start_xvfb
 if have_program PLEXARA_INSPECT && command -v jq >/dev/null 2>&1; then
     mkdir "$scene/models"
     cp "$PLEXARA_SOURCE_DIR/data/wood.jpg" "$scene/models/"
-    cp "$PLEXARA_SOURCE_DIR/data/brick.bmp" "$prefix/share/plexara/data/"
-    { printf '0\nSECTION\n2\nENTITIES\n'; face wood_jpg; face brick_bmp; face tiles_bmp
+    rm "$prefix/share/plexara/data/wood.jpg"
+    { printf '0\nSECTION\n2\nENTITIES\n'; face wood_jpg; face brick_bmp; face slate_bmp
       printf '0\nENDSEC\n0\nEOF\n'; } >"$scene/models/house.dxf"
     report=$(cd "$scene/elsewhere" && "$prefix/bin/plexara-inspect" ../models/house.dxf 2>/dev/null) ||
         fail "the installed plexara-inspect could not read house.dxf"
     textured=$(jq -c '[.layers[] | {(.name): .textured}] | add' <<<"$report")
-    [ "$textured" = '{"wood_jpg":true,"brick_bmp":true,"tiles_bmp":false}' ] ||
+    [ "$textured" = '{"wood_jpg":true,"brick_bmp":true,"slate_bmp":false}' ] ||
         fail "layer images of the installed copy: $textured"
 fi
 

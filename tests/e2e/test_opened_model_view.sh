@@ -4,8 +4,7 @@
 # window, a fair part of it covered) and lit (more than one shade), under an overlay line naming
 # the file. One without faces opens all the same, with its overlay line (over its lines, if it
 # has any; the line may wrap, so the lower of the last two text rows that has text counts); one
-# that cannot be read (the binary DXF) gives one box and exit status 1. KEEP_SCENE=1 keeps the
-# pictures.
+# that cannot be read gives one box and exit status 1. KEEP_SCENE=1 keeps the pictures.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA

@@ -10,7 +10,7 @@ need_tools xdotool xwininfo import convert python3
 start_xvfb
 make_scene '-'
 
-# Three million faces (half a gigabyte), read on one thread: a few seconds on any machine.
+# Four million faces (700 MB), read on one thread: seconds on any machine.
 python3 - "$scene/big.dxf" <<'PY'
 import sys
 face = ("0\n3DFACE\n8\nterrain\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.5\n"
@@ -18,7 +18,7 @@ face = ("0\n3DFACE\n8\nterrain\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\
 with open(sys.argv[1], "w") as out:
     out.write("0\nSECTION\n2\nENTITIES\n")
     chunk = face * 10000
-    for _ in range(300):
+    for _ in range(400):
         out.write(chunk)
     out.write("0\nENDSEC\n0\nEOF\n")
 PY
@@ -28,14 +28,14 @@ PY
 stop_reading() {
     local file=$1 what=$2 window line above
     window=$(TITLE="^Plexara - $file\$" wait_window) || fail "$what: no window while the model is read$(x_gone)"
-    sleep 0.9
+    sleep 0.7
     shot "$scene/$file.png"
     kill -0 "$viewer_pid" 2>/dev/null || fail "$what: the viewer ended while it read"
+    press "$window" Escape
     line=$(bright_fraction "$scene/$file.png" 700x24+0+570)
     above=$(bright_fraction "$scene/$file.png" 800x540+0+20)
     awk -v f="$line" 'BEGIN { exit !(f > 0.03) }' || fail "$what: no progress line while reading (bright $line)"
     awk -v f="$above" 'BEGIN { exit !(f < 0.001) }' || fail "$what: something drawn above the progress line ($above)"
-    press "$window" Escape
     expect_exit 0 "$what: Escape while the model is read" 10
     no_box Error
     [ ! -s "$scene/stderr.txt" ] || fail "$what: the viewer said: $(cat "$scene/stderr.txt")"

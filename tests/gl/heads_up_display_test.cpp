@@ -3,11 +3,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -35,7 +34,7 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         folder = std::make_unique<TempFolder>();
-        ASSERT_EQ(mkdir("data", 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory("data"));
         savedSettings = Settings;
         savedEnglish = useEnglish;
     }

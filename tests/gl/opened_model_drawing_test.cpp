@@ -305,6 +305,40 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     EXPECT_EQ(feedback([&] { arrays->drawNormals(opened->layerShown.data(), opened->layerShown.size()); }).size(), normals + 1) << "the roof's normal";
 }
 
+// A concave face is split along the diagonal inside it: the notch between its corners stays
+// empty, whichever corner is the reflex one, and the face itself is covered.
+TEST_P(OpenedDrawingTest, AConcaveFaceIsSplitAlongItsInsideDiagonal) {
+    const struct {
+        const char* name;
+        Face face;
+        int notchX, notchY, insideX, insideY;
+    } cases[] = {
+        // An arrowhead pointing right: corner 4 is the reflex one, 1-3 lies outside.
+        {"reflex at 4", quad(100, 100, 300, 200, 100, 300, 150, 200), 120, 200, 200, 200},
+        // The same outline from its second corner: corner 3 is reflex, 1-3 lies inside.
+        {"reflex at 3", quad(300, 200, 100, 300, 150, 200, 100, 100), 120, 200, 200, 200},
+        {"convex", quad(100, 100, 300, 100, 300, 300, 100, 300), -1, -1, 200, 200},
+    };
+    for (const auto& c : cases) {
+        opened = std::make_unique<DxfModel>(OpenRequest{"no-such-model.dxf"});
+        openedTextures = std::make_unique<LayerTextures>();
+        arrays = std::make_unique<FaceArrays>();
+        addFace(addLayer(), c.face, look(255, 0, 0));
+        build();
+        glColor4f(1, 1, 1, 1);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        arrays->drawSolid();
+        unsigned char pixel[4] = {};
+        glReadPixels(c.insideX, c.insideY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255) << c.name << ": the face is drawn";
+        if (c.notchX < 0) continue;
+        glReadPixels(c.notchX, c.notchY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 0) << c.name << ": the notch is not";
+        EXPECT_EQ(feedback([&] { arrays->drawSolid(); }).size(), 2u) << c.name;
+    }
+}
+
 // Texturing on after each drawing, the solid drawing white and bound to its last texture, the
 // wire-frame in the colour it found, the normals yellow; no array switched on, no buffer bound.
 TEST_P(OpenedDrawingTest, EachDrawingLeavesTheStateAsTheSceneExpects) {

@@ -116,7 +116,7 @@ TEST_F(OpenedViewGlTest, EveryFaceIsInsideTheFirstFrame) {
     const char* dir = std::getenv("PLEXARA_CORPUS_DIR");
     const std::filesystem::path corpus = std::filesystem::path(dir ? dir : "") / "dxf";
     if (dir && std::filesystem::is_directory(corpus))
-        for (const auto& entry : std::filesystem::directory_iterator(corpus)) paths.push_back(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(corpus)) paths.push_back(entry.path().string());
     // Survey coordinates, a flat plan and a tall thin mast.
     folder->write("survey.dxf", modelOf({{{{500000, 5000000, 100}, {500050, 5000000, 100},
                                            {500050, 5000030, 120}, {500000, 5000030, 120}}}}));

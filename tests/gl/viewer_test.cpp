@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <optional>
 
 #include "camera/camera.h"
@@ -74,7 +75,7 @@ Matrix overlayProjection(float w, float h) {
 
 Matrix perspective(float aspect) {
     const double nearPlane = 0.09f, farPlane = 100.0;
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const double f = 1.0 / std::tan(22.5 * std::numbers::pi / 180.0);
     Matrix m = {};
     m.m[0] = static_cast<float>(f / aspect);
     m.m[5] = static_cast<float>(f);

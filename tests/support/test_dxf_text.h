@@ -96,10 +96,11 @@ struct Opened {
     }
 };
 
-inline Opened open(const std::string& bytes) {
+inline Opened open(const std::string& bytes, int64_t placedFaceLimit = 0) {
     TempFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()), ".dxf");
     OpenRequest request;
     request.path = file.path();
+    request.placedFaceLimit = placedFaceLimit;
     request.withTexturePass = false;
     return {std::make_unique<DxfModel>(request)};
 }

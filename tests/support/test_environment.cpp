@@ -4,6 +4,13 @@
 
 namespace {
 
+#ifdef _WIN32
+// The C library of Windows has no setenv.
+void setenv(const char* name, const char* value, int replace) {
+    if (replace || !std::getenv(name)) _putenv_s(name, value);
+}
+#endif
+
 struct TestEnvironment {
     TestEnvironment() {
         setenv("PLEXARA_SOURCE_DIR", PLEXARA_DEFAULT_SOURCE_DIR, 0);

@@ -4,6 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+
+// The C library's descriptors (the readers' files are among them): there is no /proc.
+inline int openDescriptorCount() {
+    int count = 0;
+    for (int fd = 0; fd < 2048; ++fd)
+        if (_get_osfhandle(fd) != -1) ++count;
+    return count;
+}
+#else
 inline int openDescriptorCount() {
     int count = 0;
     std::error_code error;
@@ -12,3 +23,4 @@ inline int openDescriptorCount() {
         ++count;
     return count;
 }
+#endif

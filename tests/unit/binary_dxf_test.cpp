@@ -26,7 +26,8 @@ std::unique_ptr<DxfModel> openModel(const fs::path& path) {
     return std::make_unique<DxfModel>(request);
 }
 
-// Everything an opened model holds, written out bit for bit, its file's name left out.
+// Everything an opened model holds (faces, lines, texts), written out bit for bit, its file's
+// name left out.
 std::string modelText(const DxfModel& model) {
     std::ostringstream out;
     out << std::hexfloat;
@@ -34,6 +35,8 @@ std::string modelText(const DxfModel& model) {
     out << "error " << r.error << "\nfaces " << r.faces << " bounds " << r.hasBounds;
     for (int axis = 0; axis < 3; ++axis) out << ' ' << r.boundsMin[axis] << ' ' << r.boundsMax[axis];
     for (const auto& [source, count] : r.facesBySource) out << "\nsource " << source << ' ' << count;
+    out << "\nsegments " << r.segments;
+    for (const auto& [source, count] : r.segmentsBySource) out << "\nsegment source " << source << ' ' << count;
     for (const auto& [what, count] : r.skipped) out << "\nskipped " << what << ' ' << count;
     for (std::string note : r.notes) {
         if (note.rfind(r.fileName, 0) == 0) note.erase(0, r.fileName.size());
@@ -48,6 +51,20 @@ std::string modelText(const DxfModel& model) {
             const FaceLook& look = layer.looks[static_cast<size_t>(i)];
             out << " rgb " << int(look.rgb[0]) << ' ' << int(look.rgb[1]) << ' ' << int(look.rgb[2]) << " hidden "
                 << int(look.hiddenEdges);
+        }
+        for (const Segment& segment : layer.segments)
+            out << "\n line " << segment.ends[0][0] << ' ' << segment.ends[0][1] << ' ' << segment.ends[0][2] << ' '
+                << segment.ends[1][0] << ' ' << segment.ends[1][1] << ' ' << segment.ends[1][2] << " rgb "
+                << int(segment.rgb[0]) << ' ' << int(segment.rgb[1]) << ' ' << int(segment.rgb[2]);
+    }
+    for (const ModelText& text : model.texts.texts) {
+        out << "\ntext " << text.slot << " \"" << text.text << "\" " << text.insert[0] << ' ' << text.insert[1] << ' '
+            << text.insert[2] << ' ' << text.height;
+        for (size_t i = text.firstGlyph; i < text.firstGlyph + text.glyphCount; ++i) {
+            const TextGlyph& glyph = model.texts.glyphs[i];
+            out << "\n  " << int(glyph.glyph) << " rgb " << int(glyph.rgb[0]) << ' ' << int(glyph.rgb[1]) << ' '
+                << int(glyph.rgb[2]);
+            for (const auto& corner : glyph.corners) out << ' ' << corner[0] << ' ' << corner[1] << ' ' << corner[2];
         }
     }
     return out.str();
@@ -71,6 +88,7 @@ TEST(BinaryDxf, ReadsAsItsTextForm) {
     if (fs::exists(corpusBinary)) command += " '" + corpusBinary.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int pairs = 0;
+    size_t texts = 0, lines = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(folder.path()))) {
         std::string name = entry.path().filename().string();
         if (name.size() < 8 || name.substr(name.size() - 8) != ".bin.dxf") continue;
@@ -79,9 +97,13 @@ TEST(BinaryDxf, ReadsAsItsTextForm) {
         auto text = openModel(textForm);
         EXPECT_EQ(binary->report.error, "") << name;
         EXPECT_EQ(modelText(*binary), modelText(*text)) << name;
+        texts += binary->texts.texts.size();
+        lines += static_cast<size_t>(binary->report.segments);
         ++pairs;
     }
     EXPECT_GE(pairs, 2);
+    EXPECT_GT(texts, 0u);
+    EXPECT_GT(lines, 0u);
 }
 
 std::vector<uint8_t> bytesOf(const fs::path& path) {

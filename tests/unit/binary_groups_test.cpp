@@ -63,9 +63,10 @@ struct Translation {
 
 // The bytes after the sentinel, read as text in pieces of `room` characters.
 Translation translate(const Bytes& bytes, size_t headLength = 0, size_t room = 1 << 16, size_t limit = 4096) {
-    FILE* file = bytes.size() == headLength
-                     ? std::tmpfile()
-                     : fmemopen(const_cast<uint8_t*>(bytes.data()) + headLength, bytes.size() - headLength, "rb");
+    // A temporary file rather than fmemopen, which Windows' C library lacks.
+    FILE* file = std::tmpfile();
+    std::fwrite(bytes.data() + headLength, 1, bytes.size() - headLength, file);
+    std::rewind(file);
     Translation result;
     {
         BinaryGroupText groups(file, reinterpret_cast<const char*>(bytes.data()), headLength, 22, limit);

@@ -37,7 +37,7 @@ bool readPng(const fs::path& path, Picture& picture) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
     image.format = PNG_FORMAT_RGB;
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);
@@ -93,7 +93,7 @@ TEST_F(BmpCorpus, GoodImagesMatchTheirReferences) {
     for (const fs::path& file : bmpFiles(suite / "g")) {
         SCOPED_TRACE(file.filename().string());
         fake::reset();
-        RgbImage* image = decodeBmp(file.c_str());
+        RgbImage* image = decodeBmp(file.string().c_str());
         uint32_t size = headerSize(file);
         if (size != 12 && size != 40) {
             EXPECT_EQ(image, nullptr);
@@ -132,7 +132,7 @@ TEST_F(BmpCorpus, OtherImagesDecodeOrAreRefusedWithOneBox) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         fake::reset();
-        RgbImage* image = decodeBmp(file.c_str());
+        RgbImage* image = decodeBmp(file.string().c_str());
         if (image) {
             EXPECT_GT(image->width, 0);
             EXPECT_GT(image->height, 0);

@@ -45,7 +45,7 @@ TEST(ByteWindow, ReadsEveryByteOnceWithZeroesAfterTheData) {
 // A file that cannot be read ends the text with the read's error, on either path.
 TEST(ByteWindow, AReadErrorEndsTheTextAndIsKept) {
     for (bool readingAhead : {false, true}) {
-        FILE* folder = std::fopen(std::filesystem::temp_directory_path().c_str(), "rb");
+        FILE* folder = std::fopen(std::filesystem::temp_directory_path().string().c_str(), "rb");
         ASSERT_NE(folder, nullptr);
         ReadAhead ahead;
         ByteWindow window;

@@ -87,7 +87,7 @@ TEST(GroupReader, StopsAtTheFirstFaultWithItsLine) {
 // A file that cannot be read is a fault, not an empty file (a folder opened as a file reads as
 // an error on Linux).
 TEST(GroupReader, AReadErrorIsAFault) {
-    FILE* folder = std::fopen(std::filesystem::temp_directory_path().c_str(), "rb");
+    FILE* folder = std::fopen(std::filesystem::temp_directory_path().string().c_str(), "rb");
     if (!folder) GTEST_SKIP() << "a folder cannot be opened as a file here";
     GroupReader groups(folder);
     EXPECT_FALSE(groups.next());

@@ -230,7 +230,7 @@ bool readPng(const fs::path& path, uint32_t format, Bytes& pixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
     image.format = format;
     pixels.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
@@ -273,7 +273,7 @@ TEST_F(JpegCorpus, KindsDecodeToTheirReferences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         fs::path jpg = corpusJpeg() / (std::string(c.file) + ".jpg");
-        JpegImage* image = decodeJpeg(jpg.c_str());
+        JpegImage* image = decodeJpeg(jpg.string().c_str());
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->height, c.height);
@@ -314,7 +314,7 @@ TEST_F(JpegCorpus, DamagedFilesDecodeOrGiveNull) {
         SCOPED_TRACE(c.file);
         fs::path jpg = corpusJpeg() / (std::string(c.file) + ".jpg");
         testing::internal::CaptureStderr();
-        JpegImage* image = decodeJpeg(jpg.c_str());
+        JpegImage* image = decodeJpeg(jpg.string().c_str());
         std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(image != nullptr, c.decodes);
         if (!c.decodes) {

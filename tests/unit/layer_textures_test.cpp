@@ -1,6 +1,9 @@
 // The layer texture pass and its name rules, with every box recorded. No GL context here: every
 // image named is missing, so no texture is ever made.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -10,6 +13,7 @@
 #include "model/dxf_model.h"
 #include "render/layer_textures.h"
 #include "state/flags.h"
+#include "render/shown_model.h"
 #include "test_temp_folder.h"
 
 namespace {
@@ -115,6 +119,41 @@ TEST_F(LayerTextures, EachFailingLayerIsToldInSlotOrderAndDrawnWhite) {
     }
     EXPECT_STREQ(model.layers[2].name, "brick.wall.bmp") << "the slot keeps the changed name";
     EXPECT_EQ(sceneError, errorBefore) << "a texture failure is not a scene failure";
+}
+
+// An opened model's layer images come only from inside the model's folder or the data folder:
+// an absolute name is never opened (a garbage file there would give the decoder's boxes; a
+// name that climbs out with ".." has its first dot there, so no image extension). What is not
+// a file is said to be so, not "no such file".
+TEST_F(LayerTextures, AnOpenedModelsImagesStayInsideItsFolders) {
+    folder.write("elsewhere/evil.bmp", "not a picture");
+    folder.write("models/tex/wood.bmp", "not a picture");
+    ASSERT_EQ(mkfifo("models/pipe.bmp", 0600), 0);
+    const std::string outside = "/" + folder.path().substr(1) + "/elsewhere/evil_bmp";
+    const std::string beyond = " not loaded (outside the model's folder and the data folder)";
+    const struct {
+        std::string layer;
+        std::string note;
+    } cases[] = {
+        {outside, "layer " + outside + ": image " + folder.path() + "/elsewhere/evil.bmp" + beyond},
+        {"tex/wood_bmp", "layer tex/wood_bmp: image tex/wood.bmp not loaded"},
+        {"none_bmp", "layer none_bmp: image none.bmp not loaded (no such file)"},
+        {"pipe_bmp", "layer pipe_bmp: image pipe.bmp not loaded (it is not a regular file)"},
+    };
+    std::string entities;
+    for (const auto& c : cases)
+        entities += "0\n3DFACE\n8\n" + c.layer + "\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n0\n";
+    folder.write("models/house.dxf", "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
+    OpenRequest request;
+    request.path = "models/house.dxf";
+    ShownModel shown(request);
+    const DxfModel& model = shown.model;
+    ASSERT_EQ(model.report.error, "");
+    for (const auto& c : cases) {
+        const auto& notes = model.report.notes;
+        EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end()) << c.note;
+    }
+    EXPECT_EQ(fake::state().boxes.size(), 0u) << "an opened model's failures are notes";
 }
 
 }  // namespace

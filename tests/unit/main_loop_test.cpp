@@ -313,6 +313,7 @@ class UnreadableModelTest : public OpenedModelTest, public testing::WithParamInt
 TEST_P(UnreadableModelTest, OneBoxWithTheReasonThenExitOne) {
     folder.write("models/binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0SECT", 6));
     folder.write("models/folder.dxf/x", "");
+    folder.write("models/empty.dxf", "");
     openModel(GetParam().path);
     script = [](int) { fake::post(WM_CLOSE); };  // ends a loop that should not have started
     EXPECT_EQ(run(), 1);
@@ -337,6 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableRow{"missing", "models/missing.dxf",
                       "Cannot open models/missing.dxf: No such file or directory"},
         UnreadableRow{"folder", "models/folder.dxf", "Cannot open models/folder.dxf: Is a directory"},
+        UnreadableRow{"empty", "models/empty.dxf", "Cannot read models/empty.dxf: the file is empty"},
         UnreadableRow{"binary", "models/binary.dxf",
                       "Cannot read models/binary.dxf: byte 22: the file ends within a group"}),
     [](const testing::TestParamInfo<UnreadableRow>& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 // is read by itself once it has settled, and the scene takes none of it.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -145,6 +146,46 @@ TEST_F(ModelReloadTest, AFileThatCannotBeReadKeepsTheModelAndSaysWhy) {
         frameAfter(0.01);  // and it is drawn as before
         viewer.reset();
     }
+}
+
+// A version that ends before its EOF line is one still being written: the complete one shown
+// stays, and the overlay says which that is, until the file is whole again.
+TEST_F(ModelReloadTest, AnIncompleteVersionNeverTakesTheCompletesPlace) {
+    Viewer& v = open(squaresAt({0, 10}));
+    const DxfModel* shown = v.model;
+    std::string whole = squaresAt({0, 10, 20});
+    std::string half = whole.substr(0, whole.size() / 2);
+    half.resize(half.rfind("0\n3DFACE"));  // a writer's first half: whole faces, no end
+    char at[16];
+    std::tm local = {};
+    localtime_r(&shown->report.readAt, &local);
+    std::strftime(at, sizeof at, "%H:%M", &local);
+    const std::string line = std::string("house.dxf is incomplete; still showing the version read at ") + at;
+    for (const std::string& version : {half, whole.substr(0, whole.size() - 6)}) {
+        folder.write("house.dxf", version);
+        EXPECT_FALSE(v.reloadModel());
+        EXPECT_EQ(v.model, shown);
+        EXPECT_EQ(lastLine(v), line);
+    }
+    // The second half comes: the watch reads it once it has settled.
+    folder.write("house.dxf", half);
+    framesUntilSettled();
+    EXPECT_EQ(v.model, shown);
+    folder.write("house.dxf", whole);
+    framesUntilSettled();
+    EXPECT_EQ(v.model->report.faces, 3);
+    EXPECT_FALSE(v.model->report.incomplete);
+}
+
+// Started with a file cut short, it is shown (with its note); a longer cut one may follow it.
+TEST_F(ModelReloadTest, AnIncompleteStartIsReplacedByAnyNewerVersion) {
+    std::string whole = squaresAt({0, 10, 20});
+    Viewer& v = open(whole.substr(0, whole.find("0\n3DFACE\n", 40) + 9));  // the second face cut off
+    EXPECT_TRUE(v.model->report.incomplete);
+    EXPECT_EQ(v.model->report.faces, 1);
+    folder.write("house.dxf", whole.substr(0, whole.size() - 6));
+    EXPECT_TRUE(v.reloadModel());
+    EXPECT_EQ(v.model->report.faces, 3);
 }
 
 TEST_F(ModelReloadTest, AChangeOnDiskIsReadOnceItHasSettled) {

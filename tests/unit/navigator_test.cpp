@@ -236,3 +236,30 @@ TEST_F(NavigatorTest, FlyingLetsThePointerGoAndTakesItBack) {
     EXPECT_FLOAT_EQ(camera.position.z, start.z + 3);
     EXPECT_FLOAT_EQ(camera.position.y, start.y + 3);
 }
+
+// In orbit mode the keys turn about the model's centre (until a drag picks a point) and move
+// towards it, never onto it.
+TEST_F(NavigatorTest, OrbitKeysTurnAboutTheCentreAndZoomTowardsIt) {
+    Building building;
+    building.scene.centre = {10, 0, 0};
+    Navigator navigator;
+    Camera camera = standing(0, 0);  // at the world origin looking along +x, 10 from the centre
+    navigator.setMode(NavigationMode::orbit, camera, building.scene);
+    auto away = [&] {
+        const Vec3 d = {camera.position.x - 10, camera.position.y, camera.position.z};
+        return std::sqrt(dot(d, d));
+    };
+    keys[VK_RIGHT] = 1;
+    for (int i = 0; i < 10; ++i) navigator.control(camera, 10, building.scene, 0);  // one second
+    keys[VK_RIGHT] = 0;
+    EXPECT_NEAR(away(), 10, 1e-3f);
+    const float turned = std::atan2(camera.position.z, 10 - camera.position.x);
+    EXPECT_NEAR(std::fabs(turned), ORBIT_RADIANS_PER_SECOND, 1e-3f);
+    EXPECT_NEAR(dot(camera.direction, scaled({10 - camera.position.x, -camera.position.y, -camera.position.z}, 0.1f)), 1, 1e-3f)
+        << "still looking at the centre";
+    keys[VK_UP] = 1;
+    for (int i = 0; i < 100; ++i) navigator.control(camera, 10, building.scene, 0);
+    keys[VK_UP] = 0;
+    // Each frame a tenth of a second's share (0.06) of what is left: never onto the centre.
+    EXPECT_NEAR(away(), 10 * std::pow(1 - ZOOM_PER_SECOND / 10, 100), 1e-3f);
+}

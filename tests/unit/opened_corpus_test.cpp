@@ -33,8 +33,8 @@ std::unique_ptr<DxfModel> openCorpusFile(const std::string& name) {
 
 #define SKIP_WITHOUT_CORPUS() REQUIRE_CORPUS(fs::is_directory(corpusFolder()), corpusFolder().string())
 
-std::map<std::string, long> facesByLayer(const DxfModel& model) {
-    std::map<std::string, long> counts;
+std::map<std::string, int64_t> facesByLayer(const DxfModel& model) {
+    std::map<std::string, int64_t> counts;
     for (const Layer& layer : model.layers)
         if (layer.faceCount > 0) counts[layer.fullName] = layer.faceCount;
     return counts;
@@ -42,11 +42,11 @@ std::map<std::string, long> facesByLayer(const DxfModel& model) {
 
 TEST(OpenedCorpus, FacesBySourceOfEachFile) {
     SKIP_WITHOUT_CORPUS();
-    using Sources = std::map<std::string, long>;
+    using Sources = std::map<std::string, int64_t>;
     struct Case {
         const char* file;
         Sources sources;
-        std::map<std::string, long> layers;
+        std::map<std::string, int64_t> layers;
     } cases[] = {
         {"neg__assimp__wuson.dxf", {{"POLYFACE via INSERT", 3732}}, {{"Meshes", 3732}}},
         {"netdxf__sample.dxf",
@@ -162,9 +162,10 @@ bool referenceAvailable() { return std::system("/usr/bin/python3 -c 'import ezdx
 void expectSameAsReference(const DxfModel& model, const Reference& reference, const std::string& name) {
     double scale = 0;
     for (int k = 0; k < 3; ++k)
-        scale = std::max({scale, double(std::fabs(model.report.boundsMin[k])), double(std::fabs(model.report.boundsMax[k]))});
+        scale = std::max({scale, std::fabs(model.report.origin[k] + model.report.boundsMin[k]),
+                          std::fabs(model.report.origin[k] + model.report.boundsMax[k])});
     scale *= 1e-3;
-    std::map<std::string, long> referenceCounts;
+    std::map<std::string, int64_t> referenceCounts;
     for (const auto& [layer, faces] : reference.layers) referenceCounts[layer] = static_cast<long>(faces.size());
     ASSERT_EQ(facesByLayer(model), referenceCounts) << name;
     for (const Layer& layer : model.layers) {
@@ -173,7 +174,9 @@ void expectSameAsReference(const DxfModel& model, const Reference& reference, co
         for (const auto& corners : reference.layers.at(layer.fullName)) unmatched.push_back(shapeOf(corners, scale));
         for (int i = 0; i < layer.faceCount; ++i) {
             std::vector<Corner> corners;
-            for (const auto& v : layer.facesBegin[i].vertices) corners.push_back({v[0], v[1], v[2]});
+            // Kept relative to the model's origin; the other reading has the file's numbers.
+            const double* o = model.report.origin;
+            for (const auto& v : layer.facesBegin[i].vertices) corners.push_back({o[0] + v[0], o[1] + v[1], o[2] + v[2]});
             Shape shape = shapeOf(corners, scale);
             auto match = std::find_if(unmatched.begin(), unmatched.end(),
                                       [&](const Shape& other) { return sameShape(shape, other, scale); });

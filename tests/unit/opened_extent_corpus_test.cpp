@@ -37,7 +37,11 @@ std::string runReference(const char* scriptName, const fs::path& file, int& exit
     char chunk[4096];
     for (size_t got; pipe && (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
     const int status = pipe ? pclose(pipe) : -1;
+#ifdef _WIN32
+    exitStatus = status;  // Windows' pclose gives the exit status itself
+#else
     exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return output;
 }
 
@@ -57,8 +61,11 @@ Extent referenceExtent(const fs::path& file) {
 // The extent of the faces and segments alone (the report's covers texts too).
 bool facesAndSegmentsExtent(const DxfModel& model, Extent& extent) {
     for (int k = 0; k < 3; ++k) extent.min[k] = INFINITY, extent.max[k] = -INFINITY;
+    // Kept relative to the model's origin; the reference has the file's numbers.
+    const double* o = model.report.origin;
     auto take = [&](const float* p) {
-        for (int k = 0; k < 3; ++k) extent.min[k] = std::fmin(extent.min[k], p[k]), extent.max[k] = std::fmax(extent.max[k], p[k]);
+        for (int k = 0; k < 3; ++k)
+            extent.min[k] = std::fmin(extent.min[k], o[k] + p[k]), extent.max[k] = std::fmax(extent.max[k], o[k] + p[k]);
     };
     for (const Layer& layer : model.layers) {
         for (int i = 0; i < layer.faceCount; ++i)
@@ -127,6 +134,8 @@ bool insideByTheOddRule(const std::vector<Outline>& paths, double x, double y) {
 }
 
 bool insideAFace(const DxfModel& model, double x, double y) {
+    x -= model.report.origin[0];  // the faces are kept relative to it
+    y -= model.report.origin[1];
     for (const Layer& layer : model.layers)
         for (int f = 0; f < layer.faceCount; ++f) {
             const auto& v = layer.facesBegin[f].vertices;

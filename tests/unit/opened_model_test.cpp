@@ -138,6 +138,80 @@ TEST(OpenedLayers, OffAndFrozenLayersStartHidden) {
     EXPECT_EQ(colourOf(*opened.layer("OffTrue"), 0), Colour({0, 255, 0})) << "off keeps its colour";
 }
 
+// ---- What each face came from, and where ------------------------------------------------------
+
+// Each face keeps an index into one table of entity records: the entity's type and handle and
+// the inserts that placed it; the faces of one entity share a record.
+TEST(OpenedRecords, FacesKnowTheirEntityHandleAndInserts) {
+    const std::string blocks = block("Leg", {0, 0, 0}, face(TRIANGLE, {{5, "1F"}, {8, "wood"}})) +
+                               block("Chair", {0, 0, 0}, insert("Leg", {{5, "2A"}}) + insert("Leg", {{5, "2B"}}));
+    const std::string mesh = text({{0, "POLYLINE"}, {5, "C0"}, {8, "mesh"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"}}) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 0, 0, 0)) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 1, 0, 0)) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 1, 1, 0)) +
+                             text(Groups{{0, "VERTEX"}, {70, "192"}} + point(10, 0, 1, 0)) +
+                             text({{0, "VERTEX"}, {70, "128"}, {71, "1"}, {72, "2"}, {73, "3"}}) +
+                             text({{0, "VERTEX"}, {70, "128"}, {71, "1"}, {72, "3"}, {73, "4"}}) + text({{0, "SEQEND"}});
+    Opened opened = open(file(section("BLOCKS", blocks) +
+                              section("ENTITIES", face(TRIANGLE, {{5, "a1"}, {8, "plain"}}) +
+                                                      face(TRIANGLE, {{5, "not hex"}, {8, "plain"}}) + mesh +
+                                                      insert("Chair", {{5, "30"}}))));
+    const DxfModel& model = *opened.model;
+    auto recordOf = [&](const char* layer, int face) -> const EntityRecord& {
+        const Layer* found = opened.layer(layer);
+        EXPECT_NE(found, nullptr) << layer;
+        return model.entities.at(found->records.at(static_cast<size_t>(face)));
+    };
+    struct Case {
+        const char* layer;
+        int face;
+        const char* type;
+        bool hasHandle;
+        uint64_t handle;
+        const char* path;
+    } cases[] = {
+        {"plain", 0, "3DFACE", true, 0xA1, ""},
+        {"plain", 1, "3DFACE", false, 0, ""},  // a handle that is no hexadecimal number
+        {"mesh", 0, "POLYLINE", true, 0xC0, ""},
+        {"mesh", 1, "POLYLINE", true, 0xC0, ""},
+        {"wood", 0, "3DFACE", true, 0x1F, "INSERT 30 of \"Chair\" > INSERT 2A of \"Leg\""},
+        {"wood", 1, "3DFACE", true, 0x1F, "INSERT 30 of \"Chair\" > INSERT 2B of \"Leg\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.face));
+        const EntityRecord& record = recordOf(c.layer, c.face);
+        EXPECT_EQ(model.entityTypes.at(record.type), c.type);
+        EXPECT_EQ(record.hasHandle, c.hasHandle);
+        if (c.hasHandle) {
+            EXPECT_EQ(record.handle, c.handle);
+        }
+        EXPECT_EQ(model.insertPathText(record.insertPath), c.path);
+    }
+    EXPECT_EQ(opened.layer("mesh")->records[0], opened.layer("mesh")->records[1]) << "one record for the mesh";
+    EXPECT_EQ(model.entities.size(), 6u) << "a face, a face, the mesh, the leg's face and its two placements";
+}
+
+// Corners are kept relative to an origin near the model, so a survey grid keeps the file's
+// digits: a 0.2 m square at 5,600,000 stays 0.2 m wide, to a tenth of a millimetre.
+TEST(OpenedRecords, SurveyCoordinatesKeepTheirMillimetres) {
+    const double x = 5600000.0, y = 1200000.0, z = 312.5;
+    Opened opened = open(entities(face({x, y, z, x + 0.2, y, z, x + 0.2, y + 0.2, z, x, y + 0.2, z}) +
+                                  face({x + 0.001, y, z, x + 0.002, y, z, x + 0.002, y + 0.001, z})));
+    const ModelReport& report = opened.report();
+    // Whole multiples of 1024 near the model, so that a reading on several threads agrees.
+    EXPECT_EQ(report.origin[0], 5468 * 1024.0);
+    EXPECT_EQ(report.origin[1], 1171 * 1024.0);
+    EXPECT_EQ(report.origin[2], 0) << "an axis near zero keeps no origin";
+    const Face& square = opened.model->layers[0].facesBegin[0];
+    const Face& speck = opened.model->layers[0].facesBegin[1];
+    constexpr double TENTH_MM = 1e-4;
+    EXPECT_NEAR(report.origin[0] + square.vertices[1][0], x + 0.2, TENTH_MM);
+    EXPECT_NEAR(report.origin[1] + square.vertices[2][1], y + 0.2, TENTH_MM);
+    EXPECT_NEAR(report.origin[0] + speck.vertices[0][0], x + 0.001, TENTH_MM) << "a millimetre";
+    EXPECT_NEAR(report.origin[2] + square.vertices[0][2], z, 1e-5);
+    EXPECT_NEAR(report.boundsMax[0] - report.boundsMin[0], 0.2, TENTH_MM);
+}
+
 // ---- 3DFACE -----------------------------------------------------------------------------------
 
 TEST(OpenedFaces, InvisibleEdgeFlags) {
@@ -158,7 +232,7 @@ TEST(OpenedFaces, ThreeCornersRepeatTheThirdAndPaperSpaceIsLeftOut) {
     expectCorners(opened.layer("L")->facesBegin[0], {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0}, "triangle");
     EXPECT_EQ(opened.skipped("3DFACE in paper space"), 1);
     EXPECT_TRUE(opened.hasNote("1 3DFACE in paper space not shown (only model space is drawn)"));
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE", 1}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"3DFACE", 1}}));
 }
 
 // Many faces in several buffers' worth of file, written in every usual form (bare and padded
@@ -245,7 +319,7 @@ TEST(OpenedPolyface, RecordsBecomeFacesUnderThePolylinesLayer) {
     EXPECT_EQ(opened.skipped("POLYFACE faces with a missing vertex"), 1);
     EXPECT_TRUE(opened.hasNote("2 POLYFACE edge records not shown (edges are not faces)"));
     EXPECT_TRUE(opened.hasNote("1 POLYFACE faces with a missing vertex not shown"));
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE", 1}, {"POLYFACE", 4}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"3DFACE", 1}, {"POLYFACE", 4}}));
 }
 
 TEST(OpenedPolyface, AMeshWithoutItsEndIsReadToTheNextEntity) {
@@ -323,7 +397,12 @@ TEST(OpenedPolygonMesh, ClaimedSizesCostNothing) {
     Opened opened = open(entities(polyline({{70, "49"}, {71, "2147483647"}, {72, "2147483647"}},
                                            {vertexAt(0, 0, 0, 64), vertexAt(1, 0, 0, 64), vertexAt(0, 1, 0, 64)})));
     EXPECT_EQ(opened.report().faces, 0);
-    EXPECT_EQ(opened.skipped("POLYGON MESH faces with a missing vertex"), int64_t(2147483647) * 2147483647);
+    // Of the faces the file claims, only those it began: the four faces of the first row that
+    // hold one of its three vertices (one closing onto the last column), and the four of the
+    // last row that close onto them; never more than four a vertex.
+    EXPECT_EQ(opened.skipped("POLYGON MESH faces with a missing vertex"), 8);
+    EXPECT_TRUE(opened.hasNote("8 POLYGON MESH faces with a missing vertex not shown (they name a vertex the mesh does "
+                               "not have)"));
 }
 
 // ---- MESH -----------------------------------------------------------------------------------
@@ -361,7 +440,7 @@ TEST(OpenedMesh, FacesOfMoreThanFourCornersBecomeAFan) {
         expectCorners(layer->facesBegin[i], expected[i].corners, "face " + std::to_string(i));
         EXPECT_EQ(layer->looks[static_cast<size_t>(i)].hiddenEdges, expected[i].hidden) << i;
     }
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"MESH", 5}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"MESH", 5}}));
 }
 
 TEST(OpenedMesh, BrokenFacesAreCountedAndLeftOut) {
@@ -403,7 +482,7 @@ TEST(OpenedInserts, PlacedFromTheBaseWithScales) {
     Opened opened = open(file(blocks + section("ENTITIES", insert("B", at(10, 20, 30) + Groups{{41, "2"}, {42, "3"}, {43, "4"}}))));
     ASSERT_EQ(opened.report().faces, 1);
     expectCorners(opened.layer("F")->facesBegin[0], {10, 20, 30, 12, 20, 30, 12, 23, 30, 12, 23, 30}, "placed");
-    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, long>{{"3DFACE via INSERT", 1}}));
+    EXPECT_EQ(opened.report().facesBySource, (std::map<std::string, int64_t>{{"3DFACE via INSERT", 1}}));
 }
 
 TEST(OpenedInserts, MirroredRotatedAndExtruded) {
@@ -495,7 +574,7 @@ TEST(OpenedInserts, NestingToAnyDepth) {
     }
     Opened opened = open(file(section("BLOCKS", blocks) + section("ENTITIES", insert("B0"))));
     ASSERT_EQ(opened.report().faces, 1);
-    EXPECT_EQ(opened.model->layers[0].facesBegin[0].vertices[0][0], DEPTH - 1.0f);
+    EXPECT_EQ(opened.report().origin[0] + opened.model->layers[0].facesBegin[0].vertices[0][0], DEPTH - 1.0);
 }
 
 TEST(OpenedInserts, PlacementsBeyondTheLimitAreRefusedBeforeAnyWork) {
@@ -508,6 +587,24 @@ TEST(OpenedInserts, PlacementsBeyondTheLimitAreRefusedBeforeAnyWork) {
     std::string limit = std::to_string(PLACED_FACE_LIMIT);
     EXPECT_TRUE(opened.hasNote("an INSERT of block \"G\" would place more than " + limit + " faces, beyond the " + limit +
                                " that inserts may place in all; it is not shown"));
+}
+
+// A caller that must stay quick (the fuzzer) may lower the limit, never raise it.
+TEST(OpenedInserts, ACallerMayLowerTheLimit) {
+    const std::string blocks = block("F", {0, 0, 0}, face(TRIANGLE));
+    const std::string model = file(section("BLOCKS", blocks) +
+                                   section("ENTITIES", insert("F", {{70, "100"}}) + insert("F", {{70, "1000"}})));
+    const struct {
+        int64_t limit;
+        int64_t faces, refused;
+    } cases[] = {{0, 1100, 0}, {1000, 100, 1}, {100, 100, 1}, {99, 0, 2}, {PLACED_FACE_LIMIT * 2, 1100, 0}};
+    for (const auto& c : cases) {
+        Opened opened = open(model, c.limit);
+        EXPECT_EQ(opened.report().faces, c.faces) << c.limit;
+        EXPECT_EQ(opened.skipped("INSERT beyond the face limit"), c.refused) << c.limit;
+    }
+    EXPECT_TRUE(open(model, 99).hasNote("an INSERT of block \"F\" would place 100 faces, beyond the 99 that inserts "
+                                        "may place in all; it is not shown"));
 }
 
 TEST(OpenedInserts, WhatNoInsertPlacesIsReported) {
@@ -596,6 +693,40 @@ TEST(OpenedReading, NotesStayFewWhateverTheFileHolds) {
     }
 }
 
+// Names longer than the reader keeps stay apart: two that begin alike are two layers, each
+// the same layer wherever it is named (the table's colour reaches its faces), and a note says so.
+TEST(OpenedReading, LongLayerNamesAreNeverMerged) {
+    for (size_t length : {size_t(5000), size_t(300000)}) {  // within the buffer, and past it
+        const std::string common(4096, 'n');
+        const std::string a = common + std::string(length - 4096, 'a');
+        const std::string b = common + std::string(length - 4096, 'b');
+        const std::string exact(4096, 'e');
+        Opened opened = open(file(layerTable({{{2, a}, {62, "1"}}}) +
+                                  section("ENTITIES", face(TRIANGLE, {{8, a}}) + face(TRIANGLE, {{8, b}}) +
+                                                          face(TRIANGLE, {{8, a}}) + face(TRIANGLE, {{8, exact}}))));
+        std::map<std::string, long> layers;
+        for (const Layer& layer : opened.model->layers)
+            if (layer.faceCount > 0) layers[layer.fullName] = layer.faceCount;
+        ASSERT_EQ(layers.size(), 3u) << length;
+        EXPECT_EQ(layers[exact], 1) << "a name of the limit's length is kept whole";
+        std::vector<long> counts;
+        for (const auto& [name, faces] : layers) {
+            if (name == exact) continue;
+            EXPECT_EQ(name.size(), 4096u + 17u) << length;
+            EXPECT_EQ(name.compare(0, 4096, common), 0) << length;
+            counts.push_back(faces);
+        }
+        EXPECT_EQ(std::count(counts.begin(), counts.end(), 2), 1) << "a's faces together";
+        for (const Layer& layer : opened.model->layers)
+            if (layer.faceCount == 2) {
+                EXPECT_EQ(colourOf(layer, 0), Colour({255, 0, 0})) << "the table's colour";
+            }
+        EXPECT_TRUE(opened.hasNote("2 layer names longer than 4096 bytes are kept as their first bytes and a mark of "
+                                   "the rest (~ and 16 hex digits)"))
+            << length;
+    }
+}
+
 TEST(OpenedReading, FaultsAndOddFiles) {
     struct Case {
         const char* name;
@@ -606,8 +737,19 @@ TEST(OpenedReading, FaultsAndOddFiles) {
     } cases[] = {
         {"no faces", entities(text({{0, "HELIX"}})), 0, "", ": no 3D faces found"},
         {"ends before EOF", section("ENTITIES", face(TRIANGLE)), 1, "", "the file ends before its EOF line"},
-        {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 1, "",
-         "the file ends before its EOF line"},
+        // An entity ends where the next begins: one the file's end cuts off is not shown half.
+        {"ends inside an entity", text({{0, "SECTION"}, {2, "ENTITIES"}}) + face(TRIANGLE), 0, "",
+         "1 3DFACE cut off by the end of the file not shown (the file ends inside it)"},
+        {"ends inside a face's corners",
+         text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "3DFACE"}, {8, "L"}, {10, "100"}, {20, "100"}, {30, "100"}, {11, "101"}}),
+         0, "", "1 3DFACE cut off by the end of the file not shown (the file ends inside it)"},
+        {"ends inside an insert",
+         section("BLOCKS", block("B", {0, 0, 0}, face(TRIANGLE))) + text({{0, "SECTION"}, {2, "ENTITIES"}}) +
+             face(TRIANGLE) + insert("B"),
+         1, "", "1 INSERT cut off by the end of the file not shown (the file ends inside it)"},
+        {"empty", "", 0, ": the file is empty", ""},
+        {"ends inside a line", text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}}),
+         0, "", "1 LINE cut off by the end of the file not shown (the file ends inside it)"},
         {"a broken group code", entities(face(TRIANGLE) + "x\n1\n"), 0, ": line 25: not a group code", ""},
         {"a coordinate out of range", entities(face({0, 0, 0, 1, 0, 0, 1, 1, 0}) + text({{0, "3DFACE"}, {10, "1e999"}})),
          1, "", "1 faces with a coordinate out of range not shown (not finite numbers)"},
@@ -626,6 +768,9 @@ TEST(OpenedReading, FaultsAndOddFiles) {
     for (const Case& c : cases) {
         Opened opened = open(c.file);
         EXPECT_EQ(opened.report().faces, c.faces) << c.name;
+        if (std::string(c.name).rfind("ends inside", 0) == 0) {
+            EXPECT_EQ(opened.report().segments, 0) << c.name << ": nothing of it is kept";
+        }
         const std::string& error = opened.report().error;
         std::string wanted = c.error;
         EXPECT_TRUE(error.size() >= wanted.size() && error.compare(error.size() - wanted.size(), wanted.size(), wanted) == 0)

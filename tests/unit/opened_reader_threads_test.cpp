@@ -39,6 +39,7 @@ std::string digest(const DxfModel& model) {
     std::ostringstream out;
     const ModelReport& r = model.report;
     out << "error: " << r.error << "\nfaces: " << r.faces << "\nbounds: " << r.hasBounds;
+    out << "\norigin: " << r.origin[0] << ' ' << r.origin[1] << ' ' << r.origin[2];
     for (int axis = 0; axis < 3; ++axis) out << ' ' << r.boundsMin[axis] << ' ' << r.boundsMax[axis];
     for (const auto& [source, count] : r.facesBySource) out << "\nsource " << source << ": " << count;
     out << "\nsegments: " << r.segments;
@@ -51,8 +52,19 @@ std::string digest(const DxfModel& model) {
             << int(layer.tableColour[2]) << ", faces " << std::hex
             << fnv(layer.facesBegin, static_cast<size_t>(layer.faceCount) * sizeof(Face)) << ", looks "
             << fnv(layer.looks.data(), layer.looks.size() * sizeof(FaceLook)) << ", segments "
-            << segmentsDigest(layer.segments) << std::dec;
+            << segmentsDigest(layer.segments) << std::dec << ", records";
+        // What picking would say of each face.
+        for (uint32_t record : layer.records) {
+            const EntityRecord& entity = model.entities.at(record);
+            out << ' ' << model.entityTypes.at(entity.type) << '/' << std::hex << entity.handle << std::dec << '/'
+                << model.insertPathText(entity.insertPath);
+        }
     }
+    for (const ModelText& t : model.texts.texts)
+        out << "\ntext on " << model.layers[static_cast<size_t>(t.slot)].fullName << ": " << t.text << " at " << t.insert[0]
+            << ' ' << t.insert[1] << ' ' << t.insert[2] << ", " << t.height << ", glyphs " << std::hex
+            << fnv(model.texts.glyphs.data() + t.firstGlyph, t.glyphCount * sizeof(TextGlyph)) << std::dec;
+    out << "\nglyphs: " << model.texts.glyphs.size();
     return out.str();
 }
 
@@ -87,6 +99,12 @@ void expectSameForEveryCount(const std::string& path) {
     for (int threads : threadCounts()) EXPECT_EQ(readWith(path, threads), one) << threads << " threads";
 }
 
+std::string hexOf(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    return text;
+}
+
 // A stretch of model space that uses every kind the reader knows, its layers first met at
 // different places (so that slots are made as the stretches meet them), and what is left out.
 std::string mixedEntities(int count) {
@@ -97,7 +115,7 @@ std::string mixedEntities(int count) {
         switch (i % 11) {
         case 0:
         case 1:
-        case 2: out += face({x, y, 0, x + 1, y, 0, x + 1, y + 1, 1, x, y + 1, 1}, {{8, layer}, {62, std::to_string(i % 250 + 1)}}); break;
+        case 2: out += face({x, y, 0, x + 1, y, 0, x + 1, y + 1, 1, x, y + 1, 1}, {{5, hexOf(i)}, {8, layer}, {62, std::to_string(i % 250 + 1)}}); break;
         case 3: out += face({x, y, 0, x + 1, y, 0, x, y + 1, 0}, {{8, layer}, {70, std::to_string(i % 16)}}); break;
         case 4: out += face({x, y, 0, x + 1, y, 0, x, y + 1, 0}, {{8, layer}, {67, "1"}}); break;
         case 5:
@@ -113,7 +131,10 @@ std::string mixedEntities(int count) {
             out += text({{0, "ATTRIB"}, {8, layer}, {2, "TAG"}, {1, "0"}});
             out += text({{0, "SEQEND"}});
             break;
-        case 7: out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0)); break;
+        case 7:
+            out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0));
+            out += text(Groups{{0, "MTEXT"}, {8, layer}, {1, "m{\\C1;" + std::to_string(i) + "}"}} + point(10, x, y, 0));
+            break;
         case 8: out += text(Groups{{0, "KIND" + std::to_string(i % 90)}, {8, layer}}); break;
         case 9:
             out += text(Groups{{0, "3DFACE"}, {8, "0"}, {62, "0"}} + point(10, x, y, 0) +
@@ -163,10 +184,17 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         const char* name;
         std::string text;
     };
+    // Survey coordinates: each stretch keeps its corners relative to the same origin.
+    std::string survey;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 5600100 + (i % 40) * 0.5, y = 1200100 + i * 0.01;
+        survey += face({x, y, 0.5, x + 0.2, y, 0.5, x + 0.2, y + 0.2, 0.5}, {{5, hexOf(i + 16)}});
+    }
     const Case cases[] = {
         {"padded codes", padded},
         {"bare codes", bare(padded)},
         {"CR LF", crlf(padded)},
+        {"survey coordinates", entities(survey)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +202,16 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         ASSERT_TRUE(readOnThreadsAtAll(file.path(), 4));
         std::string one = readWith(file.path(), 1);
         // What the file holds is all there, so the comparison compares something.
+        const bool mixed = std::string(c.name) != "survey coordinates";
         for (const char* part : {"3DFACE via INSERT", "POLYFACE", "3DFACE in paper space", "KIND", "segment source LINE: ",
-                                 "entities of other types", "not numbers", "layer L6", "layer inner"})
-            EXPECT_NE(one.find(part), std::string::npos) << part;
+                                 "text on L", "entities of other types", "not numbers", "layer L6", "layer inner",
+                                 "3DFACE/2/", "3DFACE/0/INSERT of \"Part\""})
+            if (mixed) {
+                EXPECT_NE(one.find(part), std::string::npos) << part;
+            }
+        if (!mixed) {
+            EXPECT_NE(one.find("origin: 5.59923e+06 1.1991e+06 0"), std::string::npos) << one.substr(0, 200);
+        }
         for (int threads : threadCounts()) EXPECT_EQ(readWith(file.path(), threads), one) << threads << " threads";
     }
 }

@@ -108,6 +108,28 @@ TEST(OpenedTexts, WhatEachTextKindShows) {
     EXPECT_FLOAT_EQ(secondLine[1], -10 - 4 - 50.0f / 3);
 }
 
+TEST(OpenedTexts, MtextColoursItsGlyphsAsItsFormattingSays) {
+    std::string table = layerTable({{{2, "Blue"}, {62, "5"}}});
+    std::string blocks = section("BLOCKS", block("B", {0, 0, 0}, text({{0, "MTEXT"}, {8, "0"}, {62, "3"}, {1, "a{\\C0;b}"}})));
+    std::string content = text({{0, "MTEXT"}, {8, "Blue"}, {62, "1"}, {1, "a{\\C256;b}{\\c65280;c}d"}}) +
+                          text(Groups{{0, "INSERT"}, {2, "B"}, {62, "6"}} + point(10, 0, 0, 0));
+    Opened opened = open(file(table + blocks + section("ENTITIES", content)));
+    auto colours = [&](const std::string& said) {
+        std::vector<std::vector<int>> out;
+        const ModelText* text = textSaying(opened, said);
+        if (!text) return out;
+        for (size_t i = 0; i < text->glyphCount; ++i) {
+            const uint8_t* rgb = opened.model->texts.glyphs[text->firstGlyph + i].rgb;
+            out.push_back({rgb[0], rgb[1], rgb[2]});
+        }
+        return out;
+    };
+    // Its own red, BYLAYER (blue), a true colour with red in the low byte (65280: green), red.
+    EXPECT_EQ(colours("abcd"), std::vector<std::vector<int>>({{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}}));
+    // In a block: BYBLOCK is the insert's magenta.
+    EXPECT_EQ(colours("ab"), std::vector<std::vector<int>>({{0, 255, 0}, {255, 0, 255}}));
+}
+
 TEST(OpenedTexts, InsertsPlaceTheirBlocksTexts) {
     std::string table = layerTable({{{2, "Notes"}, {62, "1"}}});
     std::string blocks = section(

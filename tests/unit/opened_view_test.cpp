@@ -188,6 +188,16 @@ TEST_F(OpenedViewTest, AModelReadAgainKeepsTheCameraAndTakesItsNewSize) {
     EXPECT_GT(away(v, v.camera->position), away(v, eye) * 1.5) << "R frames the wider model from further away";
 }
 
+TEST_F(OpenedViewTest, TextsAreCountedWithTheLayersTheyAreOn) {
+    folder.write("house.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nNotes\n1\nA\n40\n1\n"
+                              "0\nTEXT\n8\nNotes\n1\nB\n10\n5\n40\n1\n0\nENDSEC\n0\nEOF\n");
+    Files.openedModel = "house.dxf";
+    Viewer& v = viewer.emplace();
+    ASSERT_FALSE(shown(v).empty());
+    EXPECT_EQ(shown(v)[0], "house.dxf - 0 faces, 2 texts, 1 layer - H: help");
+    EXPECT_GT(v.modelBox.half[0], 2) << "framed on the texts";
+}
+
 TEST_F(OpenedViewTest, AFileWithoutFacesSaysSoInASaneView) {
     Viewer& v = open({});
     EXPECT_EQ(shown(v), (std::vector<std::string>{"house.dxf - 0 faces, 0 layers - H: help",
@@ -215,3 +225,65 @@ TEST_F(OpenedViewTest, TheSceneKeepsItsFixedStartAndIgnoresTheWheel) {
 }
 
 }  // namespace
+
+// The layer panel's keys: Tab opens it and frees the pointer; a number key hides and shows its
+// row's layer; End shows the selected one alone, Home all; hidden layers are not picked.
+TEST_F(OpenedViewTest, TheLayerPanelShowsAndHidesLayersByKey) {
+    // Three layers stacked under the eye of the top view: picking sees the highest shown.
+    Viewer& v = open({{"low", 0, 0, 0}, {"middle", 0, 0, 1}, {"high", 0, 0, 2}});
+    auto press = [&](int key) {
+        keys[key] = 1;
+        frameAfter(0.01);
+    };
+    auto picked = [&]() {
+        press(KEY_I);
+        return v.pickedThisFrame ? v.lastPick.layer : std::string("nothing");
+    };
+    press(KEY_T);
+    EXPECT_EQ(picked(), "high");
+    press(VK_TAB);
+    EXPECT_TRUE(v.layerPanelShown);
+    EXPECT_TRUE(v.navigator.pointerFree());
+    fake::state().pointer = {400, 300};
+    press('3');  // the third row: "high"
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{1, 1, 0}));
+    EXPECT_EQ(picked(), "middle");
+    press('2');
+    EXPECT_EQ(picked(), "low");
+    press(35);  // End: only the selected, "middle"
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 0}));
+    press(36);  // Home: all
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{1, 1, 1}));
+    press('9');  // no ninth layer: nothing changes
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{1, 1, 1}));
+    // A click on the first row (text row 4 of the 600-unit overlay: window pixels 64 to 80)
+    // hides its layer and does not move the camera.
+    const Vec3 eye = v.camera->position;
+    fake::state().pointer = {200, 72};
+    press(VK_LBUTTON);
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 1}));
+    frameAfter(0.01);  // no new press: nothing more
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 1}));
+    expectExactly(v.camera->position, eye, "position");
+    fake::state().pointer = {200, 40};  // the title row: no layer
+    press(VK_LBUTTON);
+    EXPECT_EQ(v.model->layerShown, (std::vector<uint8_t>{0, 1, 1}));
+    press(VK_TAB);
+    EXPECT_FALSE(v.layerPanelShown);
+    EXPECT_FALSE(v.navigator.pointerFree());
+}
+
+// Y shows a model from a Y-up program upright: its y is the height; Z again as DXF has it.
+TEST_F(OpenedViewTest, TheUpAxisKeySwitchesWhichAxisIsUp) {
+    Viewer& v = open({{"0", 0, 0, 0}, {"0", 0, 8, 0}});  // x 0 to 2, y 0 to 10, z 0
+    EXPECT_DOUBLE_EQ(v.modelBox.half[1], 0) << "Z up: flat";
+    keys[KEY_Y] = 1;
+    frameAfter(0.01);
+    EXPECT_EQ(v.upAxis, UpAxis::y);
+    EXPECT_DOUBLE_EQ(v.modelBox.half[1], 5) << "Y up: 10 high";
+    EXPECT_TRUE(v.camera->atHome());
+    keys[KEY_Y] = 1;
+    frameAfter(0.01);
+    EXPECT_EQ(v.upAxis, UpAxis::z);
+    EXPECT_DOUBLE_EQ(v.modelBox.half[1], 0);
+}

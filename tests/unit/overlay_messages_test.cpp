@@ -2,7 +2,7 @@
 // what of their text the font can show.
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,11 +89,11 @@ TEST(OverlayMessages, LinesWrapAtTheOverlaysWidth) {
 
 TEST(OverlayMessages, CountsAreGroupedByThousands) {
     const struct {
-        long count;
+        int64_t count;
         const char* text;
     } cases[] = {{0, "0"},          {7, "7"},           {999, "999"},
                  {1000, "1,000"},   {12345, "12,345"},  {1234567, "1,234,567"},
-                 {-4200, "-4,200"}, {LONG_MIN, "-9,223,372,036,854,775,808"}};
+                 {-4200, "-4,200"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
     for (const auto& c : cases) EXPECT_EQ(groupedCount(c.count), c.text) << c.count;
 }
 

@@ -87,4 +87,36 @@ TEST(OpenModel, NamesTheModelAndItsProgramFiles) {
     fake::reset();
 }
 
+// The viewer with nothing to open: a folder that holds anything named data keeps it; one
+// without enters the folder above the bundled data folder, whose data/ the scene then reads.
+TEST(BundledScene, EnteredOnlyWhereNothingIsNamedData) {
+    const struct {
+        const char* name;
+        const char* data;     // what the working folder has as "data": "", "folder", "file", "link"
+        const char* program;  // under the working folder, or "" (unknown)
+        const char* entered;  // under the working folder; "." for none
+    } cases[] = {
+        {"nothing named data", "", "prefix/bin/", "prefix/share/plexara"},
+        {"an empty data folder", "folder", "prefix/bin/", "."},
+        {"a file named data", "file", "prefix/bin/", "."},
+        {"a broken link named data", "link", "prefix/bin/", "."},
+        {"program folder unknown", "", "", "."},
+    };
+    for (const auto& c : cases) {
+        fake::reset();
+        TempFolder root;
+        root.write("prefix/share/plexara/data/1.dxf", "x");
+        const std::string data = c.data;
+        if (data == "folder") std::filesystem::create_directory("data");
+        if (data == "file") root.write("data", "x");
+        if (data == "link") std::filesystem::create_symlink("nowhere", "data");
+        fake::state().executableFolder = *c.program ? root.path() + "/" + c.program : "";
+        EXPECT_TRUE(enterBundledSceneFolder()) << c.name;
+        const std::string entered = std::string(c.entered) == "." ? root.path() : root.path() + "/" + c.entered;
+        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), entered)) << c.name;
+        EXPECT_EQ(Files.dataFolder, "data/") << c.name;
+    }
+    fake::reset();
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // and the overlay line and file a press gives.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -110,6 +112,7 @@ TEST(Screenshot, F12SavesThePictureAndSaysWhere) {
     resetProgramState();
 }
 
+#ifndef _WIN32  // Windows has no file size limit of a process to set
 // A write the system refuses (here the process's file size limit, as a full disk would) leaves
 // no file at all, and the line gives the system's reason.
 TEST(Screenshot, AFailedWriteLeavesNothingAndSaysWhy) {
@@ -141,5 +144,6 @@ TEST(Screenshot, AFailedWriteLeavesNothingAndSaysWhy) {
     }
     resetProgramState();
 }
+#endif
 
 }  // namespace

@@ -23,6 +23,7 @@ TEST(TextContent, MtextFormattingIsTakenOut) {
         {"a\\~b", "a b"},
         {"\\\\ \\{ \\}", "\\ { }"},
         {"\\S1/2; \\S3^4; \\S5#6;", "1/2 3/4 5/6"},
+        {"\\A1;2{\\H1.000000x;\\S1#2;}\"", "2 1/2\""},
         {"\\U+00B0C \\U+03A9", "\u00B0C \u03A9"},
         {"\\U+00", "\\U+00"},
         {"\\pxqc;para", "para"},
@@ -35,6 +36,35 @@ TEST(TextContent, MtextFormattingIsTakenOut) {
         {"\\M+C4E3Dx", "?x"},
     };
     for (const Case& c : cases) EXPECT_EQ(plainTextOfMtext(c.value), c.plain) << c.value;
+}
+
+TEST(TextContent, MtextColoursRunFromWhereTheyAreSetToWhereTheirGroupEnds) {
+    using Kind = InlineColour::Kind;
+    struct Run {
+        size_t at;
+        Kind kind;
+        int32_t value;
+        bool operator==(const Run&) const = default;
+    };
+    struct Case {
+        const char* value;
+        const char* plain;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"none", "none", {}},
+        {"a{\\C1;red}b", "aredb", {{1, Kind::index, 1}, {4, Kind::entity, 0}}},
+        {"\\C3;x\\c255;y", "xy", {{0, Kind::index, 3}, {1, Kind::rgb, 255}}},
+        {"{\\C1;a{\\C2;b}c}d", "abcd", {{0, Kind::index, 1}, {1, Kind::index, 2}, {2, Kind::index, 1}, {3, Kind::entity, 0}}},
+        {"%%d{\\C5;%%p}", "\u00B0\u00B1", {{2, Kind::index, 5}, {4, Kind::entity, 0}}},  // offsets in the plain text
+        {"\\C1;\\C2;x}}", "x", {{0, Kind::index, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<InlineColour> colours;
+        EXPECT_EQ(plainTextOfMtext(c.value, &colours), c.plain) << c.value;
+        std::vector<Run> runs;
+        for (const InlineColour& colour : colours) runs.push_back({colour.at, colour.kind, colour.value});
+        EXPECT_EQ(runs, c.runs) << c.value;
+    }
 }
 
 TEST(TextContent, TextValuesKeepTheirBackslashesAndDecodePercentCodes) {
@@ -85,11 +115,35 @@ TEST(TextLayout, GlyphsStandWhereTheAlignmentPuts) {
         {"mtext bottom", "A\nB", AlignX::right, AlignY::mtextBottom, {{-11, 16}, {-11, -4}}},
     };
     for (const Case& c : cases) EXPECT_EQ(corners(placeGlyphs(c.text, c.x, c.y, 20)), c.cells) << c.name;
-    std::vector<PlacedGlyph> glyphs = placeGlyphs("A\u00B0~", AlignX::left, AlignY::baseline, 20);
-    ASSERT_EQ(glyphs.size(), 3u);
-    EXPECT_EQ(glyphs[0].glyph, 'A' - 32);
-    EXPECT_EQ(glyphs[1].glyph, '?' - 32);  // no glyph for it in the sheet
-    EXPECT_EQ(glyphs[2].glyph, '~' - 32);
+}
+
+// Characters the sheet lacks: accented letters as their letter, the drawing signs put together
+// from glyphs within the character's cell, anything else a '?'.
+TEST(TextLayout, CharactersTheSheetLacks) {
+    struct Piece {
+        char glyph;
+        float x, y, size;
+        bool operator==(const Piece&) const = default;
+    };
+    struct Case {
+        const char* text;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {"A~", {{'A', 0, -4, 1}, {'~', 11, -4, 1}}},
+        {"\u00E9\u00C4\u00DF", {{'e', 0, -4, 1}, {'A', 11, -4, 1}, {'s', 22, -4, 1}}},
+        {"5\u00B0", {{'5', 0, -4, 1}, {'o', 13, 4, 0.55f}}},
+        {"\u00B1", {{'+', 0, -3, 1}, {'_', 0, -1, 1}}},
+        {"\u2300", {{'O', 0, -4, 1}, {'/', 0, -4, 1}}},
+        {"\u03A9x", {{'?', 0, -4, 1}, {'x', 11, -4, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Piece> pieces;
+        for (const PlacedGlyph& g : placeGlyphs(c.text, AlignX::left, AlignY::baseline, 20))
+            pieces.push_back({static_cast<char>(g.glyph + 32), g.x, g.y, g.size});
+        EXPECT_EQ(pieces, c.pieces) << c.text;
+    }
+    // A put-together sign is one character wide.
+    EXPECT_EQ(placeGlyphs("\u00B1A", AlignX::right, AlignY::baseline, 0).back().x, -11);
 }
 
 TEST(TextLayout, WordsWrapAtTheWidth) {
@@ -197,9 +251,17 @@ TEST(TextLayout, MtextIsPlacedByItsGroups) {
     expectPoint(mtextLayout(p).transform, 2, 0, {4, 6, 7}, "direction");
     p.directionGiven = false;
     p.rotationDegrees = 0;
-    p.extrusion[2] = -1;  // the point stays in world coordinates, the line runs along -x
+    // A mirrored plane: the point stays in world coordinates, the line runs along world x, the
+    // capitals stand towards -y.
+    p.extrusion[2] = -1;
     expectPoint(mtextLayout(p).transform, 0, 0, {5, 6, 7}, "mirrored point");
-    expectPoint(mtextLayout(p).transform, 2, 2, {4, 7, 7}, "mirrored plane");
+    expectPoint(mtextLayout(p).transform, 2, 2, {6, 5, 7}, "mirrored plane");
+    p.rotationDegrees = 90;
+    expectPoint(mtextLayout(p).transform, 2, 0, {5, 7, 7}, "mirrored plane, rotated");
+    p.rotationDegrees = 0;
+    p.extrusion[0] = 1;  // a plane upright along x: the rotation's direction leaves it
+    p.extrusion[2] = 0;
+    expectPoint(mtextLayout(p).transform, 2, 0, {5, 7, 7}, "upright plane");
     p.attachment = 42;
     EXPECT_EQ(mtextLayout(p).alignY, AlignY::mtextTop);
 }

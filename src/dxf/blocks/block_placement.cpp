@@ -5,6 +5,7 @@
 #include "dxf/blocks/block_placement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -42,12 +43,15 @@ struct Context {
     bool mirrored;
     uint32_t layer;
     Rgb colour;
+    uint32_t path = 0;  // the insert chain that placed it, in the model's insertPaths
 };
+
 
 class Placer {
 public:
-    Placer(BlockTable& blocks, FaceStore& store, ModelReport& report)
-        : blocks(blocks), store(store), report(report), facesOf(static_cast<size_t>(blocks.count()), 0),
+    Placer(BlockTable& blocks, FaceStore& store, ModelReport& report, int64_t faceLimit)
+        : blocks(blocks), store(store), report(report), faceLimit(faceLimit),
+          facesOf(static_cast<size_t>(blocks.count()), 0),
           state(static_cast<size_t>(blocks.count()), State::unseen) {}
 
     void place(std::vector<InsertEntity>& modelInserts);
@@ -68,6 +72,7 @@ private:
     BlockTable& blocks;
     FaceStore& store;
     ModelReport& report;
+    int64_t faceLimit;
     std::vector<int64_t> facesOf;  // faces a copy of each block places, saturating
     std::vector<State> state;
     std::map<std::string, int64_t> undefined;  // inserts of undefined blocks, by name
@@ -137,6 +142,7 @@ Context Placer::copyContext(const InsertEntity& insert, const Context& outer, in
     context.mirrored = mirrors(context.transform);
     context.layer = insert.layer == FaceStore::LAYER_ZERO ? outer.layer : insert.layer;
     context.colour = resolveColour(insert.colour, store.layerColour(context.layer), outer.colour, DEFAULT_RGB);
+    context.path = store.insertPath(outer.path, &insert, insert.handle, insert.hasHandle, insert.blockName);
     return context;
 }
 
@@ -170,11 +176,13 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
             double in[3] = {source.corners[k][0], source.corners[k][1], source.corners[k][2]};
             double out[3];
             applyTransform(context.transform, in, out);
-            for (int axis = 0; axis < 3; ++axis) face.vertices[k][axis] = static_cast<float>(out[axis]);
+            store.place(out, face.vertices[k]);
         }
         uint8_t hidden = source.hiddenEdges;
         if (context.mirrored) turnRound(face, hidden);
-        if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true)) return false;
+        if (!store.add(store.slotOf(layer), face, hidden, rgb, source.source, true,
+                       store.placedRecord(source.record, context.path)))
+            return false;
     }
     for (const BlockSegment& source : block.segments) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
@@ -184,7 +192,7 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
             double in[3] = {source.ends[k][0], source.ends[k][1], source.ends[k][2]};
             double out[3];
             applyTransform(context.transform, in, out);
-            for (int axis = 0; axis < 3; ++axis) segment.ends[k][axis] = static_cast<float>(out[axis]);
+            store.place(out, segment.ends[k]);
         }
         std::copy(rgb.value, rgb.value + 3, segment.rgb);
         if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
@@ -192,7 +200,7 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
     for (const BlockText& source : block.texts) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
         Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
-        store.addText(layer, rgb, source.text, context.transform);
+        store.addText(layer, rgb, context.colour, source.text, context.transform);
     }
     return !store.failed();
 }
@@ -233,9 +241,9 @@ void Placer::placeRoot(const InsertEntity& root, const Context& modelSpace) {
 void Placer::refuseBeyondLimit(const InsertEntity& insert, int64_t faces) {
     ++report.skipped["INSERT beyond the face limit"];
     if (++beyondLimit > NAMES_IN_A_NOTE) return;
-    std::string limit = std::to_string(PLACED_FACE_LIMIT);
+    std::string limit = std::to_string(faceLimit);
     report.notes.push_back("an INSERT of block " + quoted(insert.blockName) + " would place " +
-                           (faces >= SATURATED ? "more than " + limit : std::to_string(faces)) + " faces, beyond the " +
+                           (faces >= SATURATED ? "more than " + std::to_string(PLACED_FACE_LIMIT) : std::to_string(faces)) + " faces, beyond the " +
                            limit + " that inserts may place in all; it is not shown");
 }
 
@@ -284,11 +292,11 @@ void Placer::place(std::vector<InsertEntity>& modelInserts) {
         report.notes.push_back(std::to_string(cycles - NAMES_IN_A_NOTE) +
                                " more INSERT of blocks containing them not shown");
     noteUndefined();
-    Context modelSpace = {identityTransform(), false, FaceStore::LAYER_ZERO, DEFAULT_RGB};
+    Context modelSpace = {identityTransform(), false, FaceStore::LAYER_ZERO, DEFAULT_RGB, 0};
     for (const InsertEntity& insert : modelInserts) {
         if (insert.block == NO_BLOCK || store.failed()) continue;
         int64_t faces = saturatingProduct(copiesOf(insert), facesOf[static_cast<size_t>(insert.block)]);
-        if (faces > PLACED_FACE_LIMIT - placed) {
+        if (faces > faceLimit - placed) {
             refuseBeyondLimit(insert, faces);
             continue;
         }
@@ -303,7 +311,9 @@ void Placer::place(std::vector<InsertEntity>& modelInserts) {
 }  // namespace
 
 void placeInserts(BlockTable& blocks, std::vector<InsertEntity>& modelInserts, FaceStore& store,
-                  ModelReport& report) {
-    Placer placer(blocks, store, report);
+                  ModelReport& report, int64_t faceLimit) {
+    // A caller may ask for less than the reader's own limit, never for more.
+    const bool lower = faceLimit > 0 && faceLimit < PLACED_FACE_LIMIT;
+    Placer placer(blocks, store, report, lower ? faceLimit : PLACED_FACE_LIMIT);
     placer.place(modelInserts);
 }

@@ -7,6 +7,7 @@
 // PLACED_FACE_LIMIT faces in all. Refused with a note, never followed: an insert of a block
 // that contains it (directly or through others) and an insert of a block the file does not
 // define. Faces of blocks that no model-space insert places are counted in the report.
+// faceLimit lowers PLACED_FACE_LIMIT for a caller that must stay quick (a fuzzer's harness).
 #pragma once
 
 #include <cstdint>
@@ -23,4 +24,4 @@ constexpr const char* UNPLACED_LINES = "lines in blocks no insert places";
 constexpr int32_t ARRAY_LIMIT = 32767;  // columns or rows of an insert's array, as DXF stores them
 
 void placeInserts(BlockTable& blocks, std::vector<InsertEntity>& modelInserts, FaceStore& store,
-                  ModelReport& report);
+                  ModelReport& report, int64_t faceLimit = PLACED_FACE_LIMIT);

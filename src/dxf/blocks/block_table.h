@@ -20,6 +20,7 @@ struct BlockFace {
     EntityColour colour;
     uint8_t hiddenEdges;
     FaceSource source;
+    uint32_t record = NO_RECORD;  // the entity it came from, as the block holds it
 };
 
 struct BlockSegment {
@@ -42,6 +43,8 @@ struct InsertEntity {
     InsertPlacement placement;
     uint32_t layer = FaceStore::LAYER_ZERO;
     EntityColour colour;
+    uint64_t handle = 0;   // the INSERT's own, for the insert chain picking shows
+    bool hasHandle = false;
     int block = NO_BLOCK;  // the block it names, once looked up
     bool refused = false;  // not drawn (it would contain itself)
 };

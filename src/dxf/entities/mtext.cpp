@@ -1,7 +1,7 @@
 // MTEXT: lines of text (its value in 3 chunks, then 1) at its insertion point in world
 // coordinates, in the plane of its extrusion direction, along its direction or rotation, with its
 // height, line spacing, attachment and the width its lines wrap at; its inline formatting is
-// taken out. Past group 101 (an embedded object: column and fill data) the codes mean other
+// taken out but for its colours. Past group 101 (an embedded object: column and fill data) the codes mean other
 // things and are passed over.
 #include <string>
 
@@ -12,6 +12,28 @@
 namespace {
 
 constexpr int EMBEDDED_OBJECT = 101;
+
+// Each glyph in the inline colour its character falls under.
+void takeColours(const std::vector<InlineColour>& colours, const std::vector<PlacedGlyph>& glyphs, PlacedText& placed) {
+    if (colours.empty()) return;
+    std::vector<int32_t> indexOf;  // of each run among the text's colours; -1 for its own
+    for (const InlineColour& run : colours) {
+        if (run.kind == InlineColour::Kind::entity) {
+            indexOf.push_back(-1);
+            continue;
+        }
+        // \c gives red in the low byte.
+        int32_t bgr = run.value;
+        int32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+        indexOf.push_back(static_cast<int32_t>(placed.colours.size()));
+        placed.colours.push_back(run.kind == InlineColour::Kind::index ? colourFromIndex(run.value) : colourFromTrueColour(rgb));
+    }
+    size_t run = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        while (run < colours.size() && colours[run].at <= glyphs[i].source) ++run;
+        placed.quads[i].colour = run == 0 ? -1 : indexOf[run - 1];
+    }
+}
 
 }  // namespace
 
@@ -47,8 +69,12 @@ bool readMtext(EntityContext& c) {
     value += last;
     MtextLayout layout = mtextLayout(p);
     PlacedText placed;
-    placed.text = wrapLines(plainTextOfMtext(value), layout.wrapWidth);
-    placed.quads = glyphQuads(placeGlyphs(placed.text, layout.alignX, layout.alignY, layout.lineStep), layout.transform);
+    std::vector<InlineColour> colours;
+    // Wrapping puts line feeds where blanks were: the colours' byte offsets stay right.
+    placed.text = wrapLines(plainTextOfMtext(value, &colours), layout.wrapWidth);
+    std::vector<PlacedGlyph> glyphs = placeGlyphs(placed.text, layout.alignX, layout.alignY, layout.lineStep);
+    placed.quads = glyphQuads(glyphs, layout.transform);
+    takeColours(colours, glyphs, placed);
     for (int axis = 0; axis < 3; ++axis) placed.insert[axis] = p.point[axis];
     placed.height = textHeight(p.height);
     c.emitText(e, e.colour, std::move(placed));

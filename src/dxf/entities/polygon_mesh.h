@@ -27,7 +27,7 @@ public:
     void addVertex(const double point[3], int32_t vertexFlags);
 
     // Calls emit(const MeshFace&) for each quadrilateral of the grid; returns the number of the
-    // grid's faces left out because the mesh lacks one of their vertices.
+    // grid's faces that have a vertex the file gives and lack another (at most four a vertex).
     template <typename Emit>
     int64_t forEachFace(Emit&& emit) const;
 
@@ -52,26 +52,38 @@ int64_t PolygonMesh::forEachFace(Emit&& emit) const {
     int64_t faceRows = g.rows - 1 + (shape.closedM && g.rows > 2);
     int64_t faceColumns = g.columns - 1 + (shape.closedN && g.columns > 2);
     const auto count = static_cast<int64_t>(g.points->size());
-    int64_t built = 0;
-    // Rows and columns stop where the vertices run out, so that a grid the file only claims
-    // costs nothing.
-    for (int64_t i = 0; i < faceRows && i * g.columns < count; ++i) {
-        int64_t next = (i + 1) % g.rows;
-        for (int64_t j = 0; j < faceColumns; ++j) {
-            int64_t right = (j + 1) % g.columns;
-            int64_t corners[4] = {i * g.columns + j, i * g.columns + right, next * g.columns + right,
-                                  next * g.columns + j};
-            if (corners[0] >= count || (next != 0 && corners[3] >= count)) break;
-            bool complete = true;
-            for (int64_t corner : corners) complete = complete && corner < count;
-            if (!complete) continue;
-            MeshFace face;
-            face.hiddenEdges = 0;
-            for (int k = 0; k < 4; ++k)
-                std::memcpy(face.corners[k], (*g.points)[static_cast<size_t>(corners[k])].data(), sizeof face.corners[k]);
-            emit(face);
-            ++built;
+    // Only faces with a corner the file gives are looked at: those are the ones it began, so
+    // that a grid the file only claims costs nothing and counts nothing. The vertices fill
+    // `fullRows` rows and `rest` columns of the next.
+    const int64_t fullRows = count / g.columns, rest = count % g.columns;
+    int64_t built = 0, begun = 0;
+    auto visit = [&](int64_t i, int64_t j) {
+        int64_t next = (i + 1) % g.rows, right = (j + 1) % g.columns;
+        int64_t corners[4] = {i * g.columns + j, i * g.columns + right, next * g.columns + right, next * g.columns + j};
+        int given = 0;
+        for (int64_t corner : corners) given += corner < count;
+        if (given == 0) return;
+        ++begun;
+        if (given < 4) return;
+        MeshFace face;
+        face.hiddenEdges = 0;
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(face.corners[k], (*g.points)[static_cast<size_t>(corners[k])].data(), sizeof face.corners[k]);
+        emit(face);
+        ++built;
+    };
+    auto visitRow = [&](int64_t i) {
+        // A whole row given means the columns are fewer than the vertices.
+        if (fullRows > 0) {
+            for (int64_t j = 0; j < faceColumns; ++j) visit(i, j);
+            return;
         }
-    }
-    return faceRows * faceColumns - built;
+        const int64_t shown = rest < faceColumns ? rest : faceColumns;
+        for (int64_t j = 0; j < shown; ++j) visit(i, j);
+        if (faceColumns == g.columns && shown < faceColumns) visit(i, faceColumns - 1);  // it closes onto column 0
+    };
+    const int64_t rowsBegun = fullRows + 1 < faceRows ? fullRows + 1 : faceRows;
+    for (int64_t i = 0; i < rowsBegun; ++i) visitRow(i);
+    if (faceRows == g.rows && rowsBegun < faceRows) visitRow(faceRows - 1);  // it closes onto row 0
+    return begun - built;
 }

@@ -2,6 +2,7 @@
 #include "dxf/text/text_content.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -86,34 +87,44 @@ std::string utf8FromDxf(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// The %% code at `at`, decoded into `out`: the position after it, or `at` when there is none.
+size_t takePercentCode(std::string_view text, size_t at, std::string& out) {
+    if (text.substr(at, 2) != "%%" || at + 2 >= text.size()) return at;
+    char code = lower(text[at + 2]);
+    if (code >= '0' && code <= '9') {
+        size_t end = at + 2;
+        int value = 0;
+        while (end < text.size() && end < at + 5 && text[end] >= '0' && text[end] <= '9') value = value * 10 + (text[end++] - '0');
+        appendUtf8(static_cast<char32_t>(value), out);
+        return end;
+    }
+    switch (code) {
+    case 'd': appendUtf8(U'\u00B0', out); break;
+    case 'p': appendUtf8(U'\u00B1', out); break;
+    case 'c': appendUtf8(U'\u2300', out); break;
+    case '%': out += '%'; break;
+    case 'u': case 'o': case 'k': break;
+    default: return at;  // not a code: the characters as written
+    }
+    return at + 3;
+}
+
+}  // namespace
+
 std::string decodePercentCodes(std::string_view text) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        if (text.substr(at, 2) != "%%" || at + 2 >= text.size()) {
-            at = copyCharacter(text, at, out);
-            continue;
-        }
-        char code = lower(text[at + 2]);
-        if (code >= '0' && code <= '9') {
-            size_t end = at + 2;
-            int value = 0;
-            while (end < text.size() && end < at + 5 && text[end] >= '0' && text[end] <= '9') value = value * 10 + (text[end++] - '0');
-            appendUtf8(static_cast<char32_t>(value), out);
-            at = end;
-            continue;
-        }
-        switch (code) {
-        case 'd': appendUtf8(U'\u00B0', out); break;
-        case 'p': appendUtf8(U'\u00B1', out); break;
-        case 'c': appendUtf8(U'\u2300', out); break;
-        case '%': out += '%'; break;
-        case 'u': case 'o': case 'k': break;
-        default:  // not a code: the characters as written
+        size_t next = takePercentCode(text, at, out);
+        if (next != at) {
+            at = next;
+        } else if (text.substr(at, 2) == "%%") {
             out += "%%";
             at += 2;
-            continue;
+        } else {
+            at = copyCharacter(text, at, out);
         }
-        at += 3;
     }
     return out;
 }
@@ -128,10 +139,12 @@ size_t skipArgument(std::string_view text, size_t at) {
     return semicolon == std::string_view::npos ? text.size() : semicolon + 1;
 }
 
-// \Sa^b; \Sa/b; \Sa#b;: the fraction as a/b.
+// \Sa^b; \Sa/b; \Sa#b;: the fraction as a/b, set apart from a whole number before it, which
+// CAD programs stack it beside ("2 1/2", not "21/2").
 size_t takeStack(std::string_view text, size_t at, std::string& out) {
     size_t end = text.find(';', at);
     if (end == std::string_view::npos) end = text.size();
+    if (!out.empty() && out.back() >= '0' && out.back() <= '9') out += ' ';
     for (size_t i = at; i < end;) {
         char c = text[i];
         if (c == '\\' && i + 1 < end) {
@@ -164,13 +177,56 @@ size_t takeUnicode(std::string_view text, size_t at, std::string& out) {
 
 }  // namespace
 
-std::string plainTextOfMtext(std::string_view value) {
+namespace {
+
+// \C and \c: the colour from here on, and the colours the groups around it will go back to.
+class InlineColours {
+public:
+    explicit InlineColours(std::vector<InlineColour>* runs) : runs(runs) {}
+    void open() { outer.push_back(current); }
+    void close(size_t at) {
+        if (outer.empty()) return;
+        InlineColour back = outer.back();
+        outer.pop_back();
+        set(at, back.kind, back.value);
+    }
+    void set(size_t at, InlineColour::Kind kind, int32_t value) {
+        current = {at, kind, value};
+        if (!runs) return;
+        if (!runs->empty() && runs->back().at == at) runs->pop_back();
+        InlineColour before = runs->empty() ? InlineColour{0, InlineColour::Kind::entity, 0} : runs->back();
+        if (before.kind != kind || before.value != value) runs->push_back(current);
+    }
+
+private:
+    std::vector<InlineColour>* runs;
+    InlineColour current = {0, InlineColour::Kind::entity, 0};
+    std::vector<InlineColour> outer;
+};
+
+// The number of \C or \c up to its ';'.
+int32_t colourArgument(std::string_view text, size_t at) {
+    size_t end = text.find(';', at);
+    std::string digits(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    return static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+std::string plainTextOfMtext(std::string_view value, std::vector<InlineColour>* colours) {
     std::string text = utf8FromDxf(value);
     std::string out;
+    InlineColours colour(colours);
     for (size_t at = 0; at < text.size();) {
         char c = text[at];
         if (c == '{' || c == '}') {
+            if (c == '{') colour.open();
+            else colour.close(out.size());
             ++at;
+            continue;
+        }
+        if (size_t next = takePercentCode(text, at, out); next != at) {
+            at = next;
             continue;
         }
         if (c == '^' && at + 1 < text.size()) {
@@ -201,7 +257,12 @@ std::string plainTextOfMtext(std::string_view value) {
                 out += "\\M";
             }
             break;
-        case 'f': case 'F': case 'H': case 'W': case 'Q': case 'T': case 'A': case 'C': case 'c': case 'p':
+        case 'C': case 'c':
+            colour.set(out.size(), command == 'C' ? InlineColour::Kind::index : InlineColour::Kind::rgb,
+                       colourArgument(text, at));
+            at = skipArgument(text, at);
+            break;
+        case 'f': case 'F': case 'H': case 'W': case 'Q': case 'T': case 'A': case 'p':
             at = skipArgument(text, at);
             break;
         case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
@@ -211,5 +272,5 @@ std::string plainTextOfMtext(std::string_view value) {
             break;
         }
     }
-    return decodePercentCodes(out);
+    return out;
 }

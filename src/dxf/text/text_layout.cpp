@@ -50,7 +50,35 @@ Transform planeTransform(const double point[3], double angle, double scaleX, dou
 
 double textHeight(double height) { return std::isfinite(height) && height > 0 ? height : DEFAULT_TEXT_HEIGHT; }
 
-uint8_t glyphOf(char32_t c) { return static_cast<uint8_t>(c >= 32 && c < 127 ? c - 32 : '?' - 32); }
+uint8_t glyphOf(char32_t c) {
+    // U+00C0 to U+00FF without their accents (x and / for the signs of multiplication and
+    // division among them).
+    static const char LATIN_LETTERS[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+    if (c >= 0xC0 && c <= 0xFF) c = static_cast<unsigned char>(LATIN_LETTERS[c - 0xC0]);
+    return static_cast<uint8_t>(c >= 32 && c < 127 ? c - 32 : '?' - 32);
+}
+
+int piecesOf(char32_t c, GlyphPiece pieces[2]) {
+    auto piece = [](char glyph, float dx, float dy, float size) {
+        return GlyphPiece{static_cast<uint8_t>(glyph - 32), dx, dy, size};
+    };
+    switch (c) {
+    case U'\u00B0':  // a small o whose top meets the capitals'
+        pieces[0] = piece('o', 2, 8, 0.55f);
+        return 1;
+    case U'\u00B1':
+        pieces[0] = piece('+', 0, 1, 1);
+        pieces[1] = piece('_', 0, 3, 1);
+        return 2;
+    case U'\u2300': case U'\u00D8': case U'\u00F8':
+        pieces[0] = piece(c == U'\u00F8' ? 'o' : 'O', 0, 0, 1);
+        pieces[1] = piece('/', 0, 0, 1);
+        return 2;
+    default:
+        pieces[0] = {glyphOf(c), 0, 0, 1};
+        return 1;
+    }
+}
 
 std::vector<uint8_t> glyphsOf(std::string_view utf8) {
     std::vector<uint8_t> glyphs;
@@ -79,12 +107,18 @@ std::vector<PlacedGlyph> placeGlyphs(std::string_view text, AlignX alignX, Align
     }
     std::vector<PlacedGlyph> placed;
     for (size_t row = 0; row < lines.size(); ++row) {
-        std::vector<uint8_t> glyphs = glyphsOf(lines[row]);
-        double width = FONT_ADVANCE * static_cast<double>(glyphs.size());
+        size_t lineStart = static_cast<size_t>(lines[row].data() - text.data());
+        double width = FONT_ADVANCE * static_cast<double>(glyphsOf(lines[row]).size());
         double x = alignX == AlignX::left ? 0 : alignX == AlignX::centre ? -width / 2 : -width;
         double y = rise - lineStep * static_cast<double>(row) - FONT_BASELINE;
-        for (uint8_t glyph : glyphs) {
-            if (glyph != 0) placed.push_back({glyph, static_cast<float>(x), static_cast<float>(y)});
+        for (size_t at = 0; at < lines[row].size();) {
+            size_t source = lineStart + at;
+            GlyphPiece pieces[2];
+            int count = piecesOf(nextCharacter(lines[row], at), pieces);
+            for (int i = 0; i < count; ++i)
+                if (pieces[i].glyph != 0)
+                    placed.push_back({pieces[i].glyph, static_cast<float>(x + pieces[i].dx),
+                                      static_cast<float>(y + pieces[i].dy), pieces[i].size, source});
             x += FONT_ADVANCE;
         }
     }
@@ -97,7 +131,7 @@ std::vector<GlyphQuad> glyphQuads(const std::vector<PlacedGlyph>& glyphs, const 
     for (size_t i = 0; i < glyphs.size(); ++i) {
         quads[i].glyph = glyphs[i].glyph;
         for (int k = 0; k < 4; ++k) {
-            double at[3] = {glyphs[i].x + CORNERS[k][0], glyphs[i].y + CORNERS[k][1], 0};
+            double at[3] = {glyphs[i].x + CORNERS[k][0] * glyphs[i].size, glyphs[i].y + CORNERS[k][1] * glyphs[i].size, 0};
             applyTransform(transform, at, quads[i].corners[k]);
         }
     }
@@ -180,15 +214,18 @@ MtextLayout mtextLayout(const MtextPlacement& p) {
     // the origin, then move it to the point.
     double x[3], y[3], z[3];
     objectAxes(p.extrusion, x, y, z);
+    // The direction is the given one, else the rotation's from the world's x axis (as CAD
+    // programs write it out for a mirrored plane too), each as it lies in the text's plane; a
+    // rotation whose direction leaves the plane turns the object x axis instead.
     double angle = finiteOr(p.rotationDegrees, 0) * DEGREES;
-    if (p.directionGiven) {
-        double along = 0, across = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            along += p.direction[axis] * x[axis];
-            across += p.direction[axis] * y[axis];
-        }
-        if (std::isfinite(along) && std::isfinite(across) && (along != 0 || across != 0)) angle = std::atan2(across, along);
+    double rotated[3] = {std::cos(angle), std::sin(angle), 0};
+    const double* direction = p.directionGiven ? p.direction : rotated;
+    double along = 0, across = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        along += direction[axis] * x[axis];
+        across += direction[axis] * y[axis];
     }
+    if (std::isfinite(along) && std::isfinite(across) && std::hypot(along, across) > 1e-9) angle = std::atan2(across, along);
     double origin[3] = {0, 0, 0};
     layout.transform = planeTransform(origin, angle, unit, unit, 0, p.extrusion);
     for (int axis = 0; axis < 3; ++axis) layout.transform.m[axis][3] = finiteOr(p.point[axis], 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dxf/blocks/insert_transform.h"
+#include "dxf/entity_colour.h"
 
 constexpr double FONT_CELL = 16;
 constexpr double FONT_ADVANCE = 11;
@@ -25,17 +26,30 @@ constexpr double DEFAULT_TEXT_HEIGHT = 2.5;  // a height of zero or less, as CAD
 double textHeight(double height);
 
 // The glyph of a character: the printable ASCII characters are glyphs 0 to 95 of the sheet;
-// others, which the sheet lacks, show as '?'.
+// the Latin-1 letters show as their letter without its accent; others, which the sheet lacks,
+// show as '?'.
 uint8_t glyphOf(char32_t c);
 // The characters of a UTF-8 text, one glyph each (a blank is one too).
 std::vector<uint8_t> glyphsOf(std::string_view utf8);
+
+// How a character is drawn: one or two of the sheet's glyphs, each moved (font units) and
+// scaled within the character's cell. The signs drawings use most, which the sheet lacks, are
+// put together from its glyphs: a raised small o for the degree sign, + over _ for plus-minus,
+// O through / for the diameter sign.
+struct GlyphPiece {
+    uint8_t glyph;
+    float dx, dy, size;
+};
+int piecesOf(char32_t c, GlyphPiece pieces[2]);
 
 enum class AlignX { left, centre, right };
 enum class AlignY { baseline, bottom, middle, top, mtextTop, mtextMiddle, mtextBottom };
 
 struct PlacedGlyph {
     uint8_t glyph;
-    float x, y;  // the cell's lower-left corner, font units from the alignment point
+    float x, y;       // the cell's lower-left corner, font units from the alignment point
+    float size = 1;   // of the cell, in full cells
+    size_t source = 0;  // the first byte of its character in the text
 };
 
 // Lines (split at line feeds) from the alignment point: each line set left, centred or right
@@ -50,6 +64,7 @@ std::vector<PlacedGlyph> placeGlyphs(std::string_view text, AlignX alignX, Align
 struct GlyphQuad {
     uint8_t glyph;
     double corners[4][3];
+    int32_t colour = -1;  // an inline colour of its text (PlacedText::colours); -1: the text's own
 };
 std::vector<GlyphQuad> glyphQuads(const std::vector<PlacedGlyph>& glyphs, const Transform& transform);
 
@@ -60,6 +75,7 @@ struct PlacedText {
     double insert[3] = {0, 0, 0};
     double height = 0;
     std::vector<GlyphQuad> quads;
+    std::vector<EntityColour> colours;  // MTEXT's inline colours, which quads name
 };
 
 // Words moved to a new line where a line would be wider than `width` font units (none where
@@ -89,7 +105,7 @@ Transform textTransform(const TextPlacement& placement, size_t glyphCount, Align
 // coordinates.
 struct MtextPlacement {
     double point[3] = {0, 0, 0};      // 10/20/30
-    double direction[3] = {0, 0, 0};  // 11/21/31: its x axis, outranks the rotation
+    double direction[3] = {0, 0, 0};  // 11/21/31: its x axis, outranks the rotation (from world x)
     bool directionGiven = false;
     double height = 0;                // 40
     double width = 0;                 // 41: the column width that lines wrap at, 0 for none
