@@ -50,6 +50,7 @@ Viewer::Viewer(ModelReading* started) {
 }
 
 Viewer::~Viewer() {
+    rayTreeBuilder.stop();  // it reads the model's faces
     delete font;
     delete camera;
     delete shown;
@@ -57,6 +58,7 @@ Viewer::~Viewer() {
 }
 
 void Viewer::show(ShownModel* fresh) {
+    rayTreeBuilder.wait();  // it reads the faces of the model that goes
     delete shown;
     shown = fresh;
     model = fresh ? &fresh->model : nullptr;

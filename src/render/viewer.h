@@ -2,11 +2,13 @@
 // rendering context, and one frame.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "camera/face_bvh.h"
 #include "camera/navigator.h"
 #include "camera/view_framing.h"
+#include "platform/job_thread.h"
 #include "render/fps_text.h"
 #include "render/crease_edges.h"
 #include "render/frame_timer.h"
@@ -57,12 +59,16 @@ public:
 
     // An opened model's keys of navigation and views, then the camera's mode for one frame.
     void navigate(int notches);
-    NavigationScene navigationScene() const;
+    NavigationScene navigationScene() const;  // waits for a ray tree still being built
+    // The scene for a frame or a change of mode in that mode: flying casts no rays, so it does
+    // not wait for the tree (a big model's first frames come before it).
+    NavigationScene sceneFor(NavigationMode mode) const;
     ModelFrame modelFrame() const;
     void showView(StandardView view);
     void frameWhole();  // the whole model in view, looking the way the camera looks
     void switchUpAxis();
-    // The faces' ray tree anew, for the model shown, in the local frame of origin.
+    // The faces' ray tree anew, for the model shown, in the local frame of origin: built on a
+    // thread of its own, which reads the model's faces until navigationScene() or show() waits.
     void buildRayTree();
     // origin as the faces are kept: less the report's origin (a small offset).
     void storedOrigin(double (&shift)[3]) const;
@@ -160,6 +166,9 @@ public:
     FrameTimer watchClock;         // never restarted: the frame timer is, every frame
     Navigator navigator;
     FaceBvh rayTree;               // the model's faces less the origin, for walking and picking
+    mutable JobThread rayTreeBuilder;
+    double rayTreeShift[3] = {0, 0, 0};    // what the tree being built takes off the faces
+    std::atomic<bool> rayTreeLacked{false};  // it found no memory: told in the next frame
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre
     ModelTextDrawing modelTexts;   // the model's texts as drawn
@@ -171,4 +180,5 @@ private:
     void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();
     void drawReadingFrame(const ModelReading& reading);
+    static void fillRayTree(void* self);
 };
