@@ -54,7 +54,7 @@ bool EntityReader::finish(bool whole) {
                                " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
     if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
-    if (store.failed()) report.error = "out of memory";
+    if (store.failed()) report.error = store.stopped() ? READING_STOPPED : "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
         auto source = static_cast<FaceSource>(s);

@@ -164,7 +164,18 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
         }
     }
     ++counts[source][placedByInsert];
-    return true;
+    return counted(1);
+}
+
+// Told in steps: an atomic add per face would cost more than reading it.
+bool FaceStore::tellProgress() {
+    model.progress->faces.fetch_add(untoldFaces, std::memory_order_relaxed);
+    untoldFaces = 0;
+    sinceTold = 0;
+    if (!model.progress->stop.load(std::memory_order_relaxed)) return true;
+    stopAsked = true;
+    outOfMemory = true;
+    return false;
 }
 
 bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert) {
@@ -184,7 +195,7 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
         }
     }
     ++segmentCounts[source][placedByInsert];
-    return true;
+    return counted(0);
 }
 
 void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,

@@ -5,7 +5,9 @@
 // Contract: a face (or a text) with a corner that is not a finite number is left out and
 // counted (it has no place in the model's extent); the extent of the faces and glyphs stored is
 // kept as they come. Storage
-// that cannot grow sets failed() and takes no more.
+// that cannot grow sets failed() and takes no more. Where the model has a ReadProgress, the
+// faces stored are told to it in steps, and a stop asked there fails the store
+// like storage running out (stopped() then).
 #pragma once
 
 #include <array>
@@ -74,6 +76,7 @@ public:
     void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
                  const Transform& transform);
     bool failed() const { return outOfMemory; }
+    bool stopped() const { return stopAsked; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.
     int64_t stored(FaceSource source, bool placedByInsert) const {
@@ -150,4 +153,14 @@ private:
     int64_t expectedFaces = 0;
     double originPoint[3] = {0, 0, 0};
     bool originSet = false;
+    bool stopAsked = false;
+    int64_t untoldFaces = 0;  // stored and not yet told to the model's progress
+    int64_t sinceTold = 0;    // faces and segments
+    bool tellProgress();
+    bool counted(int64_t faces) {
+        if (!model.progress) return true;
+        untoldFaces += faces;
+        return ++sinceTold < PROGRESS_STEP || tellProgress();
+    }
+    static constexpr int64_t PROGRESS_STEP = 4096;
 };

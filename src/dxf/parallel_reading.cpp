@@ -343,6 +343,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             return false;
         }
         stretches.back()->head = &head;
+        stretches.back()->model.progress = model.progress;
     }
     runOnThreads(stretches, readStretch);
     bool ok = keepSection(stretches, fd, size, head) && sameOrigins(head, stretches);

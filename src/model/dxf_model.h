@@ -8,6 +8,7 @@
 // Ownership: the model owns its layers; each layer owns its face storage.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -141,6 +142,16 @@ constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a sl
 constexpr int NO_LAYER = -1;
 constexpr int LAYER_NAME_LENGTH = 31;  // longer names are cut, where stored and where looked up
 
+// How far an opened model's reading got, for another thread to show while it runs, and that
+// thread's wish that it stop. Faces are counted as they are stored, in steps; the wish is looked
+// at as often among faces and segments.
+struct ReadProgress {
+    std::atomic<int64_t> faces{0};
+    std::atomic<bool> stop{false};
+};
+// The reason a reading that was stopped gives (report.error).
+constexpr const char* READING_STOPPED = "the reading was stopped";
+
 // An opened model: a DXF file named by the user, its images looked up beside it, then in the
 // program's data folder. The model reads the path; the drawing made for it (shown_model.h) the
 // rest.
@@ -154,6 +165,8 @@ struct OpenRequest {
     // it is read on more than one (smaller files cost more in threads than they give).
     int threads = 0;
     uint64_t threadedFrom = uint64_t(1) << 20;
+    // Told the faces stored while the file is read, and asked whether to stop (null: neither).
+    ReadProgress* progress = nullptr;
 };
 
 class DxfModel {
@@ -192,4 +205,5 @@ public:
     std::string insertPathText(uint32_t step) const;
     void showLayersAsFiled();  // every layer as its LAYER-table entry says
     ModelTexts texts;          // an opened model's texts and their glyphs
+    ReadProgress* progress = nullptr;  // while it is read: the request's
 };

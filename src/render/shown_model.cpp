@@ -24,7 +24,11 @@ ShownModel::ShownModel(const char* scenePath, bool withTexturePass) : model(scen
 }
 
 ShownModel::ShownModel(const OpenRequest& request) : model(request) {
-    if (model.report.error.empty() && request.withTexturePass) drawing.emplace<OpenedDrawing>(model, request);
+    if (request.withTexturePass) makeOpenedDrawing(request);
+}
+
+void ShownModel::makeOpenedDrawing(const OpenRequest& request) {
+    if (model.opened && model.report.error.empty()) drawing.emplace<OpenedDrawing>(model, request);
 }
 
 void ShownModel::draw() const {

@@ -23,6 +23,10 @@ public:
     ShownModel(const ShownModel&) = delete;
     ShownModel& operator=(const ShownModel&) = delete;
 
+    // An opened model read without its texture pass (on a thread with no GL context) given its
+    // drawing, here on the context it is drawn on; one that could not be read stays without.
+    void makeOpenedDrawing(const OpenRequest& request);
+
     // Each as the frame expects GL left: texturing on.
     void draw() const;
     void drawWire() const;
