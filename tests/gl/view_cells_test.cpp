@@ -14,6 +14,7 @@
 #include "platform/tool_controls.h"
 #include "render/face_arrays.h"
 #include "render/layer_textures.h"
+#include "render/line_arrays.h"
 #include "render/view_cells.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(CellGridTest, EveryPointFallsInACell) {
     EXPECT_LE(many.count(), CellGrid::MAX_CELLS);
 }
 
-// A rolling terrain of many cells, in two layers of stripes, lit from both sides with a depth
+// A rolling terrain of many cells with posts and dots on it, in two layers of stripes, lit from both sides with a depth
 // test as the viewer draws it.
 class CulledPictureTest : public GlContextTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -122,12 +123,18 @@ protected:
                 computeNormal(face);
                 const FaceLook look = {{uint8_t(x * 3 % 256), uint8_t(y * 5 % 256), uint8_t((x + y) % 2 ? 200 : 40)}, 0};
                 ASSERT_TRUE(model->layers[size_t(y / 8 % 2)].addFace(face, look));
+                // Posts standing on the terrain, and a dot on every other one.
+                const float top = height(x, y) + 1 + (x % 2 ? 0 : 2);
+                model->layers[size_t(x / 8 % 2)].segments.push_back({{{fx, fy, height(x, y)}, {fx, fy, top}}, {255, 255, 0}});
+                if (x % 2 == 0) model->layers[0].segments.push_back({{{fx, fy, top}, {fx, fy, top}}, {255, 0, 255}});
             }
         }
         platform::setGlProceduresHidden(!GetParam());
         ASSERT_TRUE(arrays->build(model->layers, textures));
+        ASSERT_TRUE(lines->build(model->layers));
         platform::setGlProceduresHidden(false);
         ASSERT_GT(arrays->cellCount(), 4u);
+        ASSERT_GT(lines->cellCount(), 4u);
         lookAcross();
         const GLfloat direction[] = {0.3f, 0.4f, 0.866f, 0.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, direction);
@@ -138,7 +145,8 @@ protected:
         glClearColor(0, 0, 0, 1);
     }
     void TearDown() override {
-        arrays.reset();  // its buffers go while the context is current
+        arrays.reset();  // their buffers go while the context is current
+        lines.reset();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
         glDisable(GL_COLOR_MATERIAL);
@@ -148,6 +156,7 @@ protected:
 
     std::vector<unsigned char> picture(bool wire, const uint8_t* shown = nullptr, size_t shownCount = 0) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        lines->draw(shown, shownCount);
         if (wire) {
             glColor3f(0.2f, 1.0f, 0.4f);
             arrays->drawWire(shown, shownCount);
@@ -170,6 +179,7 @@ protected:
     std::unique_ptr<DxfModel> model;
     LayerTextures textures;
     std::unique_ptr<FaceArrays> arrays = std::make_unique<FaceArrays>();
+    std::unique_ptr<LineArrays> lines = std::make_unique<LineArrays>();
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, CulledPictureTest, ::testing::Values(true, false),
@@ -187,8 +197,10 @@ TEST_P(CulledPictureTest, TheCulledFrameIsThePictureOfTheWholeModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrays->cullCells(false);
+        lines->cullCells(false);
         const std::vector<unsigned char> whole = picture(c.wire, c.shown, c.shown ? 2 : 0);
         arrays->cullCells(true);
+        lines->cullCells(true);
         const std::vector<unsigned char> culled = picture(c.wire, c.shown, c.shown ? 2 : 0);
         EXPECT_GT(drawnPixels(whole), size_t(WIDTH) * HEIGHT / 20) << "the view shows the model";
         EXPECT_TRUE(culled == whole);
@@ -203,7 +215,7 @@ TEST_P(CulledPictureTest, ABudgetDrawsLessUntilItIsLifted) {
         arrays->limitFaces(2000);
         const size_t budgeted = drawnPixels(picture(wire));
         EXPECT_GT(budgeted, 0u) << "the nearest cells are drawn";
-        EXPECT_LT(budgeted, drawnPixels(whole));
+        EXPECT_LT(budgeted, drawnPixels(whole)) << "the lines are all drawn, the faces not";
         arrays->limitFaces(0);
         EXPECT_TRUE(picture(wire) == whole) << "at rest the whole picture again";
     }
