@@ -85,10 +85,18 @@ public:
     // Room for `count` faces in all, taken at once (the capacity then is exactly that, or more
     // when it was). False when storage cannot grow (nothing changes).
     bool reserveFaces(int64_t count);
-    // Appends copies of another layer's faces, looks and records (each record moved by
-    // recordShift, where the other layer's records index a table of their own), in their order.
-    // False when storage cannot grow (nothing changes).
-    bool appendFaces(const Layer& from, uint32_t recordShift = 0);
+    // Copies the faces to `destination` and releases their storage; the layer is left empty (its
+    // looks stay). Threads may move different layers at once.
+    void moveFacesTo(Face* destination);
+    // Layers read apart (stretches of one file on threads) joined into one by moving their
+    // pages, not copying their faces: first each part, on its own thread, moves its faces `phase`
+    // bytes on within a mapping of its own (the part's place in the joined faces, modulo a page),
+    // then the empty layer takes the parts' pages in their order. Both false when they cannot
+    // (the first leaves the faces where they were; the second, on a layer that has storage or
+    // parts of less than MAPPED_BYTES in all, leaves everything as it was). After joinShifted
+    // the parts are empty; their looks stay theirs.
+    bool shiftForJoin(size_t phase);
+    bool joinShifted(const std::vector<Layer*>& parts);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
