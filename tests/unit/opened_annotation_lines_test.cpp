@@ -279,3 +279,23 @@ TEST(OpenedAnnotationLines, MultileaderDrawsItsLinesArrowsAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inside a block, the new kinds are placed by the insert like any other lines and faces.
+TEST(OpenedAnnotationLines, BlockLeadersAndMultilinesMoveWithTheirInsert) {
+    const std::string content = entity("LEADER", Groups{{71, "1"}} + point(10, 0, 0, 0) + point(10, 0, 2, 0)) +
+                                entity("MLINE", Groups{{71, "0"}, {73, "1"}} + point(11, 0, 0, 0) + point(13, 0, 1, 0) +
+                                                    Groups{{74, "1"}, {41, "1"}} + point(11, 3, 0, 0) + point(13, 0, 1, 0) +
+                                                    Groups{{74, "1"}, {41, "1"}});
+    Opened opened = open(file(section("BLOCKS", block("B", {0, 0, 0}, content)) +
+                              section("ENTITIES", insert("B", point(10, 10, 0, 0)))));
+    EXPECT_EQ(opened.report().error, "");
+    EXPECT_TRUE(sameSegments(segmentsOf(*opened.model), {{{10, 0, 0}, {10, 2, 0}}, {{10, 1, 0}, {13, 1, 0}}}));
+    const auto faces = facesOf(*opened.model);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_TRUE(near(faces[0][0], {10, 0, 0}, 1e-6));
+    EXPECT_EQ(opened.report().facesBySource.at("LEADER via INSERT"), 1);
+}
+
+}  // namespace
