@@ -137,7 +137,7 @@ namespace {
 
 constexpr size_t PAGE_BYTES = 4096;
 
-size_t pagesFor(size_t bytes) { return (bytes + PAGE_BYTES - 1) / PAGE_BYTES; }
+[[maybe_unused]] size_t pagesFor(size_t bytes) { return (bytes + PAGE_BYTES - 1) / PAGE_BYTES; }
 
 }  // namespace
 
@@ -158,6 +158,10 @@ bool Layer::shiftForJoin(size_t phase) {
 }
 
 bool Layer::joinShifted(const std::vector<Layer*>& parts) {
+#ifndef PLEXARA_MAPPED_FACES
+    (void)parts;
+    return false;  // no mappings to move pages between (Windows, where one thread reads a file)
+#else
     if (facesBegin) return false;
     size_t total = 0;
     for (const Layer* part : parts) {
@@ -196,6 +200,7 @@ bool Layer::joinShifted(const std::vector<Layer*>& parts) {
     touchedEnd = capacityEnd;
     faceCount = static_cast<int32_t>(faces);
     return true;
+#endif
 }
 
 bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {

@@ -43,6 +43,10 @@ void ShownModel::drawNormals() const {
     withDrawing(drawing, [](const auto& d) { d.drawNormals(); });
 }
 
+void ShownModel::limitFaces(size_t budget) {
+    if (OpenedDrawing* opened = std::get_if<OpenedDrawing>(&drawing)) opened->arrays.limitFaces(budget);
+}
+
 const LayerTextures* ShownModel::textures() const {
     const LayerTextures* found = nullptr;
     withDrawing(drawing, [&](const auto& d) { found = &d.textures; });

@@ -31,6 +31,8 @@ public:
     void draw() const;
     void drawWire() const;
     void drawNormals() const;
+    // An opened model's faces a frame draws at most, the nearest first (0: all it sees).
+    void limitFaces(size_t budget);
 
     // An opened model's drawing; null for the scene and for an opened model that draws nothing.
     const OpenedDrawing* openedDrawing() const { return std::get_if<OpenedDrawing>(&drawing); }

@@ -11,6 +11,7 @@
 #include "platform/job_thread.h"
 #include "render/fps_text.h"
 #include "render/crease_edges.h"
+#include "render/frame_budget.h"
 #include "render/frame_timer.h"
 #include "render/model_text_drawing.h"
 #include "render/model_watch.h"
@@ -172,6 +173,7 @@ public:
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre
     ModelTextDrawing modelTexts;   // the model's texts as drawn
+    FrameBudget frameBudget;       // the faces drawn while the camera moves
 
 private:
     void reframe();
