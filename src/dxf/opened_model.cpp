@@ -62,10 +62,9 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         report.error = "Cannot read " + request.path + ": the file is empty";
     } else {
         bool readWell = false;
-        // A lowered face limit is for callers that must stay quick on small inputs (a fuzzer):
-        // one thread does.
-        int threads = request.placedFaceLimit > 0 ? 1 : request.threads > 0 ? request.threads : readThreads();
-        const bool threaded = readOnThreads(source, *this, threads, request.threadedFrom, readWell);
+        int threads = request.threads > 0 ? request.threads : readThreads();
+        const bool threaded =
+            readOnThreads(source, *this, threads, request.threadedFrom, readWell, request.placedFaceLimit);
         if (!threaded && progress && progress->stop.load()) {
             report.error = READING_STOPPED;  // stopped on the threads: not read again on one
         } else if (!threaded) {

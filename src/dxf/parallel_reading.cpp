@@ -306,7 +306,8 @@ int readThreads() {
     return std::clamp(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1, THREAD_LIMIT);
 }
 
-bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromBytes, bool& readWell) {
+bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromBytes, bool& readWell,
+                   int64_t placedFaceLimit) {
     struct stat facts;
     int fd = fileno(source);
     if (threads < 2 || fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
@@ -318,7 +319,7 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     if (startsBinaryDxf(start, readFileAt(&file, 0, start, sizeof start))) return false;
 
     GroupReader groups(source);
-    EntityReader head(groups, model);
+    EntityReader head(groups, model, placedFaceLimit);
     if (!head.readToEntities()) {
         startOver(model, source);
         return false;
@@ -376,6 +377,6 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
 
 int readThreads() { return 1; }
 
-bool readOnThreads(FILE*, DxfModel&, int, uint64_t, bool&) { return false; }
+bool readOnThreads(FILE*, DxfModel&, int, uint64_t, bool&, int64_t) { return false; }
 
 #endif

@@ -20,5 +20,6 @@ class DxfModel;
 int readThreads();
 
 // True when the file was read so; then `readWell` says whether the reading succeeded (when not,
-// report.error says why).
-bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromBytes, bool& readWell);
+// report.error says why). placedFaceLimit: as EntityReader takes it (0: the reader's own).
+bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromBytes, bool& readWell,
+                   int64_t placedFaceLimit = 0);

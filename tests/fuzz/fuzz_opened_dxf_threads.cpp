@@ -8,8 +8,13 @@
 
 namespace {
 
+// As the one-thread harness: inserts may place far fewer faces than a viewer allows, so that an
+// array of a few bytes stays quick; the limit's paths are the same at any size.
+constexpr int64_t FUZZ_PLACED_FACE_LIMIT = int64_t(1) << 16;
+
 void read(DxfModel*& model, int threads) {
     OpenRequest request;
+    request.placedFaceLimit = FUZZ_PLACED_FACE_LIMIT;
     request.path = "data/model.dxf";
     request.withTexturePass = false;
     request.threads = threads;
