@@ -98,6 +98,8 @@ public:
 
 private:
     friend class EntityReader;
+    // The entity's record for what it gives, made with the first face, segment or text.
+    uint32_t recordOf(const Entity& entity);
     // Where the entities being read belong.
     enum class Space { model, paper, block };
     struct Skipped {

@@ -164,7 +164,8 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
     return true;
 }
 
-bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert) {
+bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert,
+                           uint32_t record) {
     if (outOfMemory) return false;
     float probe = 0.0f;
     for (const auto& end : segment.ends) probe += end[0] * 0.0f + end[1] * 0.0f + end[2] * 0.0f;
@@ -172,8 +173,9 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
         ++nonFiniteSegments;
         return true;
     }
-    std::vector<Segment>& segments = model.layers[static_cast<size_t>(slot)].segments;
-    segments.push_back(segment);
+    Layer& layer = model.layers[static_cast<size_t>(slot)];
+    layer.segments.push_back(segment);
+    layer.addSegmentRecord(record);
     for (const auto& end : segment.ends) {
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = std::min(low[axis], end[axis]);
@@ -185,7 +187,7 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
 }
 
 void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
-                        const Transform& transform) {
+                        const Transform& transform, uint32_t record) {
     if (outOfMemory) return;
     std::vector<Rgb> inlineColours;
     for (const EntityColour& colour : text.colours) inlineColours.push_back(resolveColour(colour, layerColour(layer), blockColour, DEFAULT_RGB));
@@ -230,6 +232,7 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, 
     }
     ModelTexts& texts = model.texts;
     stored.slot = slotOf(layer);
+    stored.record = record;
     stored.text = text.text;
     stored.firstGlyph = texts.glyphs.size();
     stored.glyphCount = glyphs.size();
@@ -275,6 +278,12 @@ bool FaceStore::absorb(FaceStore& part) {
         const size_t firstSegment = into.segments.size();
         into.segments.insert(into.segments.end(), layer.segments.begin(), layer.segments.end());
         std::vector<Segment>().swap(layer.segments);
+        for (SegmentRun run : layer.segmentRuns) {
+            run.first += static_cast<uint32_t>(firstSegment);
+            if (run.record != NO_RECORD) run.record += recordShift;
+            if (into.segmentRuns.empty() || into.segmentRuns.back().record != run.record) into.segmentRuns.push_back(run);
+        }
+        std::vector<SegmentRun>().swap(layer.segmentRuns);
         if (!shifted) continue;
         for (int32_t i = first; i < into.faceCount; ++i)
             for (auto& corner : into.facesBegin[i].vertices)
@@ -298,6 +307,7 @@ bool FaceStore::absorb(FaceStore& part) {
     for (ModelText& text : part.model.texts.texts) {
         text.slot = slotOf(layerId(part.model.layers[static_cast<size_t>(text.slot)].fullName));
         text.firstGlyph += glyphsBefore;
+        if (text.record != NO_RECORD) text.record += recordShift;
         for (int axis = 0; axis < 3 && shifted; ++axis) text.insert[axis] = static_cast<float>(text.insert[axis] + shift[axis]);
         texts.texts.push_back(std::move(text));
     }

@@ -58,7 +58,8 @@ public:
              uint32_t record = NO_RECORD);
     // Stores the segment in the slot, the same way: one not finite is left out and counted. Its
     // ends are kept as place keeps corners.
-    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert);
+    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert,
+                    uint32_t record = NO_RECORD);
 
     // Entity records: a new one for an entity of this type (a name that outlives the reading);
     // the record of a block's entity as one placement places it; the chain of an insert inside
@@ -71,7 +72,7 @@ public:
     // places it; the identity in model space); its inline colours resolve as its own would, with
     // `blockColour` for BYBLOCK.
     void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
-                 const Transform& transform);
+                 const Transform& transform, uint32_t record = NO_RECORD);
     bool failed() const { return outOfMemory; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.

@@ -137,6 +137,18 @@ bool Layer::appendFaces(const Layer& from, uint32_t recordShift) {
     return true;
 }
 
+void Layer::addSegmentRecord(uint32_t record) {
+    if (segments.empty()) return;
+    if (!segmentRuns.empty() && segmentRuns.back().record == record) return;
+    segmentRuns.push_back({static_cast<uint32_t>(segments.size() - 1), record});
+}
+
+uint32_t Layer::segmentRecord(size_t segment) const {
+    auto after = std::upper_bound(segmentRuns.begin(), segmentRuns.end(), segment,
+                                  [](size_t at, const SegmentRun& run) { return at < run.first; });
+    return after == segmentRuns.begin() ? NO_RECORD : (after - 1)->record;
+}
+
 bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {
     looks.push_back(look);
     records.push_back(record);

@@ -77,6 +77,37 @@ void Viewer::buildRayTree() {
         rayTree.clear();
         messages.show("Not enough memory to walk or pick in this model", 10.0f);
     }
+    buildPickTrees(shift);
+}
+
+void Viewer::buildPickTrees(const double (&shift)[3]) {
+    lineTree.clear();
+    textTree.clear();
+    bool complete = true;
+    for (size_t slot = 0; slot < model->layers.size() && complete; ++slot) {
+        const std::vector<Segment>& segments = model->layers[slot].segments;
+        for (size_t i = 0; i < segments.size() && complete; ++i) {
+            float local[2][3];
+            for (int e = 0; e < 2; ++e)
+                for (int k = 0; k < 3; ++k) local[e][k] = static_cast<float>(segments[i].ends[e][k] - shift[k]);
+            complete = lineTree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
+        }
+    }
+    const ModelTexts& texts = model->texts;
+    for (size_t t = 0; t < texts.texts.size() && complete; ++t) {
+        const ModelText& text = texts.texts[t];
+        for (size_t g = text.firstGlyph; g < text.firstGlyph + text.glyphCount && g < texts.glyphs.size() && complete; ++g) {
+            float local[4][3];
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 3; ++k) local[c][k] = static_cast<float>(texts.glyphs[g].corners[c][k] - shift[k]);
+            complete = textTree.add(local, static_cast<uint32_t>(text.slot), static_cast<uint32_t>(t));
+        }
+    }
+    if (!complete || !lineTree.build() || !textTree.build()) {
+        lineTree.clear();
+        textTree.clear();
+        messages.show("Not enough memory to pick lines and texts in this model", 10.0f);
+    }
 }
 
 void Viewer::showView(StandardView view) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "camera/face_bvh.h"
+#include "camera/segment_tree.h"
 #include "camera/navigator.h"
 #include "camera/view_framing.h"
 #include "render/fps_text.h"
@@ -58,8 +59,10 @@ public:
     void showView(StandardView view);
     void frameWhole();  // the whole model in view, looking the way the camera looks
     void switchUpAxis();
-    // The faces' ray tree anew, for the model shown, in the local frame of origin.
+    // The faces' ray tree anew, for the model shown, in the local frame of origin, and the
+    // trees picking alone uses: the lines' and the texts' glyphs.
     void buildRayTree();
+    void buildPickTrees(const double (&shift)[3]);
     // origin as the faces are kept: less the report's origin (a small offset).
     void storedOrigin(double (&shift)[3]) const;
 
@@ -73,6 +76,15 @@ public:
         double point[3] = {0, 0, 0};  // in the file's coordinates
     };
     bool pickAt(Picked& picked) const;
+    // The entity of a record into picked (type, handle, inserts).
+    void describeRecord(uint32_t record, Picked& picked) const;
+    bool pickedFace(const WorldHit& hit, Picked& picked) const;
+    bool pickedText(const WorldHit& hit, Picked& picked) const;
+    bool pickedLine(const SegmentHit& hit, Picked& picked) const;
+    // The picked point and, while a distance is shown, the line to it from the first point.
+    void drawPickMarks();
+    bool pickMarked = false;     // lastPick.point is marked until the next pick
+    bool distanceShown = false;  // measureFrom to lastPick.point is drawn
     void takePickKeys();
     Picked lastPick;
     bool pickedThisFrame = false;
@@ -150,6 +162,8 @@ public:
     FrameTimer watchClock;         // never restarted: the frame timer is, every frame
     Navigator navigator;
     FaceBvh rayTree;               // the model's faces less the origin, for walking and picking
+    SegmentTree lineTree;          // its line segments, as rayTree, for picking
+    FaceBvh textTree;              // its texts' glyph cells, as rayTree, for picking; index: the text
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre
     ModelTextDrawing modelTexts;   // the model's texts as drawn
