@@ -60,6 +60,7 @@ void Viewer::storedOrigin(double (&shift)[3]) const {
 
 void Viewer::buildRayTree() {
     rayTree.clear();
+    pickMarked = distanceShown = false;  // they marked the model that was
     double shift[3];
     storedOrigin(shift);
     bool complete = true;

@@ -139,6 +139,7 @@ void Viewer::takePickKeys() {
     keys[KEY_I] = 0;
     const bool measuring = keys[VK_SHIFT] != 0;
     Picked picked;
+    pickMarked = false;
     if (!pickAt(picked)) {
         messages.show("Nothing under the cross", UNTIL_NEXT_PICK, "pick");
         messages.show("", 0, "pick path");
@@ -146,6 +147,7 @@ void Viewer::takePickKeys() {
     }
     lastPick = picked;
     pickedThisFrame = true;
+    pickMarked = true;
     const int units = model->report.insUnits;
     const std::string handle = picked.handle.empty() ? "" : " " + picked.handle;
     messages.show(picked.entity + handle + " on layer " + picked.layer + ", colour " + std::to_string(picked.rgb[0]) +
@@ -158,12 +160,15 @@ void Viewer::takePickKeys() {
     if (!measureStarted) {
         std::copy(picked.point, picked.point + 3, measureFrom);
         measureStarted = true;
+        distanceShown = false;  // its note gives way to the new measure's
         messages.show("Distance: from here; Shift+I at the second point", UNTIL_NEXT_PICK, "distance");
         return;
     }
     double squared = 0;
     for (int k = 0; k < 3; ++k) squared += (picked.point[k] - measureFrom[k]) * (picked.point[k] - measureFrom[k]);
     measureStarted = false;
+    distanceShown = true;
+    std::copy(picked.point, picked.point + 3, measureTo);
     const std::string unit = unitName(units);
     messages.show("Distance: " + number(std::sqrt(squared)) + (unit.empty() ? "" : " " + unit) + " from " +
                       pointText(measureFrom, units),

@@ -84,7 +84,8 @@ public:
     // The picked point and, while a distance is shown, the line to it from the first point.
     void drawPickMarks();
     bool pickMarked = false;     // lastPick.point is marked until the next pick
-    bool distanceShown = false;  // measureFrom to lastPick.point is drawn
+    bool distanceShown = false;  // the line from measureFrom to measureTo is drawn, as its note is
+    double measureTo[3] = {0, 0, 0};
     void takePickKeys();
     Picked lastPick;
     bool pickedThisFrame = false;

@@ -5,7 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA_RENDER
-need_tools python3
+need_tools python3 convert
 start_xvfb
 make_folder
 
@@ -71,3 +71,24 @@ expect_pick 3DFACE floor 100 '[5, 5, 1]' 0.05 "the floor in front of the line is
 pick insert
 expect_pick LINE marks 300 '[5, 5, 2]' 0.05 "the insert's line is picked with the block entity's handle"
 echo "pick: a line, a text, a face in front of a line, a line an insert placed"
+
+# Pixels of the marks' colour in the part GEOMETRY (WxH+X+Y) of IMAGE.
+marked_pixels() {
+    convert "$1" -crop "$2" txt: | grep -ci '#FFCC1A' || true
+}
+
+# The picked point is ringed (the cross at the window's middle), and not before a pick.
+[ "$(marked_pixels "$scene/hidden.png" 24x24+388+288)" -gt 20 ] || fail "the picked point is not marked"
+printf '0 keydown T\n1 keyup T\n' >"$scene/input.txt"
+"$PLEXARA_RENDER" --frames 3 --input "$scene/input.txt" --out "$scene/unpicked.png" "$scene/hidden.dxf" 2>/dev/null ||
+    fail "plexara-render failed"
+[ "$(marked_pixels "$scene/unpicked.png" 800x600+0+0)" -eq 0 ] || fail "a mark where nothing was picked"
+# Two points measured under the free pointer (orbit mode): the line between them is drawn
+# through the middle, (400, 300), and the second point is ringed.
+printf '0 keydown T\n1 keyup T\n1 keydown M\n2 keyup M\n2 pointer 300 250\n3 keydown SHIFT\n3 keydown I\n4 keyup I\n5 pointer 500 350\n6 keydown I\n7 keyup I\n7 keyup SHIFT\n' \
+    >"$scene/input.txt"
+"$PLEXARA_RENDER" --frames 9 --input "$scene/input.txt" --out "$scene/measured.png" "$scene/hidden.dxf" 2>/dev/null ||
+    fail "plexara-render failed"
+[ "$(marked_pixels "$scene/measured.png" 6x6+397+297)" -gt 0 ] || fail "no line between the measured points"
+[ "$(marked_pixels "$scene/measured.png" 24x24+488+338)" -gt 20 ] || fail "the second measured point is not marked"
+echo "marks: the picked point ringed, the measured points joined"
