@@ -70,23 +70,35 @@ struct UnitRay {
     float origin[3];
     float direction[3];
     float maxDistance;
-    float slope;
 };
 
-// The least angle (offset over distance along the ray) any point of the box can have, or
-// INFINITY where the box lies wholly behind the origin or beyond the ray's length.
-float leastAngle(const SegmentTree::Node& node, const UnitRay& ray) {
+// Where the ray enters the box grown by what the angle allows at the box's far side, or
+// INFINITY where it misses it (or the box lies behind the origin or beyond the ray's length):
+// no point of a box the ray misses is within the angle.
+float entry(const SegmentTree::Node& node, const UnitRay& ray, float angle) {
     float centre[3], radius2 = 0;
     for (int k = 0; k < 3; ++k) {
         centre[k] = (node.low[k] + node.high[k]) / 2 - ray.origin[k];
         const float half = (node.high[k] - node.low[k]) / 2;
         radius2 += half * half;
     }
-    const float radius = std::sqrt(radius2);
-    const float along = dot(centre, ray.direction);
-    if (along + radius <= 0 || along - radius > ray.maxDistance) return INFINITY;
-    const float off = std::sqrt(std::max(0.0f, dot(centre, centre) - along * along));
-    return off <= radius ? 0 : (off - radius) / (along + radius);
+    const float far = dot(centre, ray.direction) + std::sqrt(radius2);
+    if (far <= 0) return INFINITY;
+    const float margin = angle * std::min(far, ray.maxDistance);
+    float near = 0, out = ray.maxDistance;
+    for (int k = 0; k < 3; ++k) {
+        const float low = node.low[k] - margin - ray.origin[k], high = node.high[k] + margin - ray.origin[k];
+        const float d = ray.direction[k];
+        if (d == 0) {
+            if (low > 0 || high < 0) return INFINITY;
+            continue;
+        }
+        float t0 = low / d, t1 = high / d;
+        if (t0 > t1) std::swap(t0, t1);
+        near = std::max(near, t0);
+        out = std::min(out, t1);
+    }
+    return near <= out ? near : INFINITY;
 }
 
 // The ray's and the segment's nearest points: s along the ray (not behind it), the segment's
@@ -213,26 +225,37 @@ bool SegmentTree::nearest(const SegmentRay& ray, SegmentHit& hit, const uint8_t*
         unit.direction[k] = ray.direction[k] / length;
     }
     unit.maxDistance = ray.maxDistance * length;
-    unit.slope = ray.slope;
     float bestAngle = ray.slope, bestAlong = INFINITY;
     bool found = false;
     struct Entry {
         int level;
         size_t index;  // within its level
+        float along;   // where the ray enters its grown box
     };
+    // Depth first, the nearer child first: what hides the rest is found early, and a near line
+    // narrows the angle the rest must be within.
     Entry stack[GROUP * MAX_LEVELS + 1];
     int depth = 0;
-    stack[depth++] = {levelCount - 1, 0};
+    stack[depth++] = {levelCount - 1, 0, 0};
     while (depth > 0) {
-        const Entry entry = stack[--depth];
-        if (leastAngle(nodes[levelStart[entry.level] + entry.index], unit) > bestAngle + SAME_ANGLE) continue;
-        if (entry.level > 0) {
-            const size_t count = levelStart[entry.level] - levelStart[entry.level - 1];
-            for (size_t j = entry.index * GROUP; j < std::min(count, (entry.index + 1) * GROUP); ++j)
-                stack[depth++] = {entry.level - 1, j};
+        const Entry at = stack[--depth];
+        if (entry(nodes[levelStart[at.level] + at.index], unit, bestAngle + SAME_ANGLE) == INFINITY) continue;
+        if (at.level > 0) {
+            const size_t count = levelStart[at.level] - levelStart[at.level - 1];
+            Entry children[GROUP];
+            int taken = 0;
+            for (size_t j = at.index * GROUP; j < std::min(count, (at.index + 1) * GROUP); ++j) {
+                const float along = entry(nodes[levelStart[at.level - 1] + j], unit, bestAngle + SAME_ANGLE);
+                if (along == INFINITY) continue;
+                // Kept farthest first, so the nearest is taken next.
+                int c = taken++;
+                for (; c > 0 && children[c - 1].along < along; --c) children[c] = children[c - 1];
+                children[c] = {at.level - 1, j, along};
+            }
+            for (int c = 0; c < taken; ++c) stack[depth++] = children[c];
             continue;
         }
-        for (size_t j = entry.index * GROUP; j < std::min(segmentTotal, (entry.index + 1) * GROUP); ++j) {
+        for (size_t j = at.index * GROUP; j < std::min(segmentTotal, (at.index + 1) * GROUP); ++j) {
             const Segment& segment = segments[j];
             if (shown && segment.slot < shownCount && !shown[segment.slot]) continue;
             float along, point[3], apart;

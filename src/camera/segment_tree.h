@@ -7,7 +7,8 @@
 // slot and its index there, which a hit gives back, and a query skips slots not shown. No GL.
 // Shape: the segments sorted along a Morton curve of their middles, then groups of four boxed
 // level by level up to one root: no pointers, and a node's children are found by arithmetic.
-// Memory: 32 bytes a segment and 24 bytes a node, a third of a node a segment.
+// Memory: 32 bytes a segment and 24 bytes a node, a third of a node a segment (40 bytes a
+// segment in all; bench/bench_segment_tree measures it with the build and pick times).
 #pragma once
 
 #include <cstddef>
