@@ -261,8 +261,10 @@ bool viewerRows(int count, double seconds, int turns) {
     platform::useVirtualPointer(centreX, centreY);
     sceneError = false;
     auto viewer = std::make_unique<Viewer>();
-    std::filesystem::remove(path);
-    if (sceneError) return false;
+    if (sceneError) {
+        std::filesystem::remove(path);
+        return false;
+    }
     int sway = 0;
     auto frameAt = [&](bool wire, bool moving) {
         return [&viewer, &sway, wire, moving, centreX, centreY] {
@@ -282,6 +284,7 @@ bool viewerRows(int count, double seconds, int turns) {
                     1000.0 / fps[static_cast<size_t>(i)], viewer->lighting ? "yes" : "no");
     std::fflush(stdout);
     viewer.reset();
+    std::filesystem::remove(path);  // after the viewer, which watches it
     Files = ProgramFiles();
     return true;
 }

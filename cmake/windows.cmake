@@ -40,8 +40,9 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # as macros: the program's parts see GL alone. The Win32 backend includes <windows.h> itself,
 # after platform.h.
 add_compile_definitions(WINGDIAPI=__declspec\(dllimport\) APIENTRY=__stdcall CALLBACK=__stdcall)
-# Files past 2 GB: off_t, ftello and fseeko of 64 bits, as on Linux.
-add_compile_definitions(_FILE_OFFSET_BITS=64)
+# Files past 2 GB: off_t, ftello and fseeko of 64 bits, as on Linux; and the C library's
+# localtime_r and the like, which mingw-w64 declares on request.
+add_compile_definitions(_FILE_OFFSET_BITS=64 _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
 # The generic layer's POSIX file calls, replaced by their Win32 form.
 function(plexara_windows_platform_sources variable)

@@ -54,7 +54,7 @@ bool EntityReader::finish(bool whole) {
                                " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
     if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
-    if (store.failed()) report.error = "out of memory";
+    if (store.failed()) report.error = store.stopped() ? READING_STOPPED : "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
         auto source = static_cast<FaceSource>(s);
@@ -332,7 +332,14 @@ bool EntityReader::readToEntities() {
     return atEntities && groups.error().empty() && !context.failed();
 }
 
-bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole) {
+bool EntityReader::readOnFromEntities() {
+    ++sectionsRead;
+    bool whole = readEntries(Section::entities) && readFile();
+    return finish(whole);
+}
+
+bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole,
+                               int64_t& sectionEnd) {
     context.store.shareTableColours(head.context.store);
     context.modelSize = head.context.modelSize;  // curves are cut alike in every stretch
     context.skippedKinds = STRETCH_SKIPPED_KINDS;
@@ -340,12 +347,22 @@ bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t siz
     if (last) whole = sectionEnded && readFile();
     bool clean = groups.error().empty() && !context.failed() && !context.kindsRanOver;
     if (last) return clean && sectionsRead == 0;
-    return clean && sectionEnded && !held && static_cast<uint64_t>(groups.offset()) == size;
+    sectionEnd = -1;
+    if (!clean || !sectionEnded || held) return false;
+    if (static_cast<uint64_t>(groups.offset()) < size) sectionEnd = groups.offset();
+    return true;
 }
 
-bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
+bool EntityReader::readTail(const EntityReader& head, bool& whole) {
+    context.store.shareTableColours(head.context.store);
+    context.modelSize = head.context.modelSize;
+    whole = readFile();
+    return groups.error().empty() && !context.failed() && sectionsRead == 0;
+}
+
+void EntityReader::absorb(EntityReader& part, int64_t linesBefore, FaceStore::TakenOver& taken) {
     FaceStore& store = context.store;
-    if (!store.absorb(part.context.store)) return false;
+    store.takeOver(part.context.store, taken);
     std::vector<std::pair<const std::string*, const EntityContext::Skipped*>> skipped;
     for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
     std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
@@ -361,5 +378,4 @@ bool EntityReader::absorb(EntityReader& part, int64_t linesBefore) {
     }
     stretchNotNumbers += values.notNumbers();
     context.cutLayerNames.insert(part.context.cutLayerNames.begin(), part.context.cutLayerNames.end());
-    return true;
 }

@@ -29,19 +29,29 @@ public:
     // leaves. First the sections before the entities, up to the ENTITIES section's header: true
     // when the groups stand right after it, false when the file ended, failed or had none.
     bool readToEntities();
+    // After readToEntities, the rest of the file read here as read() would have read it, and
+    // the reading finished: for a file whose entities cannot be cut (one long entity).
+    bool readOnFromEntities();
     // Then each stretch of that section on a reader of its own (with the head's LAYER colours):
     // its entities up to the ENDSEC put after a stretch that is not the last, or for the last,
     // up to the section's own end and the rest of the file. False when the stretch cannot stand
-    // for what one reading would read there: it did not end exactly at its end `size` (a cut that
-    // was no entity's start), the section ended before, the rest of the file holds a section
-    // that is read, a fault of the file or of storage, or too many kinds left out. `whole`: the
-    // file's EOF line was reached.
-    bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole);
+    // for what one reading would read there: it did not end exactly at its end `size` (a cut
+    // that was no entity's start), the rest of the file holds a section that is read, a fault
+    // of the file or of storage, or too many kinds left out. `whole`: the file's EOF line was
+    // reached. A stretch before the last in which the section ends sets `sectionEnd` to where,
+    // within it (else -1): the stretches after it are then not the section's, and readTail
+    // reads the rest of the file from there.
+    bool readStretch(const EntityReader& head, bool last, uint64_t size, bool& whole, int64_t& sectionEnd);
+    bool readTail(const EntityReader& head, bool& whole);
+    // For a stretch: how many faces it may hold (FaceStore::expectFaces).
+    void expectFaces(int64_t faces) { context.store.expectFaces(faces); }
     // Then the stretches in file order: what each read taken over as if read here, its not-numbers'
     // lines counted from `linesBefore` (the lines of the file before the stretch; only looked at
-    // when the stretch has any). False when storage runs out.
-    bool absorb(EntityReader& part, int64_t linesBefore);
+    // when the stretch has any), where its layers' faces go in `taken` (FaceStore::takeOver; the
+    // caller moves the faces).
+    void absorb(EntityReader& part, int64_t linesBefore, FaceStore::TakenOver& taken);
     bool hasNotNumbers() const { return groups.notNumbers() > 0; }
+    const FaceStore& store() const { return context.store; }
     // And last, the inserts placed and the report made, as read() ends.
     bool finishStretches(bool whole) { return finish(whole); }
 

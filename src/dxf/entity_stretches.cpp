@@ -1,6 +1,7 @@
 // Cutting a model's entities into stretches for the threads that read them.
 #include "dxf/entity_stretches.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -21,29 +22,40 @@ bool isCodeZero(const char* line, size_t length) {
 }
 
 // The line starting at `at`: its length without LF or CR LF, and where the next one starts
-// (size when it is the last).
-size_t lineAt(const char* text, size_t size, size_t at, size_t& next) {
+// (size when it is the last). False when no line feed ends it and the text may go on.
+bool lineAt(const char* text, size_t size, size_t at, bool endsFile, size_t& length, size_t& next) {
     const void* feed = std::memchr(text + at, '\n', size - at);
+    if (!feed && !endsFile) return false;
     size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - text) : size;
     next = feed ? end + 1 : size;
-    return end - at - (end > at && text[end - 1] == '\r');
+    length = end - at - (end > at && text[end - 1] == '\r');
+    return true;
 }
 
-// The first cut at a line start at or after `from`; size when there is none.
-size_t cutFrom(const char* text, size_t size, size_t from) {
-    if (from > 0 && from < size && text[from - 1] != '\n') {
+// The first cut at a line start at or after `from` and before `limit` in a window of the file
+// (text[from - 1] is the byte before `from`); size when there is none. `endsFile`: the window
+// reaches the end of the file.
+size_t cutIn(const char* text, size_t size, size_t from, size_t limit, bool endsFile) {
+    if (text[from - 1] != '\n') {
         const void* feed = std::memchr(text + from, '\n', size - from);
         if (!feed) return size;
         from = static_cast<size_t>(static_cast<const char*>(feed) - text) + 1;
     }
-    while (from < size) {
-        size_t typeStart = 0, after = 0;
-        size_t codeLength = lineAt(text, size, from, typeStart);
-        if (typeStart >= size) return size;
-        size_t typeLength = lineAt(text, size, typeStart, after);
+    while (from < limit) {
+        size_t codeLength = 0, typeStart = 0, typeLength = 0, after = 0;
+        if (!lineAt(text, size, from, endsFile, codeLength, typeStart) || typeStart >= size) return size;
+        if (!lineAt(text, size, typeStart, endsFile, typeLength, after)) return size;
         if (isCodeZero(text + from, codeLength) && startsStretch(text + typeStart, typeLength)) return from;
         from = typeStart;
     }
+    return size;
+}
+
+// Room after the window for the type line of a cut near its end.
+constexpr size_t TYPE_ROOM = 4096;
+
+size_t readFromMemory(const void* source, uint64_t offset, char* into, size_t size) {
+    std::memcpy(into, static_cast<const char*>(source) + offset, size);
     return size;
 }
 
@@ -60,13 +72,24 @@ bool startsStretch(const char* type, size_t length) {
     return true;
 }
 
-std::vector<size_t> entityStretches(const char* text, size_t size, size_t count) {
-    std::vector<size_t> starts = {0};
+std::vector<uint64_t> entityStretches(ReadAt readAt, const void* source, uint64_t size, size_t count) {
+    std::vector<uint64_t> starts = {0};
+    std::vector<char> window(1 + CUT_WINDOW + TYPE_ROOM);
     for (size_t k = 1; k < count; ++k) {
-        size_t share = static_cast<size_t>(static_cast<unsigned __int128>(size) * k / count);
-        size_t cut = cutFrom(text, size, share > starts.back() ? share : starts.back() + 1);
-        if (cut >= size) break;
-        starts.push_back(cut);
+        auto share = static_cast<uint64_t>(static_cast<unsigned __int128>(size) * k / count);
+        uint64_t from = std::max(share, starts.back() + 1);
+        if (from >= size) break;
+        uint64_t begin = from - 1;  // the byte before says whether `from` starts a line
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(window.size(), size - begin));
+        size_t got = readAt(source, begin, window.data(), wanted);
+        if (got < 2) break;
+        size_t cut = cutIn(window.data(), got, 1, std::min<size_t>(got, 1 + CUT_WINDOW), begin + got == size);
+        if (cut < got) starts.push_back(begin + cut);
     }
     return starts;
+}
+
+std::vector<size_t> entityStretches(const char* text, size_t size, size_t count) {
+    std::vector<uint64_t> starts = entityStretches(readFromMemory, text, size, count);
+    return std::vector<size_t>(starts.begin(), starts.end());
 }

@@ -9,14 +9,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The starts of up to `count` stretches of text[0, size): 0 first, then ascending offsets, each
 // the start of a "0" code line (blanks on either side, a sign, any number of zeros, LF or CR LF)
-// whose next line names an entity standing alone; each the first such after an equal share of
-// the bytes. Fewer where the shares hold no such line (a file of one long entity), never two
-// alike.
+// whose next line names an entity standing alone; each the first such within CUT_WINDOW bytes
+// after an equal share of the bytes. Fewer where a share has no such line there (it lies in one
+// long entity, as a polyface mesh of a million vertices), never two alike. Only the bytes
+// around the shares are looked at.
+constexpr size_t CUT_WINDOW = size_t(1) << 18;
 std::vector<size_t> entityStretches(const char* text, size_t size, size_t count);
+
+// The same over a file of `size` bytes read through `readAt` (up to `size` bytes at `offset`
+// into `into`; how many it read), so that only the windows are read.
+using ReadAt = size_t (*)(const void* source, uint64_t offset, char* into, size_t size);
+std::vector<uint64_t> entityStretches(ReadAt readAt, const void* source, uint64_t size, size_t count);
 
 // Whether the entity type named by a value line (without its line end) may start a stretch.
 bool startsStretch(const char* type, size_t length);

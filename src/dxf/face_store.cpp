@@ -1,6 +1,7 @@
 #include "dxf/face_store.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -74,6 +75,8 @@ int FaceStore::slotOf(uint32_t id) {
             layer.frozenInFile = hidden->second.frozen;
         }
     }
+    if (expectedFaces > 0) layer.reserveFaces(std::min<int64_t>(expectedFaces, INT32_MAX / 2));  // a hint only
+    expectedFaces = 0;
     layers[id].slot = model.slotCount() - 1;
     return layers[id].slot;
 }
@@ -161,7 +164,18 @@ bool FaceStore::add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, F
         }
     }
     ++counts[source][placedByInsert];
-    return true;
+    return counted(1);
+}
+
+// Told in steps: an atomic add per face would cost more than reading it.
+bool FaceStore::tellProgress() {
+    model.progress->faces.fetch_add(untoldFaces, std::memory_order_relaxed);
+    untoldFaces = 0;
+    sinceTold = 0;
+    if (!model.progress->stop.load(std::memory_order_relaxed)) return true;
+    stopAsked = true;
+    outOfMemory = true;
+    return false;
 }
 
 bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert,
@@ -183,7 +197,7 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
         }
     }
     ++segmentCounts[source][placedByInsert];
-    return true;
+    return counted(0);
 }
 
 void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
@@ -248,53 +262,37 @@ void FaceStore::reportBounds(ModelReport& report) const {
     std::copy(high, high + 3, report.boundsMax);
 }
 
-bool FaceStore::absorb(FaceStore& part) {
-    if (outOfMemory) return false;
+void FaceStore::expectFaces(int64_t faces) {
+    expectedFaces = faces;
+    model.entities.reserve(static_cast<size_t>(std::min<int64_t>(faces, INT32_MAX / 2)));
+}
+
+void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
     // The part kept its corners relative to an origin of its own: they move to this one's (the
     // part's, when this store has none yet).
     if (!originSet && part.originSet) {
         std::copy(part.originPoint, part.originPoint + 3, originPoint);
         originSet = true;
     }
-    double shift[3];
-    bool shifted = false;
+    taken.shifted = false;
     for (int axis = 0; axis < 3; ++axis) {
-        shift[axis] = part.originPoint[axis] - originPoint[axis];
-        shifted = shifted || shift[axis] != 0;
+        taken.shift[axis] = part.originPoint[axis] - originPoint[axis];
+        taken.shifted = taken.shifted || taken.shift[axis] != 0;
     }
     // Its records follow this store's, their types found by name.
-    const auto recordShift = static_cast<uint32_t>(model.entities.size());
+    taken.recordShift = static_cast<uint32_t>(model.entities.size());
+    if (model.entities.capacity() < model.entities.size() + part.model.entities.size())
+        model.entities.reserve(2 * model.entities.size() + part.model.entities.size());
     for (EntityRecord record : part.model.entities) {
         record.type = typeId(part.model.entityTypes[record.type].c_str());
         model.entities.push_back(record);
     }
-    for (Layer& layer : part.model.layers) {
-        Layer& into = model.layers[static_cast<size_t>(slotOf(layerId(layer.fullName)))];
-        const int32_t first = into.faceCount;
-        if (!into.appendFaces(layer, recordShift)) {
-            outOfMemory = true;
-            return false;
-        }
-        const size_t firstSegment = into.segments.size();
-        into.segments.insert(into.segments.end(), layer.segments.begin(), layer.segments.end());
-        std::vector<Segment>().swap(layer.segments);
-        for (SegmentRun run : layer.segmentRuns) {
-            run.first += static_cast<uint32_t>(firstSegment);
-            if (run.record != NO_RECORD) run.record += recordShift;
-            if (into.segmentRuns.empty() || into.segmentRuns.back().record != run.record) into.segmentRuns.push_back(run);
-        }
-        std::vector<SegmentRun>().swap(layer.segmentRuns);
-        if (!shifted) continue;
-        for (int32_t i = first; i < into.faceCount; ++i)
-            for (auto& corner : into.facesBegin[i].vertices)
-                for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
-        for (size_t i = firstSegment; i < into.segments.size(); ++i)
-            for (auto& end : into.segments[i].ends)
-                for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + shift[axis]);
-    }
-    for (int axis = 0; axis < 3 && shifted && part.low[0] <= part.high[0]; ++axis) {
-        part.low[axis] = static_cast<float>(part.low[axis] + shift[axis]);
-        part.high[axis] = static_cast<float>(part.high[axis] + shift[axis]);
+    taken.slots.clear();
+    for (const Layer& layer : part.model.layers) taken.slots.push_back(slotOf(layerId(layer.fullName)));
+    std::vector<EntityRecord>().swap(part.model.entities);
+    for (int axis = 0; axis < 3 && taken.shifted && part.low[0] <= part.high[0]; ++axis) {
+        part.low[axis] = static_cast<float>(part.low[axis] + taken.shift[axis]);
+        part.high[axis] = static_cast<float>(part.high[axis] + taken.shift[axis]);
     }
     for (size_t source = 0; source < counts.size(); ++source)
         for (int placed = 0; placed < 2; ++placed) {
@@ -305,16 +303,17 @@ bool FaceStore::absorb(FaceStore& part) {
     ModelTexts& texts = model.texts;
     size_t glyphsBefore = texts.glyphs.size();
     for (ModelText& text : part.model.texts.texts) {
-        text.slot = slotOf(layerId(part.model.layers[static_cast<size_t>(text.slot)].fullName));
+        text.slot = taken.slots[static_cast<size_t>(text.slot)];
         text.firstGlyph += glyphsBefore;
-        if (text.record != NO_RECORD) text.record += recordShift;
-        for (int axis = 0; axis < 3 && shifted; ++axis) text.insert[axis] = static_cast<float>(text.insert[axis] + shift[axis]);
+        if (text.record != NO_RECORD) text.record += taken.recordShift;
+        for (int axis = 0; axis < 3 && taken.shifted; ++axis)
+            text.insert[axis] = static_cast<float>(text.insert[axis] + taken.shift[axis]);
         texts.texts.push_back(std::move(text));
     }
     texts.glyphs.insert(texts.glyphs.end(), part.model.texts.glyphs.begin(), part.model.texts.glyphs.end());
-    for (size_t i = glyphsBefore; i < texts.glyphs.size() && shifted; ++i)
+    for (size_t i = glyphsBefore; i < texts.glyphs.size() && taken.shifted; ++i)
         for (auto& corner : texts.glyphs[i].corners)
-            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + taken.shift[axis]);
     part.model.texts = ModelTexts();
     nonFiniteFaces += part.nonFiniteFaces;
     nonFiniteSegments += part.nonFiniteSegments;
@@ -322,5 +321,4 @@ bool FaceStore::absorb(FaceStore& part) {
         low[axis] = std::min(low[axis], part.low[axis]);
         high[axis] = std::max(high[axis], part.high[axis]);
     }
-    return true;
 }

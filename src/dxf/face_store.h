@@ -5,7 +5,9 @@
 // Contract: a face (or a text) with a corner that is not a finite number is left out and
 // counted (it has no place in the model's extent); the extent of the faces and glyphs stored is
 // kept as they come. Storage
-// that cannot grow sets failed() and takes no more.
+// that cannot grow sets failed() and takes no more. Where the model has a ReadProgress, the
+// faces stored are told to it in steps, and a stop asked there fails the store
+// like storage running out (stopped() then).
 #pragma once
 
 #include <array>
@@ -52,6 +54,7 @@ public:
     // corner stored sets (on each axis where it lies far enough out to need one).
     void place(const double corner[3], float (&kept)[3]);
     const double* origin() const { return originPoint; }
+    bool hasOrigin() const { return originSet; }
 
     // Stores the face (its normal computed here) in the slot, with its entity record.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert,
@@ -74,6 +77,7 @@ public:
     void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
                  const Transform& transform, uint32_t record = NO_RECORD);
     bool failed() const { return outOfMemory; }
+    bool stopped() const { return stopAsked; }
 
     // Faces stored, by source and by whether an insert placed them; faces left out as not finite.
     int64_t stored(FaceSource source, bool placedByInsert) const {
@@ -87,10 +91,22 @@ public:
     // For a store that reads a stretch of the same file on another thread: the LAYER table's
     // colours as this one has them.
     void shareTableColours(const FaceStore& from) { tableColours = from.tableColours; }
-    // Takes over what a stretch's store holds, as if its faces had been stored here after this
-    // one's: its slots' faces and segments in their order (slots made here as they first come),
-    // its counts, what it left out and its extent. False when storage runs out (failed() then).
-    bool absorb(FaceStore& part);
+    // The first slot made takes room for this many faces at once, and the entity records too (a
+    // stretch's estimate from its size): room not filled is never touched, while growing in
+    // steps leaves the steps' copies in the heap.
+    void expectFaces(int64_t faces);
+    // Takes over what a stretch's store counted, as if its faces had been stored here after this
+    // one's: its entity records, the slots its faces and segments go to (made here as they first
+    // come), its texts, its counts, what it left out and its extent, its corners moved to this
+    // store's origin. The faces, looks, records and segments themselves are the caller's to move
+    // to the ends of those slots, as `taken` says.
+    struct TakenOver {
+        std::vector<int> slots;  // the slot here of each of the part's
+        bool shifted = false;    // the part's corners need `shift` added (another origin)
+        double shift[3] = {0, 0, 0};
+        uint32_t recordShift = 0;  // added to the part's records
+    };
+    void takeOver(FaceStore& part, TakenOver& taken);
 
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;
@@ -135,6 +151,17 @@ private:
     float low[3] = {INFINITY, INFINITY, INFINITY};
     float high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool outOfMemory = false;
+    int64_t expectedFaces = 0;
     double originPoint[3] = {0, 0, 0};
     bool originSet = false;
+    bool stopAsked = false;
+    int64_t untoldFaces = 0;  // stored and not yet told to the model's progress
+    int64_t sinceTold = 0;    // faces and segments
+    bool tellProgress();
+    bool counted(int64_t faces) {
+        if (!model.progress) return true;
+        untoldFaces += faces;
+        return ++sinceTold < PROGRESS_STEP || tellProgress();
+    }
+    static constexpr int64_t PROGRESS_STEP = 4096;
 };

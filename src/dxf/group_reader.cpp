@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dxf/binary_groups.h"
+#include "platform/files.h"
 #include "text/decimal_number.h"
 #include "text/simd.h"
 #include "text/usual_decimal.h"
@@ -69,17 +70,11 @@ FILE* textStream(BinaryGroupText& groups) {
 // Without fopencookie (Windows' C library) the text form is written out whole first, up to a
 // fault, which the groups still report once everything before it has been read.
 FILE* textStream(BinaryGroupText& groups) {
-    FILE* copy = std::tmpfile();
-    if (!copy) return nullptr;
+    platform::TemporaryCopy copy;
     char chunk[1 << 16];
-    for (size_t got; (got = groups.read(chunk, sizeof chunk)) > 0;) {
-        if (std::fwrite(chunk, 1, got, copy) != got) {
-            std::fclose(copy);
-            return nullptr;
-        }
-    }
-    std::rewind(copy);
-    return copy;
+    for (size_t got; copy.made() && (got = groups.read(chunk, sizeof chunk)) > 0;)
+        if (!copy.append(chunk, got)) return nullptr;
+    return copy.release();
 }
 #endif
 

@@ -45,13 +45,18 @@ bool isEmpty(FILE* file) {
 DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
     report.fileName = fileNameOf(request.path);
     const std::time_t started = std::time(nullptr);
-    FILE* source = platform::openStreamedFile(request.path.c_str());
+    platform::StreamLimits limits;
+    if (request.progress) limits.stop = &request.progress->stop;
+    FILE* source = platform::openStreamedFile(request.path.c_str(), limits);
     if (!source) {
-        report.error = "Cannot open " + request.path + ": " + whyNotOpened(errno);
+        const int why = errno;
+        report.error = why == ECANCELED ? "Cannot read " + request.path + ": " + READING_STOPPED
+                                        : "Cannot open " + request.path + ": " + whyNotOpened(why);
         return;
     }
     source = unpackedIfPacked(source, request.path, report);
     if (!source) return;
+    progress = request.progress;
     // A file being written is empty for a moment; there is nothing in it to show either way.
     if (isEmpty(source)) {
         report.error = "Cannot read " + request.path + ": the file is empty";
@@ -60,13 +65,17 @@ DxfModel::DxfModel(const OpenRequest& request) : opened(true) {
         // A lowered face limit is for callers that must stay quick on small inputs (a fuzzer):
         // one thread does.
         int threads = request.placedFaceLimit > 0 ? 1 : request.threads > 0 ? request.threads : readThreads();
-        if (!readOnThreads(source, *this, threads, request.threadedFrom, readWell)) {
+        const bool threaded = readOnThreads(source, *this, threads, request.threadedFrom, readWell);
+        if (!threaded && progress && progress->stop.load()) {
+            report.error = READING_STOPPED;  // stopped on the threads: not read again on one
+        } else if (!threaded) {
             GroupReader groups(source);
             EntityReader entities(groups, *this, request.placedFaceLimit);
             readWell = entities.read();
         }
         if (!readWell) report.error = "Cannot read " + request.path + ": " + report.error;
     }
+    progress = nullptr;
     std::fclose(source);
     report.readAt = started;
     if (!report.error.empty()) return;

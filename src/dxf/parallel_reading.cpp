@@ -6,7 +6,6 @@
 #ifdef __GLIBC__
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,11 @@
 namespace {
 
 constexpr int THREAD_LIMIT = 256;
+// Fewer than the bytes of the shortest usual face entity (a 3DFACE of short values), so that
+// the estimate of a stretch's faces is rather too many than too few.
+constexpr uint64_t BYTES_A_FACE = 96;
+// A layer the stretches fill with this much takes their pages rather than copies of its faces.
+constexpr size_t JOINED_BYTES = size_t(1) << 21;
 // Put after a stretch that is not the last: its last entity ends at a code 0 as it would at
 // the next stretch's first, and the section's end tells the reader the stretch is done.
 constexpr char STRETCH_END[] = "0\nENDSEC\n";
@@ -61,6 +65,7 @@ struct Stretch {
     bool last = false;
     bool ok = false;
     bool whole = false;  // the last: the file's EOF line was reached
+    int64_t sectionEnd = -1;  // where in it the ENTITIES section ended, when before its end
     FILE* file = nullptr;
     DxfModel model;
     std::unique_ptr<GroupReader> groups;
@@ -68,6 +73,15 @@ struct Stretch {
     const EntityReader* head = nullptr;
     pthread_t thread = {};
     bool threaded = false;
+    // Where its layers' faces go: the model's slots, the faces before them there, and the place.
+    FaceStore::TakenOver taken;
+    std::vector<int64_t> destinations;
+    // For each layer: copied to `to`, or (null) shifted by `phase` for its pages to be joined.
+    struct Move {
+        Face* to;
+        size_t phase;
+    };
+    std::vector<Move> moves;
 
     ~Stretch() {
         reader.reset();
@@ -87,60 +101,199 @@ bool openStretch(Stretch& stretch, int fd, uint64_t begin, uint64_t end, bool la
     stretch.groups.reset(new (std::nothrow) GroupReader(stretch.file));
     if (!stretch.groups || !stretch.groups->error().empty()) return false;
     stretch.reader.reset(new (std::nothrow) EntityReader(*stretch.groups, stretch.model));
+    if (stretch.reader) stretch.reader->expectFaces(static_cast<int64_t>((end - begin) / BYTES_A_FACE));
     return stretch.reader != nullptr;
 }
 
 void* readStretch(void* argument) {
     auto& stretch = *static_cast<Stretch*>(argument);
-    stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole);
+    stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole, stretch.sectionEnd);
     return nullptr;
 }
 
-uint64_t lineFeeds(const char* text, uint64_t size) {
+// The file at an offset, for finding the cuts and counting lines (only those bytes are read).
+struct FileBytes {
+    int fd;
+    uint64_t begin;  // where the bytes looked at start: the ENTITIES section's first line
+};
+
+size_t readFileAt(const void* source, uint64_t offset, char* into, size_t size) {
+    const auto& file = *static_cast<const FileBytes*>(source);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(file.fd, into + done, size - done, static_cast<off_t>(file.begin + offset + done));
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+// The line feeds of the file in [from, to): the lines before a stretch whose values that are no
+// numbers are noted with their lines.
+uint64_t lineFeeds(int fd, uint64_t from, uint64_t to) {
+    static constexpr size_t CHUNK = size_t(1) << 16;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[CHUNK]);
+    if (!buffer) return 0;
+    FileBytes file = {fd, 0};
     uint64_t count = 0;
-    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(text + size - p))));
-         ++p)
-        ++count;
+    for (uint64_t at = from; at < to;) {
+        size_t got = readFileAt(&file, at, buffer.get(), static_cast<size_t>(std::min<uint64_t>(CHUNK, to - at)));
+        if (got == 0) break;
+        count += static_cast<uint64_t>(std::count(buffer.get(), buffer.get() + got, '\n'));
+        at += got;
+    }
     return count;
 }
 
-// The file's bytes, for finding the cuts (only the pages looked at are read).
-class MappedFile {
-public:
-    MappedFile(int fd, uint64_t size) : size(size) {
-        void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) text = static_cast<const char*>(mapped);
-    }
-    ~MappedFile() {
-        if (text) munmap(const_cast<char*>(text), static_cast<size_t>(size));
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const char* text = nullptr;
-    uint64_t size;
-};
-
 // Back to where the caller found the model and the file.
 void startOver(DxfModel& model, FILE* source) {
+    // All the head read goes (model-space blocks give faces, texts and records), so that the
+    // reading on one thread starts from the model as the constructor began it.
     model.layers.clear();
     std::string fileName = std::move(model.report.fileName);
     model.report = ModelReport();
     model.report.fileName = std::move(fileName);
+    model.layerShown.clear();
+    model.entities.clear();
+    model.entityTypes.clear();
+    model.insertSteps = {InsertStep{0, 0, false, std::string()}};
+    model.texts = ModelTexts();
     std::rewind(source);
 }
 
-// The stretches read, each on a thread of its own (the first on this one), all joined.
-void readAll(std::vector<std::unique_ptr<Stretch>>& stretches) {
+// Every stretch kept its corners from the origin one reading takes (that of the first corner in
+// the file): else the corners, moved to it afterwards, would round otherwise than one reading
+// rounds them (a model that straddles a multiple of the origins' step).
+bool sameOrigins(const EntityReader& head, const std::vector<std::unique_ptr<Stretch>>& stretches) {
+    const FaceStore* first = head.store().hasOrigin() ? &head.store() : nullptr;
+    for (const auto& stretch : stretches) {
+        const FaceStore& store = stretch->reader->store();
+        if (!store.hasOrigin()) continue;
+        if (!first) first = &store;
+        if (!std::equal(store.origin(), store.origin() + 3, first->origin())) return false;
+    }
+    return true;
+}
+
+// The job for each stretch, each on a thread of its own (the first on this one), all joined.
+void runOnThreads(std::vector<std::unique_ptr<Stretch>>& stretches, void* (*job)(void*)) {
     for (size_t i = 1; i < stretches.size(); ++i)
-        stretches[i]->threaded = pthread_create(&stretches[i]->thread, nullptr, readStretch, stretches[i].get()) == 0;
-    readStretch(stretches[0].get());
+        stretches[i]->threaded = pthread_create(&stretches[i]->thread, nullptr, job, stretches[i].get()) == 0;
+    job(stretches[0].get());
     for (size_t i = 1; i < stretches.size(); ++i) {
         if (stretches[i]->threaded)
             pthread_join(stretches[i]->thread, nullptr);
         else
-            readStretch(stretches[i].get());  // no thread to be had: read here
+            job(stretches[i].get());  // no thread to be had: run here
     }
+}
+
+// A stretch read with another origin than the model's: its corners moved to the model's.
+void shiftCorners(Layer& layer, const double (&shift)[3]) {
+    for (int32_t i = 0; i < layer.faceCount; ++i)
+        for (auto& corner : layer.facesBegin[i].vertices)
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
+}
+
+void* moveStretchFaces(void* argument) {
+    auto& stretch = *static_cast<Stretch*>(argument);
+    for (size_t i = 0; i < stretch.moves.size(); ++i) {
+        Layer& layer = stretch.model.layers[i];
+        if (stretch.taken.shifted) shiftCorners(layer, stretch.taken.shift);
+        const Stretch::Move& move = stretch.moves[i];
+        if (move.to)
+            layer.moveFacesTo(move.to);
+        else
+            stretch.ok = layer.shiftForJoin(move.phase) && stretch.ok;
+    }
+    return nullptr;
+}
+
+// Each stretch's faces to where they go in the model. A layer the stretches alone fill takes
+// their pages (Layer::joinShifted: no face copied, no page made); one that had faces already, or
+// holds few, gets copies. The stretches' own share of either runs on their threads; the looks
+// and segments are copied on this one. False when memory runs out.
+bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches) {
+    size_t slots = model.layers.size();
+    std::vector<int64_t> counts(slots);
+    std::vector<size_t> bytes(slots, 0);
+    for (size_t slot = 0; slot < slots; ++slot) counts[slot] = model.layers[slot].faceCount;
+    for (auto& stretch : stretches) {
+        for (size_t i = 0; i < stretch->taken.slots.size(); ++i) {
+            const Layer& layer = stretch->model.layers[i];
+            auto slot = static_cast<size_t>(stretch->taken.slots[i]);
+            stretch->destinations.push_back(counts[slot]);
+            counts[slot] += layer.faceCount;
+            bytes[slot] += static_cast<size_t>(layer.faceCount) * sizeof(Face);
+        }
+    }
+    std::vector<bool> joined(slots);
+    for (size_t slot = 0; slot < slots; ++slot) {
+        Layer& layer = model.layers[slot];
+        joined[slot] = layer.capacity() == 0 && bytes[slot] >= JOINED_BYTES;
+        if (!joined[slot] && !layer.reserveFaces(counts[slot])) return false;
+        layer.looks.reserve(static_cast<size_t>(counts[slot]));
+        layer.records.reserve(static_cast<size_t>(counts[slot]));
+    }
+    std::vector<std::vector<Layer*>> parts(slots);
+    for (auto& stretch : stretches) {
+        for (size_t i = 0; i < stretch->taken.slots.size(); ++i) {
+            Layer& from = stretch->model.layers[i];
+            auto slot = static_cast<size_t>(stretch->taken.slots[i]);
+            Layer& into = model.layers[slot];
+            into.looks.insert(into.looks.end(), from.looks.begin(), from.looks.end());
+            std::vector<FaceLook>().swap(from.looks);
+            const FaceStore::TakenOver& taken = stretch->taken;
+            for (uint32_t record : from.records)
+                into.records.push_back(record == NO_RECORD ? NO_RECORD : record + taken.recordShift);
+            std::vector<uint32_t>().swap(from.records);
+            size_t firstSegment = into.segments.size();
+            into.segments.insert(into.segments.end(), from.segments.begin(), from.segments.end());
+            std::vector<Segment>().swap(from.segments);
+            into.appendSegmentRuns(from.segmentRuns, firstSegment, taken.recordShift);
+            std::vector<SegmentRun>().swap(from.segmentRuns);
+            for (size_t k = firstSegment; k < into.segments.size() && taken.shifted; ++k)
+                for (auto& end : into.segments[k].ends)
+                    for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + taken.shift[axis]);
+            if (joined[slot]) {
+                parts[slot].push_back(&from);
+                stretch->moves.push_back({nullptr, static_cast<size_t>(stretch->destinations[i]) * sizeof(Face) % 4096});
+            } else {
+                stretch->moves.push_back({into.facesBegin + stretch->destinations[i], 0});
+            }
+        }
+    }
+    runOnThreads(stretches, moveStretchFaces);
+    bool moved = std::all_of(stretches.begin(), stretches.end(), [](const auto& s) { return s->ok; });
+    for (size_t slot = 0; slot < slots && moved; ++slot) {
+        Layer& layer = model.layers[slot];
+        if (joined[slot]) {
+            moved = layer.joinShifted(parts[slot]);
+        } else {
+            layer.faceCount = static_cast<int32_t>(counts[slot]);
+            layer.facesEnd = layer.facesBegin + counts[slot];
+        }
+    }
+    return moved;
+}
+
+// The stretches that hold the ENTITIES section: when it ended before the last one (a section
+// after it, as OBJECTS), those after are dropped and the rest of the file from the section's end
+// is read on this thread instead. False when a stretch kept cannot stand for one reading.
+bool keepSection(std::vector<std::unique_ptr<Stretch>>& stretches, int fd, uint64_t size, const EntityReader& head) {
+    for (size_t i = 0; i + 1 < stretches.size(); ++i) {
+        Stretch& stretch = *stretches[i];
+        if (!stretch.ok) return false;
+        if (stretch.sectionEnd < 0) continue;
+        stretches.resize(i + 1);
+        stretches.emplace_back(new (std::nothrow) Stretch);
+        Stretch* tail = stretches.back().get();
+        if (!tail || !openStretch(*tail, fd, stretch.begin + static_cast<uint64_t>(stretch.sectionEnd), size, true))
+            return false;
+        tail->ok = tail->reader->readTail(head, tail->whole);
+        break;
+    }
+    return stretches.back()->ok;
 }
 
 }  // namespace
@@ -161,10 +314,10 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
     if (threads < 2 || fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
     auto size = static_cast<uint64_t>(facts.st_size);
     if (size < fromBytes || size == 0) return false;
-    MappedFile mapped(fd, size);
-    if (!mapped.text) return false;
     // A binary file's groups have no lines to cut at: one thread reads it.
-    if (startsBinaryDxf(mapped.text, static_cast<size_t>(size))) return false;
+    char start[BINARY_DXF_SENTINEL_SIZE];
+    FileBytes file = {fd, 0};
+    if (startsBinaryDxf(start, readFileAt(&file, 0, start, sizeof start))) return false;
 
     GroupReader groups(source);
     EntityReader head(groups, model);
@@ -173,8 +326,14 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         return false;
     }
     auto entitiesAt = static_cast<uint64_t>(groups.offset());
-    std::vector<size_t> cuts =
-        entityStretches(mapped.text + entitiesAt, static_cast<size_t>(size - entitiesAt), static_cast<size_t>(threads));
+    FileBytes entities = {fd, entitiesAt};
+    std::vector<uint64_t> cuts =
+        entityStretches(readFileAt, &entities, size - entitiesAt, static_cast<size_t>(threads));
+    if (cuts.size() == 1) {
+        // Nothing to share out: read on here, as one reading does.
+        readWell = head.readOnFromEntities();
+        return true;
+    }
     std::vector<std::unique_ptr<Stretch>> stretches;
     for (size_t i = 0; i < cuts.size(); ++i) {
         bool last = i + 1 == cuts.size();
@@ -186,28 +345,30 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             return false;
         }
         stretches.back()->head = &head;
+        stretches.back()->model.progress = model.progress;
     }
-    readAll(stretches);
-    bool ok = std::all_of(stretches.begin(), stretches.end(), [](const auto& s) { return s->ok; });
+    runOnThreads(stretches, readStretch);
+    bool ok = keepSection(stretches, fd, size, head) && sameOrigins(head, stretches);
     if (!ok) {
         stretches.clear();
         startOver(model, source);
         return false;
     }
     bool whole = stretches.back()->whole;
-    // In file order; each stretch's own storage goes as soon as it is taken over, so that at
-    // most one stretch's faces are held twice.
-    bool stored = true;
+    // In file order: what each stretch counted, and the slots its faces go to.
+    size_t records = model.entities.size();
+    for (const auto& stretch : stretches) records += stretch->model.entities.size();
+    model.entities.reserve(records);
     int64_t linesBefore = groups.lineNumber();
     uint64_t countedTo = entitiesAt;
     for (auto& stretch : stretches) {
         if (stretch->reader->hasNotNumbers()) {
-            linesBefore += static_cast<int64_t>(lineFeeds(mapped.text + countedTo, stretch->begin - countedTo));
+            linesBefore += static_cast<int64_t>(lineFeeds(fd, countedTo, stretch->begin));
             countedTo = stretch->begin;
         }
-        stored = stored && head.absorb(*stretch->reader, linesBefore);
-        stretch.reset();
+        head.absorb(*stretch->reader, linesBefore, stretch->taken);
     }
+    bool stored = moveFaces(model, stretches);
     readWell = stored && head.finishStretches(whole);
     if (!stored && model.report.error.empty()) model.report.error = "out of memory";
     return true;

@@ -8,6 +8,7 @@
 // Ownership: the model owns its layers; each layer owns its face storage.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -92,10 +93,18 @@ public:
     // Room for `count` faces in all, taken at once (the capacity then is exactly that, or more
     // when it was). False when storage cannot grow (nothing changes).
     bool reserveFaces(int64_t count);
-    // Appends copies of another layer's faces, looks and records (each record moved by
-    // recordShift, where the other layer's records index a table of their own), in their order.
-    // False when storage cannot grow (nothing changes).
-    bool appendFaces(const Layer& from, uint32_t recordShift = 0);
+    // Copies the faces to `destination` and releases their storage; the layer is left empty (its
+    // looks stay). Threads may move different layers at once.
+    void moveFacesTo(Face* destination);
+    // Layers read apart (stretches of one file on threads) joined into one by moving their
+    // pages, not copying their faces: first each part, on its own thread, moves its faces `phase`
+    // bytes on within a mapping of its own (the part's place in the joined faces, modulo a page),
+    // then the empty layer takes the parts' pages in their order. Both false when they cannot
+    // (the first leaves the faces where they were; the second, on a layer that has storage or
+    // parts of less than MAPPED_BYTES in all, leaves everything as it was). After joinShifted
+    // the parts are empty; their looks stay theirs.
+    bool shiftForJoin(size_t phase);
+    bool joinShifted(const std::vector<Layer*>& parts);
     int capacity() const { return static_cast<int>(capacityEnd - facesBegin); }
 
     Face* facesBegin = nullptr;  // storage
@@ -116,6 +125,9 @@ public:
     std::vector<SegmentRun> segmentRuns;  // in order of first; none before the first run
     void addSegmentRecord(uint32_t record);  // for the segment just appended
     uint32_t segmentRecord(size_t segment) const;  // NO_RECORD when not known
+    // Another layer's runs for its segments, appended here from firstSegment on, their records
+    // moved by recordShift.
+    void appendSegmentRuns(const std::vector<SegmentRun>& runs, size_t firstSegment, uint32_t recordShift);
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;
@@ -143,6 +155,16 @@ constexpr int LAYER_COUNT = 150;  // the scene's table; an opened model has a sl
 constexpr int NO_LAYER = -1;
 constexpr int LAYER_NAME_LENGTH = 31;  // longer names are cut, where stored and where looked up
 
+// How far an opened model's reading got, for another thread to show while it runs, and that
+// thread's wish that it stop. Faces are counted as they are stored, in steps; the wish is looked
+// at as often among faces and segments.
+struct ReadProgress {
+    std::atomic<int64_t> faces{0};
+    std::atomic<bool> stop{false};
+};
+// The reason a reading that was stopped gives (report.error).
+constexpr const char* READING_STOPPED = "the reading was stopped";
+
 // An opened model: a DXF file named by the user, its images looked up beside it, then in the
 // program's data folder. The model reads the path; the drawing made for it (shown_model.h) the
 // rest.
@@ -156,6 +178,8 @@ struct OpenRequest {
     // it is read on more than one (smaller files cost more in threads than they give).
     int threads = 0;
     uint64_t threadedFrom = uint64_t(1) << 20;
+    // Told the faces stored while the file is read, and asked whether to stop (null: neither).
+    ReadProgress* progress = nullptr;
 };
 
 class DxfModel {
@@ -194,4 +218,5 @@ public:
     std::string insertPathText(uint32_t step) const;
     void showLayersAsFiled();  // every layer as its LAYER-table entry says
     ModelTexts texts;          // an opened model's texts and their glyphs
+    ReadProgress* progress = nullptr;  // while it is read: the request's
 };

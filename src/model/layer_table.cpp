@@ -126,14 +126,34 @@ bool Layer::reserveFaces(int64_t count) {
     return true;
 }
 
-bool Layer::appendFaces(const Layer& from, uint32_t recordShift) {
-    if (from.faceCount == 0) return true;
-    if (!reserveFaces(int64_t(faceCount) + from.faceCount)) return false;
-    looks.insert(looks.end(), from.looks.begin(), from.looks.end());
-    for (uint32_t record : from.records) records.push_back(record == NO_RECORD ? NO_RECORD : record + recordShift);
-    std::memcpy(facesEnd, from.facesBegin, static_cast<size_t>(from.faceCount) * sizeof(Face));
-    facesEnd += from.faceCount;
-    faceCount += from.faceCount;
+void Layer::moveFacesTo(Face* destination) {
+    if (faceCount > 0) std::memcpy(destination, facesBegin, static_cast<size_t>(faceCount) * sizeof(Face));
+    releaseFaceStorage(facesBegin, static_cast<size_t>(capacity()) * sizeof(Face), toucher);
+    facesBegin = facesEnd = capacityEnd = touchedEnd = nullptr;
+    faceCount = 0;
+}
+
+namespace {
+
+constexpr size_t PAGE_BYTES = 4096;
+
+[[maybe_unused]] size_t pagesFor(size_t bytes) { return (bytes + PAGE_BYTES - 1) / PAGE_BYTES; }
+
+}  // namespace
+
+bool Layer::shiftForJoin(size_t phase) {
+    if (phase >= PAGE_BYTES) return false;
+    if (faceCount == 0) return true;
+    size_t bytes = static_cast<size_t>(faceCount) * sizeof(Face);
+    // A mapping of its own, with room for the shift in it (the mapping's whole huge pages count).
+    if (static_cast<size_t>(capacity()) * sizeof(Face) < MAPPED_BYTES &&
+        !reserveFaces(MAPPED_BYTES / sizeof(Face) + 1))
+        return false;
+    if (mappingSize(static_cast<size_t>(capacity()) * sizeof(Face)) < bytes + phase &&
+        !reserveFaces(faceCount + static_cast<int64_t>((phase + sizeof(Face) - 1) / sizeof(Face))))
+        return false;
+    char* base = reinterpret_cast<char*>(facesBegin);
+    std::memmove(base + phase, base, bytes);
     return true;
 }
 
@@ -143,10 +163,64 @@ void Layer::addSegmentRecord(uint32_t record) {
     segmentRuns.push_back({static_cast<uint32_t>(segments.size() - 1), record});
 }
 
+void Layer::appendSegmentRuns(const std::vector<SegmentRun>& runs, size_t firstSegment, uint32_t recordShift) {
+    for (SegmentRun run : runs) {
+        run.first += static_cast<uint32_t>(firstSegment);
+        if (run.record != NO_RECORD) run.record += recordShift;
+        if (segmentRuns.empty() || segmentRuns.back().record != run.record) segmentRuns.push_back(run);
+    }
+}
+
 uint32_t Layer::segmentRecord(size_t segment) const {
     auto after = std::upper_bound(segmentRuns.begin(), segmentRuns.end(), segment,
                                   [](size_t at, const SegmentRun& run) { return at < run.first; });
     return after == segmentRuns.begin() ? NO_RECORD : (after - 1)->record;
+}
+
+bool Layer::joinShifted(const std::vector<Layer*>& parts) {
+#ifndef PLEXARA_MAPPED_FACES
+    (void)parts;
+    return false;  // no mappings to move pages between (Windows, where one thread reads a file)
+#else
+    if (facesBegin) return false;
+    size_t total = 0;
+    for (const Layer* part : parts) {
+        total += static_cast<size_t>(part->faceCount) * sizeof(Face);
+        if (part->faceCount > 0 && static_cast<size_t>(part->capacity()) * sizeof(Face) < MAPPED_BYTES) return false;
+    }
+    size_t faces = total / sizeof(Face);
+    if (faces > INT32_MAX || total < MAPPED_BYTES) return false;
+    size_t reserved = mappingSize(total);
+    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    char* into = static_cast<char*>(mapped);
+    size_t at = 0;  // where the part's first face goes
+    for (Layer* part : parts) {
+        if (part->faceCount == 0) continue;  // its own destructor releases what it has
+        size_t bytes = static_cast<size_t>(part->faceCount) * sizeof(Face);
+        size_t phase = at % PAGE_BYTES;
+        char* base = reinterpret_cast<char*>(part->facesBegin);
+        size_t partMapping = mappingSize(static_cast<size_t>(part->capacity()) * sizeof(Face));
+        // The page this part shares with the one before it takes that one's last bytes first.
+        if (phase > 0) std::memcpy(base, into + at - phase, phase);
+        size_t moved = pagesFor(phase + bytes) * PAGE_BYTES;
+        if (mremap(base, moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED, into + at - phase) == MAP_FAILED) {
+            // Nothing is lost: what could not be moved is copied, and the part released.
+            std::memcpy(into + at, base + phase, bytes);
+            moved = 0;
+        }
+        if (partMapping > moved) munmap(base + moved, partMapping - moved);
+        part->facesBegin = part->facesEnd = part->capacityEnd = part->touchedEnd = nullptr;
+        part->faceCount = 0;
+        at += bytes;
+    }
+    facesBegin = reinterpret_cast<Face*>(into);
+    facesEnd = facesBegin + faces;
+    capacityEnd = facesEnd;
+    touchedEnd = capacityEnd;
+    faceCount = static_cast<int32_t>(faces);
+    return true;
+#endif
 }
 
 bool Layer::addFace(const Face& face, const FaceLook& look, uint32_t record) {

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,18 @@ FILE* TemporaryCopy::release() {
 
 namespace {
 
+// Waits for the pipe to have data, up to the patience, looking at a stop between slices.
+bool awaitData(int fd, const StreamLimits& limits) {
+    constexpr int SLICE_MS = 100;
+    for (int waited = 0; waited < limits.patienceMs; waited += SLICE_MS) {
+        pollfd waiting = {fd, POLLIN, 0};
+        int ready = poll(&waiting, 1, std::min(SLICE_MS, limits.patienceMs - waited));
+        if (ready != 0) return ready > 0;
+        if (limits.stop && limits.stop->load(std::memory_order_relaxed)) return true;  // seen by the loop
+    }
+    return false;
+}
+
 // Copies what comes through the pipe at fd into a temporary file until the writer closes it.
 FILE* spool(int fd, const StreamLimits& limits) {
     TemporaryCopy copy(limits);
@@ -104,6 +117,10 @@ FILE* spool(int fd, const StreamLimits& limits) {
     bool graceUsed = false;
     int why = ENODATA;
     for (;;) {
+        if (limits.stop && limits.stop->load(std::memory_order_relaxed)) {
+            why = ECANCELED;
+            break;
+        }
         ssize_t got = read(fd, chunk, sizeof chunk);
         if (got > 0) {
             if (!copy.append(chunk, static_cast<size_t>(got))) {
@@ -128,8 +145,7 @@ FILE* spool(int fd, const StreamLimits& limits) {
             why = errno;
             break;
         }
-        pollfd waiting = {fd, POLLIN, 0};
-        if (poll(&waiting, 1, limits.patienceMs) <= 0) {  // a writer that sends nothing
+        if (!awaitData(fd, limits)) {  // a writer that sends nothing
             why = ETIMEDOUT;
             break;
         }

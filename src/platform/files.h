@@ -7,6 +7,8 @@
 // that each reader takes its own unreadable-file path instead of blocking in open or read.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -26,6 +28,8 @@ struct StreamLimits {
     uint64_t maxBytes = uint64_t(8) << 30;
     uint64_t freeMargin = uint64_t(256) << 20;
     int patienceMs = 30000;
+    // Set by another thread: the copy is given up (ECANCELED) within a tenth of a second.
+    const std::atomic<bool>* stop = nullptr;
 };
 FILE* openStreamedFile(const char* path, const StreamLimits& limits = StreamLimits());
 

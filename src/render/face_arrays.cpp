@@ -1,6 +1,7 @@
 // An opened model's faces turned into vertex arrays, and their drawing.
 #include "render/face_arrays.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -213,15 +214,29 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
         ++groups[groupOf(key)].faceCount;
         wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));
     }
-    std::vector<uint32_t> nextFace(groups.size());  // where each group's next face goes
+    std::vector<uint16_t> cellOfFace;
+    placeInCells(layers, cellOfFace);
+    const size_t cells = cellBoxes.size();
+    // Each group's faces lie cell by cell, so that a cell seen is one range of the group.
+    std::vector<uint32_t> nextFace(groups.size() * cells, 0);  // where each group's next face in a cell goes
+    for (size_t f = 0; f < faceTotal; ++f) ++nextFace[groupOf(keys[f]) * cells + cellOfFace[f]];
     uint32_t first = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
         groups[g].firstFace = first;
-        nextFace[g] = first;
-        first += groups[g].faceCount;
+        groupCellsAt.push_back(groupCells.size());
+        for (size_t c = 0; c < cells; ++c) {
+            uint32_t& next = nextFace[g * cells + c];
+            if (next == 0) continue;
+            groupCells.push_back({static_cast<uint32_t>(c), first, next});
+            const uint32_t count = next;
+            next = first;
+            first += count;
+        }
     }
+    groupCellsAt.push_back(groupCells.size());
 
-    // Corners in group order; the wire-frame's edges between them, in table order.
+    // Corners in group order; the wire-frame's edges between them, by layer in table order and
+    // within a layer cell by cell.
     void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
     auto* edge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
     if (!cornerData || (!edge && wireIndexCount != 0)) return false;
@@ -231,29 +246,43 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
         corner.texCoords[c].st[1] = CORNER_TEX_COORDS[c % 4][1];
     }
     const uint32_t* key = keys.data();
+    const uint16_t* cell = cellOfFace.data();
     uint32_t* const firstEdge = edge;
     std::vector<bool> otherDiagonal(faceTotal);  // by the face's place in group order
-    size_t tableFace = 0;
+    std::vector<uint32_t> nextEdge(cells);  // where a layer's next edge in each cell goes
+    size_t tableFace = 0, layerEdges = 0;
     for (const Layer& layer : layers) {
-        LayerRange range = {static_cast<uint32_t>(layerRanges.size()), 0, 0, tableFace,
-                            static_cast<size_t>(layer.faceCount)};
-        range.firstWireIndex = static_cast<size_t>(edge - firstEdge);
+        LayerRange range = {static_cast<uint32_t>(layerRanges.size()), layerEdges, 0, tableFace,
+                            static_cast<size_t>(layer.faceCount), wireCells.size(), 0};
+        std::fill(nextEdge.begin(), nextEdge.end(), 0);
+        for (int32_t i = 0; i < layer.faceCount; ++i)
+            nextEdge[cell[i]] += 2 * static_cast<uint32_t>(std::popcount(edgesOf(key[i])));
+        for (size_t c = 0; c < cells; ++c) {
+            if (nextEdge[c] == 0) continue;
+            const uint32_t count = nextEdge[c];
+            wireCells.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(layerEdges), count});
+            nextEdge[c] = static_cast<uint32_t>(layerEdges);
+            layerEdges += count;
+        }
+        range.wireIndexCount = layerEdges - range.firstWireIndex;
+        range.wireCellCount = wireCells.size() - range.firstWireCell;
         tableFace += range.faceCount;
-        for (int32_t i = 0; i < layer.faceCount; ++i, ++key) {
+        for (int32_t i = 0; i < layer.faceCount; ++i, ++key, ++cell) {
             const Face& face = layer.facesBegin[i];
-            uint32_t base = 4 * nextFace[groupOf(*key)]++;
+            uint32_t base = 4 * nextFace[groupOf(*key) * cells + *cell]++;
             otherDiagonal[base / 4] = diagonalOutside(face);
             for (int k = 0; k < 4; ++k) {
                 std::memcpy(corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
                 std::memcpy(corner.normals[base + k].xyz, face.normal, sizeof(Vector));
             }
+            uint32_t* at = firstEdge + nextEdge[*cell];
             for (uint32_t k = 0; k < 4; ++k) {
                 if (!(edgesOf(*key) & (1u << k))) continue;
-                *edge++ = base + k;
-                *edge++ = base + (k + 1) % 4;
+                *at++ = base + k;
+                *at++ = base + (k + 1) % 4;
             }
+            nextEdge[*cell] = static_cast<uint32_t>(at - firstEdge);
         }
-        range.wireIndexCount = static_cast<size_t>(edge - firstEdge) - range.firstWireIndex;
         layerRanges.push_back(range);
     }
     if (!endArray(corners) || !endArray(wireIndices)) return false;
@@ -331,6 +360,10 @@ void FaceArrays::releaseAll() {
     for (Array* array : {&corners, &solidIndices, &wireIndices, &normalLines}) release(*array);
     groups.clear();
     layerRanges.clear();
+    cellBoxes.clear();
+    groupCells.clear();
+    groupCellsAt.clear();
+    wireCells.clear();
     faceTotal = 0;
     wireIndexCount = 0;
     arrayBytes = 0;
@@ -364,6 +397,63 @@ bool FaceArrays::shows(const uint8_t* shown, size_t shownCount, uint32_t slot) {
     return !shown || slot >= shownCount || shown[slot] != 0;
 }
 
+// Cuts the model's box into cells of a couple of thousand faces each (fewer where there are
+// many groups, so that the groups' ranges stay few) and gives each face, in table order, its cell.
+void FaceArrays::placeInCells(const std::deque<Layer>& layers, std::vector<uint16_t>& cellOfFace) {
+    CellBox all = emptyBox();
+    for (const Layer& layer : layers)
+        for (int32_t i = 0; i < layer.faceCount; ++i)
+            for (const float* v : layer.facesBegin[i].vertices) growBox(all, v);
+    constexpr size_t FACES_A_CELL = 2048, MOST_RANGES = size_t{1} << 22;
+    grid.cover(all.lo, all.hi, std::min(faceTotal / FACES_A_CELL, MOST_RANGES / groups.size()));
+    cellBoxes.assign(grid.count(), emptyBox());
+    cellOfFace.resize(faceTotal);
+    size_t f = 0;
+    for (const Layer& layer : layers) {
+        for (int32_t i = 0; i < layer.faceCount; ++i, ++f) {
+            const auto& v = layer.facesBegin[i].vertices;
+            float middle[3];
+            for (int k = 0; k < 3; ++k) middle[k] = (v[0][k] + v[1][k] + v[2][k] + v[3][k]) * 0.25f;
+            const uint32_t cell = grid.cellOf(middle);
+            cellOfFace[f] = static_cast<uint16_t>(cell);
+            for (const float* corner : v) growBox(cellBoxes[cell], corner);
+        }
+    }
+}
+
+// The cells this draw takes, from the current matrices; with a budget, the faces each cell holds
+// in the layers shown decide how many of the nearest are taken.
+std::vector<uint8_t> FaceArrays::cellsDrawn(const uint8_t* shown, size_t shownCount) const {
+    if (!culling) return std::vector<uint8_t>(cellBoxes.size(), 1);
+    std::vector<size_t> faces;
+    if (faceBudget != 0) {
+        faces.assign(cellBoxes.size(), 0);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!shows(shown, shownCount, groups[g].slot)) continue;
+            for (size_t r = groupCellsAt[g]; r < groupCellsAt[g + 1]; ++r) faces[groupCells[r].cell] += groupCells[r].count;
+        }
+    }
+    return chooseCells(ViewVolume::current(), cellBoxes, faces, faceBudget);
+}
+
+// The ranges of cells drawn, those next to each other in the array joined into one call.
+void FaceArrays::drawCellRuns(GLenum mode, const std::vector<uint8_t>& drawn, const CellRange* begin,
+                              const CellRange* end, size_t perFace, uintptr_t indices, bool wholeArray) const {
+    for (const CellRange* r = begin; r != end;) {
+        if (!drawn[r->cell]) {
+            ++r;
+            continue;
+        }
+        const size_t first = r->first;
+        size_t last = first + r->count;
+        for (++r; r != end && drawn[r->cell] && r->first == last; ++r) last += r->count;
+        if (wholeArray)
+            drawRange(mode, 0, 4 * faceTotal, indices, first, last - first);
+        else
+            drawRange(mode, 4 * first, 4 * (last - first), indices, perFace * first, perFace * (last - first));
+    }
+}
+
 void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
     if (faceTotal != 0) {
         uintptr_t vertices = use(corners);
@@ -374,11 +464,12 @@ void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
         glNormalPointer(GL_FLOAT, 0, at(vertices, normalsAt(4 * faceTotal)));
         glTexCoordPointer(2, GL_SHORT, 0, at(vertices, texCoordsAt(4 * faceTotal)));
         uintptr_t indices = use(solidIndices);
-        for (const Group& group : groups) {
-            if (!shows(shown, shownCount, group.slot)) continue;
-            useSurface(group);
-            drawRange(GL_TRIANGLES, 4 * size_t{group.firstFace}, 4 * size_t{group.faceCount}, indices,
-                      SOLID_INDICES_PER_FACE * group.firstFace, SOLID_INDICES_PER_FACE * group.faceCount);
+        const std::vector<uint8_t> drawn = cellsDrawn(shown, shownCount);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!shows(shown, shownCount, groups[g].slot)) continue;
+            useSurface(groups[g]);
+            drawCellRuns(GL_TRIANGLES, drawn, groupCells.data() + groupCellsAt[g], groupCells.data() + groupCellsAt[g + 1],
+                         SOLID_INDICES_PER_FACE, indices, false);
         }
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
@@ -400,13 +491,11 @@ void FaceArrays::drawWire(const uint8_t* shown, size_t shownCount) const {
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
         const uintptr_t indices = use(wireIndices);
-        if (!shown) {
-            drawRange(GL_LINES, 0, 4 * faceTotal, indices, 0, wireIndexCount);
-        } else {
-            for (const LayerRange& range : layerRanges)
-                if (range.wireIndexCount != 0 && shows(shown, shownCount, range.slot))
-                    drawRange(GL_LINES, 0, 4 * faceTotal, indices, range.firstWireIndex, range.wireIndexCount);
-        }
+        const std::vector<uint8_t> drawn = cellsDrawn(shown, shownCount);
+        for (const LayerRange& range : layerRanges)
+            if (range.wireIndexCount != 0 && shows(shown, shownCount, range.slot))
+                drawCellRuns(GL_LINES, drawn, wireCells.data() + range.firstWireCell,
+                             wireCells.data() + range.firstWireCell + range.wireCellCount, 0, indices, true);
         glDisableClientState(GL_VERTEX_ARRAY);
         unbind();
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "render/buffer_objects.h"
+#include "render/view_cells.h"
 
 class Layer;
 class LayerTextures;
@@ -41,6 +42,13 @@ public:
     void drawSolid(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
     void drawWire(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
     void drawNormals(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
+
+    // Each draw leaves out the spatial cells the current matrices cannot see (off: all drawn,
+    // for comparing pictures). A budget above 0, for a camera in motion, draws the nearest seen
+    // cells until about that many faces; 0 draws every cell seen.
+    void cullCells(bool on) { culling = on; }
+    void limitFaces(size_t budget) { faceBudget = budget; }
+    size_t cellCount() const { return cellBoxes.size(); }
 
     bool inBufferObjects() const { return corners.buffer != 0; }
     size_t groupCount() const { return groups.size(); }
@@ -98,6 +106,18 @@ private:
 
     static bool shows(const uint8_t* shown, size_t shownCount, uint32_t slot);
 
+    // A group's or a layer's faces (or wire-frame indices) that fall in one cell, in the order
+    // they lie in their array.
+    struct CellRange {
+        uint32_t cell;
+        uint32_t first;
+        uint32_t count;
+    };
+    void placeInCells(const std::deque<Layer>& layers, std::vector<uint16_t>& cellOfFace);
+    std::vector<uint8_t> cellsDrawn(const uint8_t* shown, size_t shownCount) const;
+    void drawCellRuns(GLenum mode, const std::vector<uint8_t>& drawn, const CellRange* begin, const CellRange* end,
+                      size_t perFace, uintptr_t indices, bool wholeArray) const;
+
     // A layer's part of the wire-frame's indices and of the normal lines, both in table order.
     struct LayerRange {
         uint32_t slot;
@@ -105,7 +125,17 @@ private:
         size_t wireIndexCount;
         size_t firstFace;
         size_t faceCount;
+        size_t firstWireCell;  // in wireCells
+        size_t wireCellCount;
     };
+
+    CellGrid grid;
+    std::vector<CellBox> cellBoxes;
+    std::vector<CellRange> groupCells;  // each group's, one group after another
+    std::vector<size_t> groupCellsAt;   // where each group's start in groupCells, and the end
+    std::vector<CellRange> wireCells;   // each layer's, in table order
+    bool culling = true;
+    size_t faceBudget = 0;
 
     BufferProcedures gl;
     bool toBuffers = false;

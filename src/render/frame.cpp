@@ -59,6 +59,11 @@ void Viewer::drawFrame() {
     placeLights();
 
     placeModel();
+    if (rules.navigates) {
+        const Vec3 &p = camera->position, &d = camera->direction, &u = camera->up;
+        const float pose[9] = {p.x, p.y, p.z, d.x, d.y, d.z, u.x, u.y, u.z};
+        shown->limitFaces(frameBudget.next(pose, 1.0 / fps));
+    }
     if (wireframe)
         shown->drawWire();
     else

@@ -28,6 +28,9 @@ void LineArrays::release() {
     host = nullptr;
     drawn.clear();
     vertexTotal = 0;
+    cellBoxes.clear();
+    runCells.clear();
+    runCellsAt.clear();
 }
 
 bool LineArrays::build(const std::deque<Layer>& layers) {
@@ -66,16 +69,58 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<size_t> next(keys.size());
+    // Each segment's cell, by its middle; a run's segments lie cell by cell.
+    CellBox all = emptyBox();
+    for (const Layer& layer : layers)
+        for (const Segment& s : layer.segments)
+            for (const float* end : s.ends) growBox(all, end);
+    constexpr size_t SEGMENTS_A_CELL = 2048, MOST_RANGES = size_t{1} << 22;
+    grid.cover(all.lo, all.hi, std::min(total / SEGMENTS_A_CELL, MOST_RANGES / keys.size()));
+    const size_t cells = grid.count();
+    cellBoxes.assign(cells, emptyBox());
+    std::vector<uint16_t> cellOf;
+    cellOf.reserve(total);
+    for (const Layer& layer : layers) {
+        for (const Segment& s : layer.segments) {
+            float middle[3];
+            for (int k = 0; k < 3; ++k) middle[k] = (s.ends[0][k] + s.ends[1][k]) * 0.5f;
+            const uint32_t cell = grid.cellOf(middle);
+            cellOf.push_back(static_cast<uint16_t>(cell));
+            for (const float* end : s.ends) growBox(cellBoxes[cell], end);
+        }
+    }
+    std::vector<size_t> next(keys.size() * cells, 0);  // where a run's next segment in a cell goes
+    lastKey = UINT64_MAX;
+    slot = 0;
+    size_t at = 0;
+    for (const Layer& layer : layers) {
+        for (const Segment& s : layer.segments) {
+            const uint64_t key = slot << 32 | keyOf(s);
+            if (key != lastKey) {
+                lastKey = key;
+                lastRun = runOfKey.find(key)->second;
+            }
+            ++next[lastRun * cells + cellOf[at++]];
+        }
+        ++slot;
+    }
     size_t first = 0;
     for (size_t i : order) {
         const uint64_t key = keys[i];
         drawn.push_back({static_cast<uint32_t>(key >> 32), {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16)},
                          (key >> 24) & 1 ? GLenum(GL_POINTS) : GLenum(GL_LINES),
                          static_cast<uint32_t>(2 * first), static_cast<uint32_t>(2 * counts[i])});
-        next[i] = first;
-        first += counts[i];
+        runCellsAt.push_back(runCells.size());
+        for (size_t c = 0; c < cells; ++c) {
+            size_t& count = next[i * cells + c];
+            if (count == 0) continue;
+            runCells.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(2 * first), static_cast<uint32_t>(2 * count)});
+            const size_t inCell = count;
+            count = first;
+            first += inCell;
+        }
     }
+    runCellsAt.push_back(runCells.size());
 
     auto* vertices = static_cast<float*>(std::malloc(total * 6 * sizeof(float)));
     if (!vertices) {
@@ -84,6 +129,7 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
     }
     lastKey = UINT64_MAX;
     slot = 0;
+    at = 0;
     for (const Layer& layer : layers) {
         for (const Segment& s : layer.segments) {
             const uint64_t key = slot << 32 | keyOf(s);
@@ -91,7 +137,7 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
                 lastKey = key;
                 lastRun = runOfKey.find(key)->second;
             }
-            std::memcpy(vertices + 6 * next[lastRun]++, s.ends, sizeof s.ends);
+            std::memcpy(vertices + 6 * next[lastRun * cells + cellOf[at++]]++, s.ends, sizeof s.ends);
         }
         ++slot;
     }
@@ -126,10 +172,24 @@ void LineArrays::draw(const uint8_t* shown, size_t shownCount) const {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, buffer != 0 ? nullptr : host);
     glPointSize(DOT_SIZE);
-    for (const Run& run : drawn) {
+    const std::vector<uint8_t> seen =
+        culling ? chooseCells(ViewVolume::current(), cellBoxes, {}, 0) : std::vector<uint8_t>(cellBoxes.size(), 1);
+    for (size_t r = 0; r < drawn.size(); ++r) {
+        const Run& run = drawn[r];
         if (shown && run.slot < shownCount && shown[run.slot] == 0) continue;
         glColor3ub(run.rgb[0], run.rgb[1], run.rgb[2]);
-        glDrawArrays(run.mode, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertexCount));
+        // The cells seen, those next to each other in the array joined into one call.
+        const CellRange* end = runCells.data() + runCellsAt[r + 1];
+        for (const CellRange* c = runCells.data() + runCellsAt[r]; c != end;) {
+            if (!seen[c->cell]) {
+                ++c;
+                continue;
+            }
+            const uint32_t firstVertex = c->firstVertex;
+            uint32_t last = firstVertex + c->vertexCount;
+            for (++c; c != end && seen[c->cell] && c->firstVertex == last; ++c) last += c->vertexCount;
+            glDrawArrays(run.mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(last - firstVertex));
+        }
     }
     glPointSize(1.0f);
     glDisableClientState(GL_VERTEX_ARRAY);

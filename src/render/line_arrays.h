@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/buffer_objects.h"
+#include "render/view_cells.h"
 
 class Layer;
 
@@ -30,7 +31,7 @@ public:
     bool build(const std::deque<Layer>& layers);
 
     // The segments of the layers shown (shown[slot] not 0; all where shown is null, and slots
-    // beyond shownCount). Leaves GL as it found it, but for the current colour; no array enabled,
+    // beyond shownCount) in the spatial cells the current matrices can see (all with culling off). Leaves GL as it found it, but for the current colour; no array enabled,
     // no buffer bound.
     void draw(const uint8_t* shown = nullptr, size_t shownCount = 0) const;
 
@@ -44,11 +45,25 @@ public:
     const std::vector<Run>& runs() const { return drawn; }
     bool inBufferObject() const { return buffer != 0; }
     size_t segmentCount() const { return vertexTotal / 2; }
+    void cullCells(bool on) { culling = on; }
+    size_t cellCount() const { return cellBoxes.size(); }
 
     static constexpr size_t MAX_SEGMENTS = INT32_MAX / 2;
 
 private:
     void release();
+
+    // A run's segments in one cell, as vertices of the array; each run's lie cell by cell.
+    struct CellRange {
+        uint32_t cell;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+    };
+    CellGrid grid;
+    std::vector<CellBox> cellBoxes;
+    std::vector<CellRange> runCells;  // each run's, in the order of the runs
+    std::vector<size_t> runCellsAt;   // where each run's start in runCells, and the end
+    bool culling = true;
 
     BufferProcedures gl;
     GLuint buffer = 0;

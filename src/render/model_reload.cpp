@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "render/model_reading.h"
 #include "render/shown_model.h"
 #include "render/viewer.h"
 #include "state/keys.h"
@@ -28,11 +30,13 @@ std::string withFileName(std::string text, const std::string& path) {
     return text;
 }
 
-// The model at path read on the current context, or null with why it cannot be shown.
-ShownModel* readModel(const std::string& path, const std::string& dataFolder, std::string& why) {
-    ShownModel* fresh = newOpenedModel(path, dataFolder);
+// The model at path read while the viewer shows how far, its drawing made on the current
+// context, or null with why it cannot be shown (stopped by the user, too).
+ShownModel* readModel(Viewer& viewer, const std::string& path, const std::string& dataFolder, std::string& why) {
+    std::unique_ptr<ModelReading> reading(startModelReading(path, dataFolder));
+    ShownModel* fresh = reading ? viewer.awaitModel(*reading) : nullptr;
     if (!fresh) {
-        why = "Cannot read " + path + ": out of memory";
+        why = "Cannot read " + path + ": " + (reading && reading->stopped() ? READING_STOPPED : "out of memory");
         return nullptr;
     }
     why = openingError(*fresh);
@@ -83,7 +87,7 @@ bool Viewer::reloadModel() {
     // Whatever comes of it, this version has been dealt with: the watch waits for the next.
     watch.dealtWith(stamp, watchClock.elapsed());
     std::string why = notReadableAgain(path, stamp);
-    ShownModel* fresh = why.empty() ? readModel(path, Files.dataFolder, why) : nullptr;
+    ShownModel* fresh = why.empty() ? readModel(*this, path, Files.dataFolder, why) : nullptr;
     // The reading is not a frame's time: the next frame measures from here.
     timer.restart();
     if (!fresh) {
@@ -114,7 +118,7 @@ bool Viewer::reloadModel() {
 bool Viewer::openModelFile(const std::string& path) {
     const platform::FileStamp stamp = platform::fileStamp(path.c_str());
     std::string why;
-    ShownModel* fresh = readModel(path, programDataFolder(), why);
+    ShownModel* fresh = readModel(*this, path, programDataFolder(), why);
     timer.restart();
     if (!fresh) {
         std::fprintf(stderr, "plexara: %s\n", platform::terminalText(why).c_str());

@@ -39,9 +39,12 @@ ModelFrame Viewer::modelFrame() const {
     return frame;
 }
 
-NavigationScene Viewer::navigationScene() const {
+NavigationScene Viewer::navigationScene() const { return sceneFor(NavigationMode::walk); }
+
+NavigationScene Viewer::sceneFor(NavigationMode mode) const {
     NavigationScene scene;
-    scene.faces = &rayTree;
+    scene.faces = mode != NavigationMode::fly || rayTreeBuilder.idle() ? &rayTree : nullptr;
+    if (mode != NavigationMode::fly) rayTreeBuilder.wait();
     scene.frame = modelFrame();
     scene.shown = model->layerShown.data();
     scene.shownCount = model->layerShown.size();
@@ -59,29 +62,39 @@ void Viewer::storedOrigin(double (&shift)[3]) const {
 }
 
 void Viewer::buildRayTree() {
-    rayTree.clear();
+    rayTreeBuilder.wait();
     pickMarked = distanceShown = false;  // they marked the model that was
-    double shift[3];
-    storedOrigin(shift);
+    storedOrigin(rayTreeShift);
+    if (!rayTreeBuilder.start() || !rayTreeBuilder.give(fillRayTree, this)) fillRayTree(this);
+}
+
+// On the builder's thread: reads the model's faces, lines and texts, writes only the trees and
+// the flags.
+void Viewer::fillRayTree(void* self) {
+    Viewer& viewer = *static_cast<Viewer*>(self);
+    FaceBvh& tree = viewer.rayTree;
+    const double* shift = viewer.rayTreeShift;
+    tree.clear();
     bool complete = true;
-    for (size_t slot = 0; slot < model->layers.size() && complete; ++slot) {
-        const Layer& layer = model->layers[slot];
+    for (size_t slot = 0; slot < viewer.model->layers.size() && complete; ++slot) {
+        const Layer& layer = viewer.model->layers[slot];
         for (int32_t i = 0; i < layer.faceCount && complete; ++i) {
             float local[4][3];
             for (int c = 0; c < 4; ++c)
                 for (int k = 0; k < 3; ++k)
                     local[c][k] = static_cast<float>(layer.facesBegin[i].vertices[c][k] - shift[k]);
-            complete = rayTree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
+            complete = tree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
         }
     }
-    if (!complete || !rayTree.build()) {
-        rayTree.clear();
-        messages.show("Not enough memory to walk or pick in this model", 10.0f);
+    if (!complete || !tree.build()) {
+        tree.clear();
+        viewer.rayTreeLacked = true;
     }
-    buildPickTrees(shift);
+    viewer.fillPickTrees(shift);
 }
 
-void Viewer::buildPickTrees(const double (&shift)[3]) {
+// On the builder's thread too, after the faces' tree.
+void Viewer::fillPickTrees(const double* shift) {
     lineTree.clear();
     textTree.clear();
     bool complete = true;
@@ -107,7 +120,7 @@ void Viewer::buildPickTrees(const double (&shift)[3]) {
     if (!complete || !lineTree.build() || !textTree.build()) {
         lineTree.clear();
         textTree.clear();
-        messages.show("Not enough memory to pick lines and texts in this model", 10.0f);
+        pickTreesLacked = true;
     }
 }
 
@@ -134,6 +147,8 @@ void Viewer::switchUpAxis() {
 }
 
 void Viewer::navigate(int notches) {
+    if (rayTreeLacked.exchange(false)) messages.show("Not enough memory to walk or pick in this model", 10.0f);
+    if (pickTreesLacked.exchange(false)) messages.show("Not enough memory to pick lines and texts in this model", 10.0f);
     takeLayerPanelKeys();
     if (takeKeyPress(KEY_M)) {
         navigator.setMode(nextMode(navigator.mode), *camera, navigationScene());
@@ -155,5 +170,5 @@ void Viewer::navigate(int notches) {
     }
     // The wheel zooms in orbit mode and sets the flying speed otherwise; walking keeps its pace.
     if (notches != 0 && navigator.mode == NavigationMode::fly) changeSpeed(notches);
-    navigator.control(*camera, fps, navigationScene(), navigator.mode == NavigationMode::orbit ? notches : 0);
+    navigator.control(*camera, fps, sceneFor(navigator.mode), navigator.mode == NavigationMode::orbit ? notches : 0);
 }

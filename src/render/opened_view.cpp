@@ -54,7 +54,7 @@ void Viewer::startOpenedModel() {
     frameModel();
     buildRayTree();
     creases.clear();
-    navigator.setMode(navigator.mode, *camera, navigationScene());
+    navigator.setMode(navigator.mode, *camera, sceneFor(navigator.mode));
     lighting = true;
     lightModel();
     announceModel();

@@ -24,7 +24,11 @@ ShownModel::ShownModel(const char* scenePath, bool withTexturePass) : model(scen
 }
 
 ShownModel::ShownModel(const OpenRequest& request) : model(request) {
-    if (model.report.error.empty() && request.withTexturePass) drawing.emplace<OpenedDrawing>(model, request);
+    if (request.withTexturePass) makeOpenedDrawing(request);
+}
+
+void ShownModel::makeOpenedDrawing(const OpenRequest& request) {
+    if (model.opened && model.report.error.empty()) drawing.emplace<OpenedDrawing>(model, request);
 }
 
 void ShownModel::draw() const {
@@ -37,6 +41,10 @@ void ShownModel::drawWire() const {
 
 void ShownModel::drawNormals() const {
     withDrawing(drawing, [](const auto& d) { d.drawNormals(); });
+}
+
+void ShownModel::limitFaces(size_t budget) {
+    if (OpenedDrawing* opened = std::get_if<OpenedDrawing>(&drawing)) opened->arrays.limitFaces(budget);
 }
 
 const LayerTextures* ShownModel::textures() const {

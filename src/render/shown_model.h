@@ -23,10 +23,16 @@ public:
     ShownModel(const ShownModel&) = delete;
     ShownModel& operator=(const ShownModel&) = delete;
 
+    // An opened model read without its texture pass (on a thread with no GL context) given its
+    // drawing, here on the context it is drawn on; one that could not be read stays without.
+    void makeOpenedDrawing(const OpenRequest& request);
+
     // Each as the frame expects GL left: texturing on.
     void draw() const;
     void drawWire() const;
     void drawNormals() const;
+    // An opened model's faces a frame draws at most, the nearest first (0: all it sees).
+    void limitFaces(size_t budget);
 
     // An opened model's drawing; null for the scene and for an opened model that draws nothing.
     const OpenedDrawing* openedDrawing() const { return std::get_if<OpenedDrawing>(&drawing); }

@@ -5,10 +5,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <memory>
 #include <new>
 
 #include "camera/camera.h"
 #include "model/dxf_model.h"
+#include "render/model_reading.h"
 #include "render/shown_model.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -17,18 +19,29 @@
 #include "state/program_files.h"
 #include "state/settings.h"
 
-Viewer::Viewer() {
+Viewer::Viewer() : Viewer(nullptr) {}
+
+Viewer::Viewer(ModelReading* started) {
     // A part that cannot be allocated fails the scene like one that cannot be loaded; the
     // others are still made so that the destructor sees the usual, complete object.
     font = new (std::nothrow) BitmapFont(dataFile("font.bmp").c_str(), sceneError);
     if (!font) sceneError = true;
     camera = new (std::nothrow) Camera;
     if (!camera) sceneError = true;
-    // Taken before the reading, so that a change while the file is read is seen afterwards.
-    const platform::FileStamp stamp =
-        modelOpened() ? platform::fileStamp(Files.openedModel.c_str()) : platform::FileStamp();
-    show(newShownModel());
-    if (!shown) sceneError = true;
+    platform::FileStamp stamp;
+    if (modelOpened()) {
+        std::unique_ptr<ModelReading> reading(started ? started : startModelReading(Files.openedModel, Files.dataFolder));
+        if (!sceneError) initGL();  // what the reading's progress is drawn with
+        if (reading) stamp = reading->stamp;
+        show(reading ? awaitModel(*reading) : nullptr);
+        readingStopped = reading && reading->stopped();
+    } else {
+        show(newShownModel());
+    }
+    if (!shown) {
+        if (!readingStopped) sceneError = true;
+        return;
+    }
     if (!sceneError) initGL();
     if (!sceneError && model->opened) {
         startOpenedModel();
@@ -37,6 +50,7 @@ Viewer::Viewer() {
 }
 
 Viewer::~Viewer() {
+    rayTreeBuilder.stop();  // it reads the model's faces
     delete font;
     delete camera;
     delete shown;
@@ -44,6 +58,7 @@ Viewer::~Viewer() {
 }
 
 void Viewer::show(ShownModel* fresh) {
+    rayTreeBuilder.wait();  // it reads the faces of the model that goes
     delete shown;
     shown = fresh;
     model = fresh ? &fresh->model : nullptr;

@@ -2,14 +2,17 @@
 // rendering context, and one frame.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "camera/face_bvh.h"
 #include "camera/segment_tree.h"
 #include "camera/navigator.h"
 #include "camera/view_framing.h"
+#include "platform/job_thread.h"
 #include "render/fps_text.h"
 #include "render/crease_edges.h"
+#include "render/frame_budget.h"
 #include "render/frame_timer.h"
 #include "render/model_text_drawing.h"
 #include "render/model_watch.h"
@@ -19,11 +22,15 @@
 class BitmapFont;
 class Camera;
 class DxfModel;
+class ModelReading;
 class ShownModel;
 
 class Viewer {
 public:
     Viewer();   // needs a current rendering context; failures leave sceneError set
+    // An opened model whose reading began before the window was made (owned from here; null:
+    // it is begun here).
+    explicit Viewer(ModelReading* reading);
     ~Viewer();  // needs the context still current
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
@@ -54,15 +61,18 @@ public:
 
     // An opened model's keys of navigation and views, then the camera's mode for one frame.
     void navigate(int notches);
-    NavigationScene navigationScene() const;
+    NavigationScene navigationScene() const;  // waits for a ray tree still being built
+    // The scene for a frame or a change of mode in that mode: flying casts no rays, so it does
+    // not wait for the tree (a big model's first frames come before it).
+    NavigationScene sceneFor(NavigationMode mode) const;
     ModelFrame modelFrame() const;
     void showView(StandardView view);
     void frameWhole();  // the whole model in view, looking the way the camera looks
     void switchUpAxis();
-    // The faces' ray tree anew, for the model shown, in the local frame of origin, and the
-    // trees picking alone uses: the lines' and the texts' glyphs.
+    // The faces' ray tree anew, for the model shown, in the local frame of origin: built on a
+    // thread of its own, which reads the model's faces until navigationScene() or show() waits;
+    // then the trees picking alone uses, of the lines and of the texts' glyphs.
     void buildRayTree();
-    void buildPickTrees(const double (&shift)[3]);
     // origin as the faces are kept: less the report's origin (a small offset).
     void storedOrigin(double (&shift)[3]) const;
 
@@ -125,6 +135,12 @@ public:
     void placeModel();
     // Puts fresh in place of the model shown, which goes (its context current).
     void show(ShownModel* fresh);
+    // The model the reading gives, with its drawing made on the current context. Once the
+    // reading has taken half a second, each pass shows how far it got over the model shown and
+    // takes the window's messages: Escape (its press then taken) or the window closing stops
+    // it. Null when it was stopped (reading.stopped()) or there was no memory.
+    ShownModel* awaitModel(ModelReading& reading);
+    bool readingStopped = false;  // the model asked for at the start was stopped while read
 
     BitmapFont* font = nullptr;
     FrameTimer timer;
@@ -165,9 +181,14 @@ public:
     FaceBvh rayTree;               // the model's faces less the origin, for walking and picking
     SegmentTree lineTree;          // its line segments, as rayTree, for picking
     FaceBvh textTree;              // its texts' glyph cells, as rayTree, for picking; index: the text
+    mutable JobThread rayTreeBuilder;
+    double rayTreeShift[3] = {0, 0, 0};    // what the tree being built takes off the faces
+    std::atomic<bool> rayTreeLacked{false};  // it found no memory: told in the next frame
+    std::atomic<bool> pickTreesLacked{false};  // so did the lines' or the texts' tree
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre
     ModelTextDrawing modelTexts;   // the model's texts as drawn
+    FrameBudget frameBudget;       // the faces drawn while the camera moves
 
 private:
     void reframe();
@@ -175,4 +196,7 @@ private:
     std::string summary() const;  // "house.dxf - 3 faces, 2 layers"
     void watchFrom(const platform::FileStamp& stamp);
     void drawCursorOutline();
+    void drawReadingFrame(const ModelReading& reading);
+    static void fillRayTree(void* self);
+    void fillPickTrees(const double* shift);
 };

@@ -2,9 +2,11 @@
 // Viewer on them, their teardown, and the window procedure.
 #include "shell/gl_window.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
+#include "render/model_reading.h"
 #include "render/shown_model.h"
 #include "render/viewer.h"
 #include "shell/dropped_file.h"
@@ -19,6 +21,7 @@ WindowHandle windowHandle = nullptr;
 DeviceContext deviceContext = nullptr;
 RenderingContext renderingContext = nullptr;
 Viewer* currentViewer = nullptr;
+bool readingStopped = false;
 
 namespace {
 
@@ -131,7 +134,11 @@ PixelFormatDescriptor pixelFormatDescriptor = pixelFormatRequest(0, 0);
 bool createGlWindow(const char* title, int width, int height, int colorBits,
                     bool fullscreenChoice) {
     fullscreen = fullscreenChoice;
+    readingStopped = false;
     Rect rect = {0, 0, width, height};
+    // An opened model is read while the window, its context and the font are made.
+    std::unique_ptr<ModelReading> reading(modelOpened() ? startModelReading(Files.openedModel, Files.dataFolder)
+                                                        : nullptr);
 
     if (!registerWindowClass()) {
         showBox("Chyba pri registracii triedy okna.", "ERROR", Icon::warning);
@@ -173,9 +180,16 @@ bool createGlWindow(const char* title, int width, int height, int colorBits,
     setFocus(windowHandle);
 
     // Size messages during construction are not forwarded: the Viewer sizes itself.
-    Viewer* viewer = new (std::nothrow) Viewer;
+    Viewer* viewer = new (std::nothrow) Viewer(reading.get());
     if (!viewer) return failCreation(SCENE_ERROR_TEXT);
+    reading.release();  // the Viewer's now
     currentViewer = viewer;
+    if (viewer->readingStopped) {
+        // The user stopped it: nothing half shown, nothing to tell.
+        closeGlWindow();
+        readingStopped = true;
+        return false;
+    }
     // A model the user named that cannot be read says so itself, in words the user can act on.
     std::string modelError = viewer->shown ? openingError(*viewer->shown) : std::string();
     if (!sceneError && modelError.empty()) return true;

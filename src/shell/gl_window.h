@@ -14,8 +14,12 @@ extern platform::RenderingContext renderingContext;
 extern Viewer* currentViewer;
 extern platform::PixelFormatDescriptor pixelFormatDescriptor;
 
+// The last creation's opened model was stopped by the user while it was read.
+extern bool readingStopped;
+
 // True when the window, its context and a usable Viewer exist; every failure is reported in a
-// box and cleaned up before it returns false.
+// box and cleaned up before it returns false, but for a reading the user stopped
+// (readingStopped), which is cleaned up without one.
 bool createGlWindow(const char* title, int width, int height, int colorBits, bool fullscreenChoice);
 void destroyGlWindow();
 // The Viewer first, while its rendering context is still current, then the window.

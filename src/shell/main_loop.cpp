@@ -30,7 +30,8 @@ bool openWindow() {
                           Settings.colorBits, fullscreen);
 }
 
-int notShownStatus() { return modelOpened() ? EXIT_NOT_SHOWN : 0; }
+// A model whose reading the user stopped was not asked for any more.
+int notShownStatus() { return modelOpened() && !readingStopped ? EXIT_NOT_SHOWN : 0; }
 
 // F1: everything is made again in the other display mode. A press that came while the mode's
 // boxes were up is not another F1: it would bring the same boxes back, round after round.

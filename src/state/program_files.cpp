@@ -1,7 +1,5 @@
 #include "state/program_files.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -54,7 +52,8 @@ bool enterBundledSceneFolder() {
     if (folder.empty()) return true;
     // The scene names its files as data/...: its folder's parent becomes the current folder.
     const std::filesystem::path parent = std::filesystem::path(folder).parent_path().parent_path();
-    return chdir(parent.c_str()) == 0;
+    std::filesystem::current_path(parent, error);
+    return !error;
 }
 
 std::string programDataFolder() {

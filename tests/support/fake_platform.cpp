@@ -99,6 +99,7 @@ bool queryPerformanceFrequency(int64_t& frequency) {
 }
 
 bool queryPerformanceCounter(int64_t& count) {
+    theState.counter += theState.counterStep;
     count = theState.counter;
     return theState.hasCounter;
 }

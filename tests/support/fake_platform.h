@@ -54,6 +54,7 @@ struct State {
     bool hasCounter = true;
     int64_t frequency = 1000000;
     int64_t counter = 0;
+    int64_t counterStep = 0;  // added to the counter at each reading of it: time that passes
     uint32_t milliseconds = 0;
 
     // Display mode: the result of a change to a mode; restoring always succeeds.

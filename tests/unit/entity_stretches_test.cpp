@@ -109,6 +109,25 @@ TEST(EntityStretches, TextWithoutPlacesToCutIsOneStretch) {
     }
 }
 
+// A share that falls in one long entity gets no cut (what lies past the window is not looked
+// at); the shares after it still do.
+TEST(EntityStretches, AShareInsideALongEntityHasNoCut) {
+    std::string polyline = "0\nPOLYLINE\n66\n1\n";
+    while (polyline.size() < 3 * CUT_WINDOW) polyline += "0\nVERTEX\n10\n1.5\n20\n2.5\n";
+    polyline += "0\nSEQEND\n";
+    std::string faces;
+    while (faces.size() < polyline.size()) faces += "0\n3DFACE\n8\n0\n10\n1\n";
+    std::string text = polyline + faces;
+    std::vector<size_t> cuts = entityStretches(text.data(), text.size(), 4);
+    // Shares at 1/4 (inside the polyline: none), 1/2 (its end: the first faces), 3/4 (the faces).
+    ASSERT_EQ(cuts.size(), 3u);
+    EXPECT_GE(cuts[1], polyline.size());
+    EXPECT_LT(cuts[1], polyline.size() + 100);
+    EXPECT_EQ(text.substr(cuts[1], 9), "0\n3DFACE\n");
+    EXPECT_EQ(text.substr(cuts[2], 9), "0\n3DFACE\n");
+    EXPECT_GT(cuts[2], text.size() * 3 / 4);
+}
+
 TEST(EntityStretches, TypesThatMayStartAStretch) {
     struct Case {
         const char* type;

@@ -121,6 +121,7 @@ TEST_F(LayerTextures, EachFailingLayerIsToldInSlotOrderAndDrawnWhite) {
     EXPECT_EQ(sceneError, errorBefore) << "a texture failure is not a scene failure";
 }
 
+#ifndef _WIN32  // FIFOs and POSIX absolute paths
 // An opened model's layer images come only from inside the model's folder or the data folder:
 // an absolute name is never opened (a garbage file there would give the decoder's boxes; a
 // name that climbs out with ".." has its first dot there, so no image extension). What is not
@@ -155,5 +156,6 @@ TEST_F(LayerTextures, AnOpenedModelsImagesStayInsideItsFolders) {
     }
     EXPECT_EQ(fake::state().boxes.size(), 0u) << "an opened model's failures are notes";
 }
+#endif
 
 }  // namespace

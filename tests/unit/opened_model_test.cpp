@@ -781,4 +781,52 @@ TEST(OpenedReading, FaultsAndOddFiles) {
     }
 }
 
+// A reading with a progress counts its faces in steps while it runs and reads them all; one
+// told to stop gives up with that reason, on one thread and on several (and is not read again
+// on one thread after the threads gave up).
+struct ProgressRow {
+    const char* name;
+    int threads;
+    bool stop;
+};
+
+class ReadProgressTest : public testing::TestWithParam<ProgressRow> {};
+
+TEST_P(ReadProgressTest, CountsInStepsOrStops) {
+    constexpr int FACES = 20000;
+    constexpr int64_t STEP = 4096;
+    const std::string one = face({0, 0, 0, 1, 0, 0, 1, 1, 0});
+    std::string content;
+    for (int i = 0; i < FACES; ++i) content += one;
+    const std::string bytes = entities(content);
+    TempFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()), ".dxf");
+    ReadProgress progress;
+    progress.stop = GetParam().stop;
+    OpenRequest request;
+    request.path = file.path();
+    request.withTexturePass = false;
+    request.threads = GetParam().threads;
+    request.threadedFrom = 0;
+    request.progress = &progress;
+    DxfModel model(request);
+    const int64_t told = progress.faces.load();
+    if (GetParam().stop) {
+        EXPECT_EQ(model.report.error, "Cannot read " + std::string(file.path()) + ": " + READING_STOPPED);
+        EXPECT_LE(told, STEP * GetParam().threads);
+        return;
+    }
+    EXPECT_EQ(model.report.error, "");
+    EXPECT_EQ(model.report.faces, FACES);
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(told % STEP, 0);
+    EXPECT_GT(told, FACES - STEP * GetParam().threads);
+    EXPECT_EQ(model.progress, nullptr);  // the request's progress is not kept past the reading
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ReadProgressTest,
+                         testing::Values(ProgressRow{"oneThread", 1, false}, ProgressRow{"fourThreads", 4, false},
+                                         ProgressRow{"oneThreadStopped", 1, true},
+                                         ProgressRow{"fourThreadsStopped", 4, true}),
+                         [](const testing::TestParamInfo<ProgressRow>& info) { return std::string(info.param.name); });
+
 }  // namespace

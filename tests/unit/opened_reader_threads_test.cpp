@@ -56,6 +56,9 @@ std::string digest(const DxfModel& model) {
     for (const auto& [source, count] : r.segmentsBySource) out << "\nsegment source " << source << ": " << count;
     for (const auto& [what, count] : r.skipped) out << "\nskipped " << what << ": " << count;
     for (const std::string& note : r.notes) out << "\nnote " << note;
+    for (const ModelText& text : model.texts.texts)
+        out << "\ntext " << text.slot << ' ' << text.text << ' ' << text.firstGlyph << ' ' << text.glyphCount;
+    out << "\nglyphs " << std::hex << fnv(model.texts.glyphs.data(), model.texts.glyphs.size() * sizeof(TextGlyph)) << std::dec;
     for (const Layer& layer : model.layers) {
         out << "\nlayer " << layer.fullName << " (" << layer.name << ") " << layer.faceCount << " faces, table colour "
             << layer.hasTableColour << ' ' << int(layer.tableColour[0]) << ' ' << int(layer.tableColour[1]) << ' '
@@ -141,7 +144,11 @@ std::string mixedEntities(int count) {
             out += text({{0, "SEQEND"}});
             break;
         case 7:
-            out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0));
+            if (i % 3 == 0)
+                out += text(Groups{{0, "TEXT"}, {8, layer}} + point(10, x, y, 0) + Groups{{40, "0.5"}, {1, "T" + std::to_string(i)}});
+            else
+                out += text(Groups{{0, i % 2 ? "LINE" : "CIRCLE"}, {8, layer}} + point(10, x, y, 0) +
+                            (i % 2 ? point(11, x + 1, y, 0) : Groups{{40, "0.25"}}));
             out += text(Groups{{0, "MTEXT"}, {8, layer}, {1, "m{\\C1;" + std::to_string(i) + "}"}} + point(10, x, y, 0));
             break;
         case 8: out += text(Groups{{0, "KIND" + std::to_string(i % 90)}, {8, layer}}); break;
@@ -225,6 +232,8 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
     }
 }
 
+constexpr int MAYBE = -1;
+
 TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsThem) {
     const std::string faces = mixedEntities(3000);
     const std::string objects = [] {
@@ -234,23 +243,42 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
         return records;
     }();
     const std::string blocks = section("BLOCKS", block("Part", {0, 0, 0}, face({0, 0, 0, 2, 0, 0, 0, 2, 0})));
+    // A polygon mesh far longer than the stretches' windows: nowhere to cut.
+    const std::string longMesh = [] {
+        std::string mesh = text({{0, "POLYLINE"}, {8, "M"}, {66, "1"}, {70, "16"}, {71, "300"}, {72, "300"}});
+        for (int i = 0; i < 90000; ++i) mesh += text(Groups{{0, "VERTEX"}, {8, "M"}} + point(10, i / 300, i % 300, i % 7) + Groups{{70, "64"}});
+        return mesh + text({{0, "SEQEND"}});
+    }();
     const std::string colours = layerTable({{{2, "L2"}, {62, "5"}}});
     struct Case {
         const char* name;
         std::string text;
-        bool threaded;  // whether the threads' result is kept (else one reading's is)
+        int threaded;  // whether the threads' result is kept (else one reading's is), or MAYBE
     };
     const Case cases[] = {
         {"a broken code line late in the entities", entities(faces + text({{0, "3DFACE"}}) + "x1\n0\n" + faces), false},
+        // What the sections before read into the model goes before one thread reads it all again.
+        {"model space in the blocks, then a broken code line",
+         file(section("BLOCKS", block("*Model_Space", {0, 0, 0},
+                                      face({0, 0, 0, 1, 0, 0, 0, 1, 0}) +
+                                          text(Groups{{0, "TEXT"}, {8, "0"}} + point(10, 0, 0, 0) + Groups{{40, "1"}, {1, "head"}}))) +
+              section("ENTITIES", faces + text({{0, "3DFACE"}}) + "x1\n0\n" + faces)),
+         false},
         {"a fault of the file in the last entity", entities(faces + text({{0, "3DFACE"}, {8, "L"}}) + " 10\n"), false},
         {"the file ends inside the entities", section("ENTITIES", faces), true},
-        {"the file ends at a value", section("ENTITIES", faces).substr(0, section("ENTITIES", faces).size() / 2), true},
-        {"a large section after the entities", file(section("ENTITIES", faces) + section("OBJECTS", objects)), false},
+        // (where the half falls decides whether the last stretch's first corner takes another
+        // origin than the first's: then one thread reads it)
+        {"the file ends at a value", section("ENTITIES", faces).substr(0, section("ENTITIES", faces).size() / 2), MAYBE},
+        {"a large section after the entities", file(section("ENTITIES", faces) + section("OBJECTS", objects)), true},
+        {"the blocks after a large section after the entities",
+         file(section("ENTITIES", faces) + section("OBJECTS", objects) + blocks), false},
+        {"a large section after the entities, no EOF", section("ENTITIES", faces) + section("OBJECTS", objects), true},
         {"the LAYER table after the entities", file(section("ENTITIES", faces) + colours), false},
         {"the blocks after the entities", file(section("ENTITIES", faces) + blocks), false},
         {"two ENTITIES sections", file(section("ENTITIES", faces) + section("ENTITIES", faces)), false},
         {"no ENTITIES section", file(blocks + colours), false},
         {"an empty ENTITIES section", file(blocks + section("ENTITIES", "")), true},
+        {"one entity longer than the stretches' windows", file(blocks + section("ENTITIES", longMesh + faces)), true},
         {"EOF inside the entities", entities(faces + text({{0, "EOF"}}) + faces), false},
         {"trash beyond EOF", entities(faces) + "garbage\n3DFACE\n0\n3DFACE\n", true},
         {"a comment between the entities", entities(faces + text({{999, "0"}}) + faces), true},
@@ -258,7 +286,9 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFile file(std::vector<uint8_t>(c.text.begin(), c.text.end()), ".dxf");
-        EXPECT_EQ(readOnThreadsAtAll(file.path(), 4), c.threaded);
+        if (c.threaded != MAYBE) {
+            EXPECT_EQ(readOnThreadsAtAll(file.path(), 4), c.threaded == 1);
+        }
         expectSameForEveryCount(file.path());
     }
 }

@@ -100,27 +100,37 @@ FILE* regularStream(HANDLE handle) {
     return streamOf(handle, _O_RDONLY, "rb");
 }
 
-// How much more the copy may grow, and the error that says why once it may not.
-struct Room {
-    uint64_t bytes;
-    int error;
-};
+// A file of the temporary folder that the system deletes when it is closed. The C library's
+// tmpfile (msvcrt) makes its file in the drive's root, which Windows lets only administrators
+// write.
+FILE* unnamedTemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"plx", 0, name)) return nullptr;
+    HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DeleteFileW(name);
+        errno = errnoOf(GetLastError());
+        return nullptr;
+    }
+    return streamOf(handle, _O_RDWR, "w+b");
+}
 
-Room roomFor(uint64_t written, const StreamLimits& limits) {
-    Room room = {limits.maxBytes > written ? limits.maxBytes - written : 0, EFBIG};
+// The free space of the temporary folder's disk; false when the system cannot tell.
+bool temporaryDiskFree(uint64_t& bytes) {
     wchar_t folder[MAX_PATH + 1];
     ULARGE_INTEGER available;
     if (!GetTempPathW(MAX_PATH + 1, folder) || !GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr))
-        return room;
-    const uint64_t usable = available.QuadPart > limits.freeMargin ? available.QuadPart - limits.freeMargin : 0;
-    if (usable < room.bytes) room = {usable, ENOSPC};
-    return room;
+        return false;
+    bytes = available.QuadPart;
+    return true;
 }
 
 // Copies what comes through the pipe into a temporary file until the writer closes it.
 FILE* spool(HANDLE pipe, const StreamLimits& limits) {
-    FILE* copy = std::tmpfile();
-    if (!copy) return nullptr;
+    TemporaryCopy copy(limits);
+    if (!copy.made()) return nullptr;
     char chunk[1 << 16];
     uint64_t total = 0;
     int silentMs = 0;
@@ -132,8 +142,7 @@ FILE* spool(HANDLE pipe, const StreamLimits& limits) {
             DWORD error = GetLastError();
             bool ended = error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
             if (!ended || total == 0) break;
-            std::rewind(copy);
-            return copy;
+            return copy.release();
         }
         if (waiting == 0) {
             if (silentMs >= limits.patienceMs) {  // a writer that sends nothing
@@ -148,18 +157,12 @@ FILE* spool(HANDLE pipe, const StreamLimits& limits) {
         DWORD got = 0;
         DWORD wanted = waiting < sizeof chunk ? waiting : static_cast<DWORD>(sizeof chunk);
         if (!ReadFile(pipe, chunk, wanted, &got, nullptr) || got == 0) continue;
-        const Room room = roomFor(total, limits);
-        if (got > room.bytes) {
-            why = room.error;
-            break;
-        }
-        if (std::fwrite(chunk, 1, got, copy) != got || std::fflush(copy) != 0) {
+        if (!copy.append(chunk, got)) {
             why = errno;
             break;
         }
         total += got;
     }
-    std::fclose(copy);
     errno = why;
     return nullptr;
 }
@@ -172,6 +175,45 @@ int64_t unixNanoseconds(FILETIME time) {
 }
 
 }  // namespace
+
+TemporaryCopy::TemporaryCopy(const StreamLimits& limits) : limits(limits), file(unnamedTemporaryFile()) {}
+
+TemporaryCopy::~TemporaryCopy() {
+    if (file) std::fclose(file);
+}
+
+// The room left is the smaller of the limit and the disk's free space less the margin; the
+// error says which of the two ran out.
+bool TemporaryCopy::append(const void* bytes, size_t size) {
+    if (!file) {
+        errno = EBADF;
+        return false;
+    }
+    uint64_t room = limits.maxBytes > written ? limits.maxBytes - written : 0;
+    int full = EFBIG;
+    uint64_t available = 0;
+    if (temporaryDiskFree(available)) {
+        const uint64_t usable = available > limits.freeMargin ? available - limits.freeMargin : 0;
+        if (usable < room) {
+            room = usable;
+            full = ENOSPC;
+        }
+    }
+    if (size > room) {
+        errno = full;
+        return false;
+    }
+    if (std::fwrite(bytes, 1, size, file) != size || std::fflush(file) != 0) return false;
+    written += size;
+    return true;
+}
+
+FILE* TemporaryCopy::release() {
+    FILE* copy = file;
+    file = nullptr;
+    if (copy) std::rewind(copy);
+    return copy;
+}
 
 FILE* openRegularFile(const char* path) {
     if (!path) {

@@ -1,0 +1,23 @@
+// How many faces a frame may draw while the camera moves, so that a big model stays fluid: the
+// count follows the frames' times towards a target rate, and the frame the camera rests in
+// draws everything again (0: no limit).
+#pragma once
+
+#include <cstddef>
+
+class FrameBudget {
+public:
+    static constexpr double TARGET_SECONDS = 1.0 / 40;  // a margin over 30 frames a second
+    static constexpr size_t FIRST_FACES = 250000;       // about a 40th of a second on llvmpipe
+    static constexpr size_t FEWEST_FACES = 20000;
+
+    // The budget for the frame about to be drawn from the camera's pose (position, direction, up)
+    // after one of lastFrameSeconds.
+    size_t next(const float (&pose)[9], double lastFrameSeconds);
+
+private:
+    float lastPose[9] = {};
+    bool posed = false;
+    bool wasMoving = false;
+    double faces = FIRST_FACES;  // learnt while moving, kept over rests
+};
