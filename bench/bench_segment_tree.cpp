@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         }
         builds.push_back(elapsedMs(start));
     }
-    const double slope = 4 * 2 * std::tan(45.0 / 2 * M_PI / 180) / 600;
+    const double slope = 4 * 2 * std::tan(45.0 / 2 * 3.14159265358979323846 / 180) / 600;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(0, side);
     std::vector<double> picks;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int RING_PIXELS = 8;  // clear of the cross the pointer draws
 constexpr int RING_STEPS = 16;
+constexpr double PI = 3.14159265358979323846;
 const float MARK_RGB[3] = {1.0f, 0.8f, 0.1f};
 
 // A point in the file's coordinates as the model matrix takes it: less the report's origin.
@@ -24,7 +25,7 @@ void stored(const DxfModel& model, const double (&point)[3], double (&kept)[3]) 
 void ring(double x, double y, float radius) {
     glBegin(GL_LINE_LOOP);
     for (int i = 0; i < RING_STEPS; ++i) {
-        const double angle = 2 * M_PI * i / RING_STEPS;
+        const double angle = 2 * PI * i / RING_STEPS;
         glVertex2d(x + radius * std::cos(angle), y + radius * std::sin(angle));
     }
     glEnd();

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr float UNTIL_NEXT_PICK = INFINITY;
+constexpr double PI = 3.14159265358979323846;
 constexpr double LINE_PICK_PIXELS = 4;  // how far from the cross a line may pass and be picked
 
 // The file's unit by its $INSUNITS code, for the coordinates shown; "" when the file does not say.
@@ -83,7 +84,7 @@ bool Viewer::pickAt(Picked& picked) const {
     }
     lineRay.maxDistance = surface * 1.001f;
     const double height = scene.viewportHeight > 0 ? scene.viewportHeight : 1;
-    lineRay.slope = static_cast<float>(LINE_PICK_PIXELS * 2 * std::tan(FIELD_OF_VIEW / 2 * M_PI / 180) / height);
+    lineRay.slope = static_cast<float>(LINE_PICK_PIXELS * 2 * std::tan(FIELD_OF_VIEW / 2 * PI / 180) / height);
     SegmentHit line;
     if (lineTree.nearest(lineRay, line, scene.shown, scene.shownCount)) return pickedLine(line, picked);
     if (textFound) return pickedText(text, picked);
