@@ -1,7 +1,10 @@
 #include "dxf/entity_context.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "geometry/line_clip.h"
 
 namespace {
 
@@ -206,7 +209,54 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
     Segment stored;
     for (int k = 0; k < 2; ++k) store.place(ends[k], stored.ends[k]);
     std::memcpy(stored.rgb, rgb.value, sizeof stored.rgb);
-    store.addSegment(store.slotOf(layer), stored, source, false, record);
+    store.addSegment(store.slotOf(layer), stored, source, false, true, record);
+}
+
+void EntityContext::addUnboundedLine(const Entity& e, const double base[3], const double direction[3], bool bothWays,
+                                     FaceSource source) {
+    if (cutOff()) return;
+    UnboundedLine line = {{base[0], base[1], base[2]}, {direction[0], direction[1], direction[2]}, bothWays,
+                          store.lastLayerId(e.layerName()), e.colour, source, recordOf(e)};
+    unboundedLines.push_back(line);
+}
+
+void EntityContext::drawUnboundedLines() {
+    if (unboundedLines.empty()) return;
+    // The box: what is stored and the lines' base points, relative to the store's origin (0
+    // while nothing is stored), grown on every side by its size, so that the lines reach well
+    // past what they construct (a point-like box by one unit).
+    // Copied: storing the first segment of an empty store sets its origin.
+    const double origin[3] = {store.origin()[0], store.origin()[1], store.origin()[2]};
+    auto relative = [&](const double p[3]) { return Point3{p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]}; };
+    float low[3], high[3];
+    const bool stored = store.extent(low, high);
+    Point3 lo = stored ? Point3{low[0], low[1], low[2]} : relative(unboundedLines[0].base);
+    Point3 hi = stored ? Point3{high[0], high[1], high[2]} : lo;
+    for (const UnboundedLine& line : unboundedLines) {
+        const Point3 p = relative(line.base);
+        lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+        hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+    }
+    double grow = length(hi - lo);
+    if (!(grow > 0) || !std::isfinite(grow)) grow = 1;
+    lo = lo - Point3{grow, grow, grow}, hi = hi + Point3{grow, grow, grow};
+    const Point3 shift = {origin[0], origin[1], origin[2]};
+    for (const UnboundedLine& line : unboundedLines) {
+        if (store.failed()) break;
+        Point3 from, to;
+        const Point3 direction = {line.direction[0], line.direction[1], line.direction[2]};
+        if (!clipLineToBox(relative(line.base), direction, line.bothWays, lo, hi, from, to)) continue;
+        const Point3 ends[2] = {from + shift, to + shift};
+        Segment kept = {};
+        for (int k = 0; k < 2; ++k) {
+            const double end[3] = {ends[k].x, ends[k].y, ends[k].z};
+            store.place(end, kept.ends[k]);
+        }
+        const Rgb rgb = resolveColour(line.colour, store.layerColour(line.layer), DEFAULT_RGB, DEFAULT_RGB);
+        std::memcpy(kept.rgb, rgb.value, sizeof kept.rgb);
+        store.addSegment(store.slotOf(line.layer), kept, line.source, false, false, line.record);
+    }
+    unboundedLines.clear();
 }
 
 void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {

@@ -59,6 +59,19 @@ public:
     // The drawing's size from its header (the diagonal of its extent), for how finely curves
     // are cut; 0 where the file gives none.
     double modelSize = 0;
+    // The settings the annotation kinds are drawn by: the arrows' size ($DIMASZ times $DIMSCALE
+    // in the header, the DIMSTYLE table's by name) and how points look ($PDMODE, $PDSIZE).
+    struct HeaderLook {
+        double arrowSize = 0.18;
+        double dimScale = 1;
+        int32_t pointMode = 0;
+        double pointSize = 0;
+        struct DimStyle {
+            double arrowSize = 0.18;
+            double scale = 1;
+        };
+        std::unordered_map<std::string, DimStyle> dimStyles;
+    } look;
 
     // The row of the entity being read, and the ids its faces are counted under.
     const EntityKind& kind() const { return *current; }
@@ -81,6 +94,12 @@ public:
     // A segment of the entity in the colour it asks for, in world coordinates (or the block's).
     void emitSegment(const Entity& entity, const EntityColour& colour, const double a[3], const double b[3],
                      FaceSource source);
+    // A RAY or XLINE of model space (world coordinates), drawn by drawUnboundedLines.
+    void addUnboundedLine(const Entity& entity, const double base[3], const double direction[3], bool bothWays,
+                          FaceSource source);
+    // Once everything else is stored: each cut to the extent of what is stored grown by its size,
+    // its segment left out of that extent.
+    void drawUnboundedLines();
     // A text of the entity in the colour it asks for, in its own coordinates.
     void emitText(const Entity& entity, const EntityColour& colour, PlacedText&& text);
     // Whether the entity being read belongs to a block (not to model or paper space).
@@ -112,6 +131,16 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
 
+    struct UnboundedLine {
+        double base[3];
+        double direction[3];
+        bool bothWays;
+        uint32_t layer;
+        EntityColour colour;
+        FaceSource source;
+        uint32_t record;  // as a face's
+    };
+
     Block& currentBlock();
     void addSkipped(std::string name, const char* reason, int64_t count);
 
@@ -119,6 +148,7 @@ private:
     const EntityKind* current = nullptr;  // null while reading a type the table does not list
     BlockTable blocks;
     std::vector<InsertEntity> modelInserts;
+    std::vector<UnboundedLine> unboundedLines;
     Space space = Space::model;
     Block* block = nullptr;          // the block being defined, in the BLOCKS section
     Block* looseEntities = nullptr;  // entities of the BLOCKS section outside any block

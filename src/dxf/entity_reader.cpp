@@ -54,6 +54,7 @@ bool EntityReader::finish(bool whole) {
                                " bytes are kept as their first bytes and a mark of the rest (~ and 16 hex digits)");
     FaceStore& store = context.store;
     if (report.error.empty() && !store.failed()) placeInserts(context.blocks, context.modelInserts, store, report, placedFaceLimit);
+    if (report.error.empty() && !store.failed()) context.drawUnboundedLines();
     if (store.failed()) report.error = store.stopped() ? READING_STOPPED : "out of memory";
     if (!report.error.empty()) return false;
     for (int s = 0; s < faceSourceCount(); ++s) {
@@ -171,12 +172,14 @@ bool EntityReader::readSection() {
 
 // The header's drawing extent ($EXTMIN, $EXTMAX), where the writer keeps one, sizes how finely
 // curves are cut; an empty drawing's (min above max) or one out of range counts as none. Its
-// unit ($INSUNITS) gives walking its metre.
+// unit ($INSUNITS) gives walking its metre; arrows and points take their look from it.
 bool EntityReader::readHeader() {
     double extent[2][3] = {};
     bool given[2] = {false, false};
     int which = -1;
     bool units = false;
+    double* lookValue = nullptr;  // the real the variable just named sets, if any
+    int32_t* lookMode = nullptr;
     while (groups.next()) {
         const int code = groups.code();
         if (code == 0) {
@@ -189,6 +192,17 @@ bool EntityReader::readHeader() {
         if (code == 9) {
             which = groups.valueIs("$EXTMIN") ? 0 : groups.valueIs("$EXTMAX") ? 1 : -1;
             units = groups.valueIs("$INSUNITS");
+            EntityContext::HeaderLook& look = context.look;
+            lookValue = groups.valueIs("$DIMASZ") ? &look.arrowSize : groups.valueIs("$DIMSCALE") ? &look.dimScale
+                      : groups.valueIs("$PDSIZE") ? &look.pointSize : nullptr;
+            lookMode = groups.valueIs("$PDMODE") ? &look.pointMode : nullptr;
+        } else if (lookValue && code == 40) {
+            const double value = groups.real();
+            if (std::isfinite(value) && std::fabs(value) < 1e18) *lookValue = value;
+            lookValue = nullptr;
+        } else if (lookMode && code == 70) {
+            *lookMode = groups.integer();
+            lookMode = nullptr;
         } else if (units && code == 70) {
             model.report.insUnits = groups.integer();
             units = false;
@@ -241,7 +255,9 @@ bool EntityReader::readEntries(Section section) {
 
 bool EntityReader::readEntry(Section section) {
     switch (section) {
-    case Section::tables: return entityType == "LAYER" ? readLayerEntry() : context.toNextEntity();
+    case Section::tables:
+        if (entityType == "LAYER") return readLayerEntry();
+        return entityType == "DIMSTYLE" ? readDimStyleEntry() : context.toNextEntity();
     case Section::blocks:
         if (entityType == "BLOCK") return readBlockStart();
         if (entityType == "ENDBLK") {
@@ -296,6 +312,22 @@ bool EntityReader::readLayerEntry() {
     return groups.atEntityStart();
 }
 
+// A dimension style's arrow size (41) and scale (40), for the leaders that name it.
+bool EntityReader::readDimStyleEntry() {
+    std::string name;
+    EntityContext::HeaderLook::DimStyle style;
+    while (groups.nextOfEntity()) {
+        const int code = groups.code();
+        if (code == 2) name.assign(groups.value());
+        if (code != 40 && code != 41) continue;
+        const double value = groups.real();
+        if (!std::isfinite(value) || std::fabs(value) >= 1e18) continue;
+        (code == 41 ? style.arrowSize : style.scale) = value;
+    }
+    if (!name.empty()) context.look.dimStyles[name] = style;
+    return groups.atEntityStart();
+}
+
 // "0 BLOCK": its name and base point; the entities up to ENDBLK belong to it. The blocks of
 // model space and paper space hold those spaces' own entities.
 bool EntityReader::readBlockStart() {
@@ -342,6 +374,7 @@ bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t siz
                                int64_t& sectionEnd) {
     context.store.shareTableColours(head.context.store);
     context.modelSize = head.context.modelSize;  // curves are cut alike in every stretch
+    context.look = head.context.look;
     context.skippedKinds = STRETCH_SKIPPED_KINDS;
     bool sectionEnded = readEntries(Section::entities);
     if (last) whole = sectionEnded && readFile();
@@ -367,6 +400,11 @@ void EntityReader::absorb(EntityReader& part, int64_t linesBefore, FaceStore::Ta
     for (const auto& [name, entry] : part.context.skipped) skipped.emplace_back(&name, &entry);
     std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
     for (const auto& [name, entry] : skipped) context.addSkipped(*name, entry->reason, entry->count);
+    for (EntityContext::UnboundedLine& line : part.context.unboundedLines) {
+        line.layer = store.layerId(part.context.store.layerName(line.layer));
+        if (line.record != NO_RECORD) line.record += taken.recordShift;
+        context.unboundedLines.push_back(line);
+    }
     for (InsertEntity& insert : part.context.modelInserts) {
         insert.layer = store.layerId(part.context.store.layerName(insert.layer));
         context.modelInserts.push_back(std::move(insert));

@@ -68,6 +68,7 @@ private:
     bool readEntry(Section section);
     bool readEntity();
     bool readLayerEntry();
+    bool readDimStyleEntry();
     bool readBlockStart();
 
     void noteSkipped();

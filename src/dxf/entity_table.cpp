@@ -12,7 +12,7 @@ namespace {
 
 // Why a kind is not shown.
 constexpr const char* BODIES = "ACIS bodies are not read";
-constexpr const char* LINES = "lines of this kind are not drawn";
+constexpr const char* UNBOUNDED = "unbounded lines inside blocks or without a direction are not drawn";
 constexpr const char* BAD_SPLINE = "their knots, weights or points make no curve";
 constexpr const char* UNFILLABLE = "their boundary paths could not be filled";
 constexpr const char* ANNOTATIONS = "text and annotations are not drawn";
@@ -36,7 +36,7 @@ bool readCircle(EntityContext& context);    // circle.cpp
 bool readArc(EntityContext& context);       // circle.cpp
 bool readEllipse(EntityContext& context);   // ellipse.cpp
 bool readLwPolyline(EntityContext& context);  // lwpolyline.cpp
-bool readSpline(EntityContext& context);    // spline.cpp
+bool readSpline(EntityContext& context);    // spline.cpp (SPLINE and HELIX)
 bool readSolid(EntityContext& context);     // solid.cpp (SOLID and TRACE)
 bool readHatch(EntityContext& context);     // hatch.cpp
 bool readText(EntityContext& context);      // text.cpp
@@ -44,6 +44,11 @@ bool readAttrib(EntityContext& context);    // text.cpp
 bool readAttdef(EntityContext& context);    // text.cpp
 bool readMtext(EntityContext& context);     // mtext.cpp
 bool readDimension(EntityContext& context); // dimension.cpp
+bool readLeader(EntityContext& context);    // leader.cpp
+bool readMline(EntityContext& context);     // mline.cpp
+bool readMultileader(EntityContext& context);  // multileader.cpp (MULTILEADER and MLEADER)
+bool readRay(EntityContext& context);       // unbounded_line.cpp (RAY and XLINE)
+bool readXline(EntityContext& context);     // unbounded_line.cpp
 
 namespace {
 
@@ -60,6 +65,13 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"ELLIPSE", readEllipse, {"ELLIPSE"}, nullptr},
     {"LWPOLYLINE", readLwPolyline, {"LWPOLYLINE"}, nullptr},
     {"SPLINE", readSpline, {"SPLINE"}, BAD_SPLINE},
+    {"HELIX", readSpline, {"HELIX"}, BAD_SPLINE},
+    {"LEADER", readLeader, {"LEADER"}, nullptr},
+    {"MLINE", readMline, {"MLINE"}, nullptr},
+    {"MULTILEADER", readMultileader, {"MULTILEADER"}, nullptr},
+    {"MLEADER", readMultileader, {"MLEADER"}, nullptr},
+    {"RAY", readRay, {"RAY"}, UNBOUNDED},
+    {"XLINE", readXline, {"XLINE"}, UNBOUNDED},
     {"SOLID", readSolid, {"SOLID"}, nullptr},
     {"TRACE", readSolid, {"TRACE"}, nullptr},
     {"HATCH", readHatch, {"HATCH"}, UNFILLABLE},
@@ -80,13 +92,6 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"PLANESURFACE", nullptr, {}, BODIES},
     {"REVOLVEDSURFACE", nullptr, {}, BODIES},
     {"SWEPTSURFACE", nullptr, {}, BODIES},
-    {"HELIX", nullptr, {}, LINES},
-    {"LEADER", nullptr, {}, LINES},
-    {"MLEADER", nullptr, {}, LINES},
-    {"MLINE", nullptr, {}, LINES},
-    {"MULTILEADER", nullptr, {}, LINES},
-    {"RAY", nullptr, {}, LINES},
-    {"XLINE", nullptr, {}, LINES},
     {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
     {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
     {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},

@@ -178,7 +178,7 @@ bool FaceStore::tellProgress() {
     return false;
 }
 
-bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert,
+bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert, bool inExtent,
                            uint32_t record) {
     if (outOfMemory) return false;
     float probe = 0.0f;
@@ -191,6 +191,7 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
     layer.segments.push_back(segment);
     layer.addSegmentRecord(record);
     for (const auto& end : segment.ends) {
+        if (!inExtent) break;
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = std::min(low[axis], end[axis]);
             high[axis] = std::max(high[axis], end[axis]);
@@ -252,6 +253,12 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, 
     stored.glyphCount = glyphs.size();
     texts.texts.push_back(std::move(stored));
     texts.glyphs.insert(texts.glyphs.end(), glyphs.begin(), glyphs.end());
+}
+
+bool FaceStore::extent(float (&lowest)[3], float (&highest)[3]) const {
+    std::copy(low, low + 3, lowest);
+    std::copy(high, high + 3, highest);
+    return low[0] <= high[0];
 }
 
 void FaceStore::reportBounds(ModelReport& report) const {

@@ -61,7 +61,9 @@ public:
              uint32_t record = NO_RECORD);
     // Stores the segment in the slot, the same way: one not finite is left out and counted. Its
     // ends are kept as place keeps corners.
-    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert,
+    // inExtent false: a segment cut to the extent (an unbounded line's) that must not grow it.
+    // record: the entity it came from, as a face's.
+    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert, bool inExtent = true,
                     uint32_t record = NO_RECORD);
 
     // Entity records: a new one for an entity of this type (a name that outlives the reading);
@@ -108,6 +110,8 @@ public:
     };
     void takeOver(FaceStore& part, TakenOver& taken);
 
+    // The extent of what is stored so far, relative to the origin; false when nothing is.
+    bool extent(float (&lowest)[3], float (&highest)[3]) const;
     // The extent of the corners stored, into the report (left empty when nothing was stored).
     void reportBounds(ModelReport& report) const;
 

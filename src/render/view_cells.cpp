@@ -41,8 +41,10 @@ uint32_t CellGrid::cellOf(const float* point) const {
     size_t at[3];
     for (int k = 0; k < 3; ++k) {
         const float t = (point[k] - origin[k]) / step[k];
-        // NaN and points past the edges go to the edge cells.
-        at[k] = t > 0 ? std::min(static_cast<size_t>(t), dims[k] - 1) : 0;
+        // NaN and points past the edges (infinite ones too) go to the edge cells; the float is
+        // compared before it is converted, which it could not be past the edge.
+        const float lastCell = static_cast<float>(dims[k] - 1);
+        at[k] = !(t > 0) ? 0 : t < lastCell ? static_cast<size_t>(t) : dims[k] - 1;
     }
     return static_cast<uint32_t>((at[2] * dims[1] + at[1]) * dims[0] + at[0]);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Picking lines and texts in an opened model, seen from the top view with the cross at the
 # drawing's middle: a line just beside the cross over a floor (and one too far from it), a text's glyphs over a floor, a
-# floor that hides a line below it, and a line placed by an insert; the trace names each.
+# floor that hides a line below it, a line placed by an insert and an unbounded line; the trace
+# names each.
 set -euo pipefail
 . "$(dirname "$0")/e2e_lib.sh"
 need_program PLEXARA_RENDER
@@ -36,6 +37,8 @@ drawing text 0 '0\nTEXT\n5\n2B\n8\nlabels\n10\n5\n20\n5\n30\n0.5\n11\n5\n21\n5\n
 drawing hidden 1 '0\nLINE\n5\n3C\n8\nlines\n10\n0\n20\n5\n30\n0\n11\n10\n21\n5\n31\n0\n'
 # An insert of block "Mark" (a line from -5 to 5 along x) at (5, 5, 2).
 drawing insert 0 '0\nINSERT\n5\n4D\n8\nmarks\n2\nMark\n10\n5\n20\n5\n30\n2\n'
+# An unbounded line (XLINE) through the middle along x, 1 over the floor.
+drawing xline 0 '0\nXLINE\n5\n5E\n8\nlines\n10\n5\n20\n5\n30\n1\n11\n1\n21\n0\n31\n0\n'
 
 # Runs plexara-render on MODEL: the top view, then I; the trace goes to $trace.
 pick() {
@@ -70,7 +73,9 @@ pick hidden
 expect_pick 3DFACE floor 100 '[5, 5, 1]' 0.05 "the floor in front of the line is picked"
 pick insert
 expect_pick LINE marks 300 '[5, 5, 2]' 0.05 "the insert's line is picked with the block entity's handle"
-echo "pick: a line, a text, a face in front of a line, a line an insert placed"
+pick xline
+expect_pick XLINE lines 5E '[5, 5, 1]' 0.05 "the unbounded line is picked"
+echo "pick: a line, a text, a face in front of a line, a line an insert placed, an unbounded line"
 
 # Pixels of the marks' colour in the part GEOMETRY (WxH+X+Y) of IMAGE.
 marked_pixels() {

@@ -51,8 +51,8 @@ TEST(OpenedCorpus, FacesBySourceOfEachFile) {
         {"neg__assimp__wuson.dxf", {{"POLYFACE via INSERT", 3732}}, {{"Meshes", 3732}}},
         {"netdxf__sample.dxf",
          {{"3DFACE", 1}, {"POLYFACE", 2}, {"POLYGON MESH", 171}, {"MESH", 72}, {"HATCH", 4}, {"LWPOLYLINE", 4},
-          {"LWPOLYLINE via INSERT", 2}, {"SOLID", 1}, {"SOLID via INSERT", 8}},
-         {{"0", 4}, {"Layer1", 254}, {"Layer2", 7}}},
+          {"LWPOLYLINE via INSERT", 2}, {"SOLID", 1}, {"SOLID via INSERT", 8}, {"LEADER", 1}},
+         {{"0", 4}, {"Layer1", 255}, {"Layer2", 7}}},
         // Every file keeps its model-space 3DFACE faces.
         {"assimp__PinkEggFromLW.dxf", {{"3DFACE", 288}}, {{"0", 288}}},
         {"assimp__lineTest.dxf", {{"3DFACE", 2}}, {{"1", 2}}},
@@ -60,7 +60,9 @@ TEST(OpenedCorpus, FacesBySourceOfEachFile) {
         // 30 2D polylines with a thickness: their walls.
         {"ezdxf__POLI-ALL210_12.DXF", {{"3DFACE", 1}, {"POLYLINE", 2765}}, {{"0", 1}, {"T-2DPLINE-ALL", 2765}}},
         {"skymakerolof-dxf__threeDFaces.dxf", {{"3DFACE", 12}}, {{"0", 12}}},
-        {"neg__dxf-parser__api-cw750-details.dxf", {{"HATCH", 10}, {"SOLID via INSERT", 42}}, {{"FG-Dtl-Dim", 52}}},
+        // Eleven leaders and 58 multileaders of model space with their arrows.
+        {"neg__dxf-parser__api-cw750-details.dxf",
+         {{"HATCH", 10}, {"SOLID via INSERT", 42}, {"LEADER", 11}, {"MULTILEADER", 58}}, {{"FG-Dtl-Dim", 121}}},
         {"neg__ezdxf__R12_with_trash_beyond_EOF.dxf", {}, {}},
     };
     for (const Case& c : cases) {

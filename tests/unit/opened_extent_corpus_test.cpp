@@ -26,6 +26,12 @@ struct Extent {
     int status = -1;  // the script's exit status: 0 read, 3 nothing of the kinds drawn
     double min[3] = {}, max[3] = {};
     bool thickness = false;  // some entity has one, which the reference does not sweep
+    // Model space's RAY and XLINE: base, direction, both ways (they have no extent of their own).
+    struct Unbounded {
+        double base[3], direction[3];
+        bool bothWays;
+    };
+    std::vector<Unbounded> unbounded;
 };
 
 // The standard output of a reference script run on the file, and its exit status.
@@ -55,11 +61,42 @@ Extent referenceExtent(const fs::path& file) {
         extent.max[k] = json["max"][k].get<double>();
     }
     extent.thickness = json["thickness"].get<bool>();
+    for (const auto& line : json["unbounded"]) {
+        Extent::Unbounded u = {};
+        for (int k = 0; k < 3; ++k) u.base[k] = line[0][k].get<double>(), u.direction[k] = line[1][k].get<double>();
+        u.bothWays = line[2].get<bool>();
+        extent.unbounded.push_back(u);
+    }
     return extent;
 }
 
-// The extent of the faces and segments alone (the report's covers texts too).
-bool facesAndSegmentsExtent(const DxfModel& model, Extent& extent) {
+// Whether the point lies on the ray or line (within the tolerance).
+bool onUnbounded(const Extent::Unbounded& u, const double p[3], double tolerance) {
+    double along = 0, squared = 0, d2 = 0;
+    for (int k = 0; k < 3; ++k) along += (p[k] - u.base[k]) * u.direction[k], d2 += u.direction[k] * u.direction[k];
+    if (!(d2 > 0)) return false;
+    along /= d2;
+    if (!u.bothWays && along < -tolerance) return false;
+    for (int k = 0; k < 3; ++k) squared += std::pow(p[k] - u.base[k] - along * u.direction[k], 2);
+    return std::sqrt(squared) <= tolerance;
+}
+
+// A segment of one of the reference's rays or construction lines: both its ends on it.
+bool onAnUnbounded(const DxfModel& model, const Segment& s, const Extent& reference) {
+    const double* o = model.report.origin;
+    double ends[2][3];
+    for (int e = 0; e < 2; ++e)
+        for (int k = 0; k < 3; ++k) ends[e][k] = o[k] + s.ends[e][k];
+    const double tolerance = 1e-3 * (1 + std::fabs(ends[0][0]) + std::fabs(ends[1][0]));
+    for (const Extent::Unbounded& u : reference.unbounded)
+        if (onUnbounded(u, ends[0], tolerance) && onUnbounded(u, ends[1], tolerance)) return true;
+    return false;
+}
+
+// The extent of the faces and segments alone (the report's covers texts too), but for those
+// of the reference's rays and construction lines, which are cut to it.
+bool facesAndSegmentsExtent(const DxfModel& model, const Extent& reference, Extent& extent, size_t& onUnbounded) {
+    onUnbounded = 0;
     for (int k = 0; k < 3; ++k) extent.min[k] = INFINITY, extent.max[k] = -INFINITY;
     // Kept relative to the model's origin; the reference has the file's numbers.
     const double* o = model.report.origin;
@@ -71,7 +108,10 @@ bool facesAndSegmentsExtent(const DxfModel& model, Extent& extent) {
         for (int i = 0; i < layer.faceCount; ++i)
             for (const auto& corner : layer.facesBegin[i].vertices) take(corner);
         for (const Segment& s : layer.segments)
-            for (const auto& end : s.ends) take(end);
+            if (onAnUnbounded(model, s, reference))
+                ++onUnbounded;
+            else
+                for (const auto& end : s.ends) take(end);
     }
     return extent.min[0] <= extent.max[0];
 }
@@ -93,7 +133,9 @@ TEST(OpenedExtentCorpus, LinesCurvesAndFillsSpanWhatTheReferenceDraws) {
             if (!model.report.error.empty()) continue;  // binary DXF: a text reader's business only
             const Extent reference = referenceExtent(entry.path());
             Extent ours;
-            const bool drawn = facesAndSegmentsExtent(model, ours);
+            size_t unboundedDrawn = 0;
+            const bool drawn = facesAndSegmentsExtent(model, reference, ours, unboundedDrawn);
+            EXPECT_EQ(unboundedDrawn, reference.unbounded.size()) << name;
             if (reference.status == 3) {
                 EXPECT_FALSE(drawn) << name;
                 continue;

@@ -195,7 +195,7 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
             store.place(out, segment.ends[k]);
         }
         std::copy(rgb.value, rgb.value + 3, segment.rgb);
-        if (!store.addSegment(store.slotOf(layer), segment, source.source, true,
+        if (!store.addSegment(store.slotOf(layer), segment, source.source, true, true,
                               store.placedRecord(source.record, context.path)))
             return false;
     }

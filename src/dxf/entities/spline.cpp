@@ -2,7 +2,8 @@
 // (10/20/30) and, for a rational one (70 bit 4), weights (41); or, where it has no control
 // points, the points it is fitted through (11/21/31) with the end tangents (12.., 13..) when
 // given. A knot vector of the wrong length is replaced by clamped uniform knots, as the writers
-// that leave it out mean.
+// that leave it out mean. A HELIX is a SPLINE with a subclass of its own after the curve's groups
+// (axis, start point, radius, turns), whose codes 10..42 must not be taken as the curve's.
 #include <cmath>
 
 #include "dxf/entities/planar_entity.h"
@@ -63,8 +64,14 @@ bool readSpline(EntityContext& c) {
     GroupReader& groups = c.groups;
     Entity& e = c.startEntity();
     SplineGroups s;
+    bool helixGroups = false;
     while (groups.nextOfEntity()) {
         const int code = groups.code();
+        if (code == 100) helixGroups = groups.valueIs("AcDbHelix");
+        if (helixGroups) {
+            c.takeCommonGroup(e);
+            continue;
+        }
         switch (code) {
         case 70: s.flags = groups.integer(); break;
         case 71: s.curve.degree = groups.integer(); break;
@@ -83,7 +90,7 @@ bool readSpline(EntityContext& c) {
     if (splinePath(s, c.modelSize, path)) {
         emitPath(c, e, path, c.source());
     } else {
-        c.countSkipped("SPLINE", Loss::kind);
+        c.countSkipped(c.kind().type, Loss::kind);
     }
     return groups.atEntityStart();
 }
