@@ -81,6 +81,9 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"ATTDEF", readAttdef, {}, nullptr},
     {"MTEXT", readMtext, {}, nullptr},
     {"DIMENSION", readDimension, {}, "it names no block"},
+    // Dimensions of later versions keep the same groups and show their block alike.
+    {"ARC_DIMENSION", readDimension, {}, "it names no block"},
+    {"LARGE_RADIAL_DIMENSION", readDimension, {}, "it names no block"},
     // Not drawn, counted with their reason.
     {"3DSOLID", nullptr, {}, BODIES},
     {"BODY", nullptr, {}, BODIES},
@@ -93,8 +96,6 @@ constexpr EntityKind ENTITY_KINDS[] = {
     {"REVOLVEDSURFACE", nullptr, {}, BODIES},
     {"SWEPTSURFACE", nullptr, {}, BODIES},
     {"ACAD_TABLE", nullptr, {}, ANNOTATIONS},
-    {"ARC_DIMENSION", nullptr, {}, ANNOTATIONS},
-    {"LARGE_RADIAL_DIMENSION", nullptr, {}, ANNOTATIONS},
     {"SHAPE", nullptr, {}, ANNOTATIONS},
     {"TOLERANCE", nullptr, {}, ANNOTATIONS},
     {"WIPEOUT", nullptr, {}, FILLS},

@@ -1,6 +1,8 @@
 // The job thread and its hand-over.
 #include "platform/job_thread.h"
 
+#include <chrono>
+
 JobThread::~JobThread() { stop(); }
 
 bool JobThread::start() {
@@ -41,6 +43,11 @@ bool JobThread::idle() {
 void JobThread::wait() {
     std::unique_lock<std::mutex> held(lock);
     changed.wait(held, [this] { return !job; });
+}
+
+bool JobThread::waitFor(int milliseconds) {
+    std::unique_lock<std::mutex> held(lock);
+    return changed.wait_for(held, std::chrono::milliseconds(milliseconds), [this] { return !job; });
 }
 
 void* JobThread::run(void* self) {

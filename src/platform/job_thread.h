@@ -29,6 +29,7 @@ public:
     bool give(Job job, void* data);
     bool idle();
     void wait();
+    bool waitFor(int milliseconds);  // wait(), but for so long at most: false when still running
 
 private:
     static void* run(void* self);

@@ -3,9 +3,7 @@
 
 #include <GL/gl.h>
 
-#include <chrono>
 #include <new>
-#include <thread>
 
 #include "camera/camera.h"
 #include "platform/platform.h"
@@ -39,6 +37,8 @@ void ModelReading::read(void* self) {
 
 bool ModelReading::done() { return !thread.running() || thread.idle(); }
 
+bool ModelReading::waitFor(int milliseconds) { return !thread.running() || thread.waitFor(milliseconds); }
+
 ShownModel* ModelReading::take() {
     if (thread.running()) thread.wait();
     ShownModel* taken = model;
@@ -62,7 +62,7 @@ namespace {
 // A read quicker than this shows nothing of its own, and takes no messages before its end.
 constexpr double PROGRESS_AFTER = 0.5;
 constexpr double PROGRESS_EVERY = 0.1;  // the line is drawn anew this often
-constexpr auto LOOK_EVERY = std::chrono::milliseconds(10);
+constexpr int LOOK_EVERY_MS = 10;
 
 // The window's messages while the reading runs, as the main loop would take them; Escape or a
 // quit stops it, and the quit is posted again for the loop that ends on it.
@@ -98,7 +98,7 @@ ShownModel* Viewer::awaitModel(ModelReading& reading) {
                 drawnAt = now;
             }
         }
-        std::this_thread::sleep_for(LOOK_EVERY);
+        reading.waitFor(LOOK_EVERY_MS);
     }
     ShownModel* fresh = reading.take();
     if (fresh) fresh->makeOpenedDrawing(reading.request());

@@ -27,6 +27,7 @@ public:
     ModelReading& operator=(const ModelReading&) = delete;
 
     bool done();  // take() will not wait
+    bool waitFor(int milliseconds);  // done(), once it is or after so long
     int64_t faces() const { return progress.faces.load(std::memory_order_relaxed); }
     double seconds() const { return clock.elapsed(); }  // since the reading began
     void stop() { progress.stop.store(true, std::memory_order_relaxed); }

@@ -47,7 +47,7 @@ def point_look(doc):
 def drawn(entities, look):
     for entity in entities:
         kind = entity.dxftype()
-        if kind in ("INSERT", "DIMENSION", "MULTILEADER", "MLEADER"):
+        if kind in ("INSERT", "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "MULTILEADER", "MLEADER"):
             yield from drawn(entity.virtual_entities(), look)
         elif kind == "POINT" and look[0] != 0 and look[1] > 0:
             yield from entity.virtual_entities(look[1], look[0])

@@ -51,8 +51,8 @@ TEST(OpenedCorpus, FacesBySourceOfEachFile) {
         {"neg__assimp__wuson.dxf", {{"POLYFACE via INSERT", 3732}}, {{"Meshes", 3732}}},
         {"netdxf__sample.dxf",
          {{"3DFACE", 1}, {"POLYFACE", 2}, {"POLYGON MESH", 171}, {"MESH", 72}, {"HATCH", 4}, {"LWPOLYLINE", 4},
-          {"LWPOLYLINE via INSERT", 2}, {"SOLID", 1}, {"SOLID via INSERT", 8}, {"LEADER", 1}},
-         {{"0", 4}, {"Layer1", 255}, {"Layer2", 7}}},
+          {"LWPOLYLINE via INSERT", 2}, {"SOLID", 1}, {"SOLID via INSERT", 10}, {"LEADER", 1}},
+         {{"0", 4}, {"Layer1", 257}, {"Layer2", 7}}},
         // Every file keeps its model-space 3DFACE faces.
         {"assimp__PinkEggFromLW.dxf", {{"3DFACE", 288}}, {{"0", 288}}},
         {"assimp__lineTest.dxf", {{"3DFACE", 2}}, {{"1", 2}}},
