@@ -153,15 +153,18 @@ bool EntityContext::cutOff() {
     return true;
 }
 
+uint32_t EntityContext::recordOf(const Entity& e) {
+    // One record for all of the entity's faces, lines and glyphs, made with the first (kept
+    // where the entity is the one being read, as it always is).
+    if (e.record != NO_RECORD) return e.record;
+    const uint32_t record = store.newRecord(current ? current->type : "", e.handle, e.hasHandle);
+    if (&e == &entity) entity.record = record;
+    return record;
+}
+
 void EntityContext::emit(const Entity& e, const EntityColour& colour, const MeshFace& face, FaceSource source) {
     if (cutOff()) return;
-    // One record for all of the entity's faces, made with the first (kept where the entity is
-    // the one being read, as it always is).
-    uint32_t record = e.record;
-    if (record == NO_RECORD) {
-        record = store.newRecord(current ? current->type : "", e.handle, e.hasHandle);
-        if (&e == &entity) entity.record = record;
-    }
+    const uint32_t record = recordOf(e);
     if (space == Space::block) {
         Block& target = currentBlock();
         BlockFace kept;
@@ -187,6 +190,7 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
                                 FaceSource source) {
     if (cutOff()) return;
     const double* ends[2] = {a, b};
+    const uint32_t record = recordOf(e);
     if (space == Space::block) {
         Block& target = currentBlock();
         BlockSegment kept;
@@ -196,6 +200,7 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
         kept.layer = store.lastLayerId(e.layerName());
         kept.colour = colour;
         kept.source = source;
+        kept.record = record;
         target.segments.push_back(kept);
         return;
     }
@@ -204,14 +209,14 @@ void EntityContext::emitSegment(const Entity& e, const EntityColour& colour, con
     Segment stored;
     for (int k = 0; k < 2; ++k) store.place(ends[k], stored.ends[k]);
     std::memcpy(stored.rgb, rgb.value, sizeof stored.rgb);
-    store.addSegment(store.slotOf(layer), stored, source, false);
+    store.addSegment(store.slotOf(layer), stored, source, false, true, record);
 }
 
 void EntityContext::addUnboundedLine(const Entity& e, const double base[3], const double direction[3], bool bothWays,
                                      FaceSource source) {
     if (cutOff()) return;
     UnboundedLine line = {{base[0], base[1], base[2]}, {direction[0], direction[1], direction[2]}, bothWays,
-                          store.lastLayerId(e.layerName()), e.colour, source};
+                          store.lastLayerId(e.layerName()), e.colour, source, recordOf(e)};
     unboundedLines.push_back(line);
 }
 
@@ -249,7 +254,7 @@ void EntityContext::drawUnboundedLines() {
         }
         const Rgb rgb = resolveColour(line.colour, store.layerColour(line.layer), DEFAULT_RGB, DEFAULT_RGB);
         std::memcpy(kept.rgb, rgb.value, sizeof kept.rgb);
-        store.addSegment(store.slotOf(line.layer), kept, line.source, false, false);
+        store.addSegment(store.slotOf(line.layer), kept, line.source, false, false, line.record);
     }
     unboundedLines.clear();
 }
@@ -257,6 +262,7 @@ void EntityContext::drawUnboundedLines() {
 void EntityContext::emitText(const Entity& e, const EntityColour& colour, PlacedText&& text) {
     if (cutOff()) return;
     uint32_t layer = store.lastLayerId(e.layerName());
+    const uint32_t record = recordOf(e);
     if (space == Space::block) {
         Block& target = currentBlock();
         for (int axis = 0; axis < 3; ++axis) {
@@ -265,11 +271,11 @@ void EntityContext::emitText(const Entity& e, const EntityColour& colour, Placed
                 for (auto& corner : quad.corners) corner[axis] -= target.base[axis];
         }
         target.glyphCount += static_cast<int64_t>(text.quads.size());
-        target.texts.push_back({std::move(text), layer, colour});
+        target.texts.push_back({std::move(text), layer, colour, record});
         return;
     }
     Rgb rgb = resolveColour(colour, store.layerColour(layer), DEFAULT_RGB, DEFAULT_RGB);
-    store.addText(layer, rgb, DEFAULT_RGB, text, identityTransform());
+    store.addText(layer, rgb, DEFAULT_RGB, text, identityTransform(), record);
 }
 
 void EntityContext::addInsert(const Entity& e, InsertEntity&& insert) {

@@ -117,6 +117,8 @@ public:
 
 private:
     friend class EntityReader;
+    // The entity's record for what it gives, made with the first face, segment or text.
+    uint32_t recordOf(const Entity& entity);
     // Where the entities being read belong.
     enum class Space { model, paper, block };
     struct Skipped {
@@ -136,6 +138,7 @@ private:
         uint32_t layer;
         EntityColour colour;
         FaceSource source;
+        uint32_t record;  // as a face's
     };
 
     Block& currentBlock();

@@ -402,6 +402,7 @@ void EntityReader::absorb(EntityReader& part, int64_t linesBefore, FaceStore::Ta
     for (const auto& [name, entry] : skipped) context.addSkipped(*name, entry->reason, entry->count);
     for (EntityContext::UnboundedLine& line : part.context.unboundedLines) {
         line.layer = store.layerId(part.context.store.layerName(line.layer));
+        if (line.record != NO_RECORD) line.record += taken.recordShift;
         context.unboundedLines.push_back(line);
     }
     for (InsertEntity& insert : part.context.modelInserts) {

@@ -178,7 +178,8 @@ bool FaceStore::tellProgress() {
     return false;
 }
 
-bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert, bool inExtent) {
+bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert, bool inExtent,
+                           uint32_t record) {
     if (outOfMemory) return false;
     float probe = 0.0f;
     for (const auto& end : segment.ends) probe += end[0] * 0.0f + end[1] * 0.0f + end[2] * 0.0f;
@@ -186,8 +187,9 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
         ++nonFiniteSegments;
         return true;
     }
-    std::vector<Segment>& segments = model.layers[static_cast<size_t>(slot)].segments;
-    segments.push_back(segment);
+    Layer& layer = model.layers[static_cast<size_t>(slot)];
+    layer.segments.push_back(segment);
+    layer.addSegmentRecord(record);
     for (const auto& end : segment.ends) {
         if (!inExtent) break;
         for (int axis = 0; axis < 3; ++axis) {
@@ -200,7 +202,7 @@ bool FaceStore::addSegment(int slot, const Segment& segment, FaceSource source, 
 }
 
 void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
-                        const Transform& transform) {
+                        const Transform& transform, uint32_t record) {
     if (outOfMemory) return;
     std::vector<Rgb> inlineColours;
     for (const EntityColour& colour : text.colours) inlineColours.push_back(resolveColour(colour, layerColour(layer), blockColour, DEFAULT_RGB));
@@ -245,6 +247,7 @@ void FaceStore::addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, 
     }
     ModelTexts& texts = model.texts;
     stored.slot = slotOf(layer);
+    stored.record = record;
     stored.text = text.text;
     stored.firstGlyph = texts.glyphs.size();
     stored.glyphCount = glyphs.size();
@@ -309,6 +312,7 @@ void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
     for (ModelText& text : part.model.texts.texts) {
         text.slot = taken.slots[static_cast<size_t>(text.slot)];
         text.firstGlyph += glyphsBefore;
+        if (text.record != NO_RECORD) text.record += taken.recordShift;
         for (int axis = 0; axis < 3 && taken.shifted; ++axis)
             text.insert[axis] = static_cast<float>(text.insert[axis] + taken.shift[axis]);
         texts.texts.push_back(std::move(text));

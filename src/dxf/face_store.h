@@ -62,7 +62,9 @@ public:
     // Stores the segment in the slot, the same way: one not finite is left out and counted. Its
     // ends are kept as place keeps corners.
     // inExtent false: a segment cut to the extent (an unbounded line's) that must not grow it.
-    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert, bool inExtent = true);
+    // record: the entity it came from, as a face's.
+    bool addSegment(int slot, const Segment& segment, FaceSource source, bool placedByInsert, bool inExtent = true,
+                    uint32_t record = NO_RECORD);
 
     // Entity records: a new one for an entity of this type (a name that outlives the reading);
     // the record of a block's entity as one placement places it; the chain of an insert inside
@@ -75,7 +77,7 @@ public:
     // places it; the identity in model space); its inline colours resolve as its own would, with
     // `blockColour` for BYBLOCK.
     void addText(uint32_t layer, const Rgb& rgb, const Rgb& blockColour, const PlacedText& text,
-                 const Transform& transform);
+                 const Transform& transform, uint32_t record = NO_RECORD);
     bool failed() const { return outOfMemory; }
     bool stopped() const { return stopAsked; }
 

@@ -250,6 +250,8 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
             size_t firstSegment = into.segments.size();
             into.segments.insert(into.segments.end(), from.segments.begin(), from.segments.end());
             std::vector<Segment>().swap(from.segments);
+            into.appendSegmentRuns(from.segmentRuns, firstSegment, taken.recordShift);
+            std::vector<SegmentRun>().swap(from.segmentRuns);
             for (size_t k = firstSegment; k < into.segments.size() && taken.shifted; ++k)
                 for (auto& end : into.segments[k].ends)
                     for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + taken.shift[axis]);

@@ -66,6 +66,13 @@ struct Segment {
     uint8_t rgb[3];
 };
 
+// The entity records of a layer's segments, as runs: an entity gives its segments one after
+// another (a curve, hundreds), so a record is kept once for each run, not for each segment.
+struct SegmentRun {
+    uint32_t first;   // the run's first segment; it lasts until the next run's
+    uint32_t record;  // into DxfModel::entities, or NO_RECORD
+};
+
 class Layer {
 public:
     Layer() = default;
@@ -115,6 +122,12 @@ public:
     std::vector<FaceLook> looks;
     std::vector<uint32_t> records;  // one per face, into DxfModel::entities
     std::vector<Segment> segments;  // kept relative to the report's origin, as the faces are
+    std::vector<SegmentRun> segmentRuns;  // in order of first; none before the first run
+    void addSegmentRecord(uint32_t record);  // for the segment just appended
+    uint32_t segmentRecord(size_t segment) const;  // NO_RECORD when not known
+    // Another layer's runs for its segments, appended here from firstSegment on, their records
+    // moved by recordShift.
+    void appendSegmentRuns(const std::vector<SegmentRun>& runs, size_t firstSegment, uint32_t recordShift);
     // The colour of the layer's entry in the file's LAYER table, when it has one (faces that
     // ask for their layer's colour are drawn in it).
     bool hasTableColour = false;

@@ -157,6 +157,26 @@ bool Layer::shiftForJoin(size_t phase) {
     return true;
 }
 
+void Layer::addSegmentRecord(uint32_t record) {
+    if (segments.empty()) return;
+    if (!segmentRuns.empty() && segmentRuns.back().record == record) return;
+    segmentRuns.push_back({static_cast<uint32_t>(segments.size() - 1), record});
+}
+
+void Layer::appendSegmentRuns(const std::vector<SegmentRun>& runs, size_t firstSegment, uint32_t recordShift) {
+    for (SegmentRun run : runs) {
+        run.first += static_cast<uint32_t>(firstSegment);
+        if (run.record != NO_RECORD) run.record += recordShift;
+        if (segmentRuns.empty() || segmentRuns.back().record != run.record) segmentRuns.push_back(run);
+    }
+}
+
+uint32_t Layer::segmentRecord(size_t segment) const {
+    auto after = std::upper_bound(segmentRuns.begin(), segmentRuns.end(), segment,
+                                  [](size_t at, const SegmentRun& run) { return at < run.first; });
+    return after == segmentRuns.begin() ? NO_RECORD : (after - 1)->record;
+}
+
 bool Layer::joinShifted(const std::vector<Layer*>& parts) {
 #ifndef PLEXARA_MAPPED_FACES
     (void)parts;

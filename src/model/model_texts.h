@@ -22,6 +22,7 @@ struct ModelText {
     float height;        // the height of its capitals, world units
     size_t firstGlyph;   // its glyphs in ModelTexts::glyphs
     size_t glyphCount;
+    uint32_t record = UINT32_MAX;  // into DxfModel::entities; UINT32_MAX (NO_RECORD): not known
 };
 
 struct ModelTexts {

@@ -75,6 +75,7 @@ void Viewer::drawFrame() {
     glDisable(GL_LIGHTING);
     if (rules.texts) modelTexts.draw(model->layerShown.data(), model->layerShown.size());
     if (showNormals) shown->drawNormals();
+    if (rules.navigates) drawPickMarks();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glLoadIdentity();

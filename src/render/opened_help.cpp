@@ -1,5 +1,5 @@
 // The help panel of an opened model (H held): every key it reads, with the state of each
-// switch, over the picture.
+// switch, over the picture, in English or Slovak as Ctrl+L sets for every help text.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -21,11 +21,15 @@ constexpr int STATE_COLUMN = 60;  // text stops short of it: 40 characters
 
 struct HelpRow {
     const char* keys;
-    const char* what;
+    const char* english;
+    const char* slovak;
     std::string state;
 };
 
-const char* onOff(bool on) { return on ? "on" : "off"; }
+// Slovak written without diacritics, as the scene's Slovak help is: the font's cells hold ASCII.
+const char* said(const char* english, const char* slovak) { return useEnglish ? english : slovak; }
+
+const char* onOff(bool on) { return on ? said("on", "zap") : said("off", "vyp"); }
 
 std::string speedState(float speed) {
     char text[48];
@@ -37,36 +41,43 @@ std::string speedState(float speed) {
 
 void Viewer::drawOpenedHelp() {
     const HelpRow rows[] = {
-        {"", "Plexara - Plexara contributors - https://plexara.example.org", ""},
-        {"M", "mode: fly, orbit, walk", navigationModeName(navigator.mode)},
-        {"mouse", "turns (fly, walk); in orbit a drag turns", ""},
-        {"", "about the point under the pointer, a", ""},
-        {"", "right or Shift+drag pans", ""},
-        {"Up/W Down/S", "forward, back (or the mouse buttons)", ""},
-        {"A D", "sideways", ""},
-        {"E Q", "up, down (fly)", ""},
-        {"arrows PgUp/Dn", "turn, tilt (orbit: about the point)", ""},
-        {"Shift", "slower", ""},
-        {"wheel", "speed (fly); zoom to the pointer (orbit)", speedState(camera->speed)},
-        {"Space", "let the pointer go, take it back",
-         navigator.pointerFree() ? "free" : "held"},
-        {"R", "start view", ""},
-        {"T F G O", "top, front, side, isometric view", ""},
-        {"Z", "the whole model in view", ""},
-        {"Y", "up axis Z or Y", upAxis == UpAxis::z ? "Z" : "Y"},
-        {"L", "lighting", onOff(lighting)},
-        {"P", "wire-frame", onOff(wireframe)},
-        {"N", "face normals", onOff(showNormals)},
-        {"X", "crease edges", onOff(creaseEdges)},
-        {"Tab", "layers: 1-0 or a click, Home, End, , .", layerPanelShown ? "shown" : "hidden"},
-        {"I", "what is under the cross", ""},
-        {"Shift+I", "twice: the distance between", measureStarted ? "first point set" : ""},
-        {"V", "the notes again", ""},
-        {"F5", "read the file again", ""},
-        {"F12", "save the picture", ""},
-        {"F1", "full-screen or window", fullscreen ? "full-screen" : "window"},
-        {"H", "this help", ""},
-        {"Escape", "quit", ""},
+        {"", "Plexara - Plexara contributors - https://plexara.example.org",
+         "Plexara - Plexara contributors - https://plexara.example.org", ""},
+        {"M", "mode: fly, orbit, walk", "rezim: let, obeh, chodza", navigationModeName(navigator.mode)},
+        {"mouse", "turns (fly, walk); in orbit a drag turns", "otaca (let, chodza); pri obehu tahanie", ""},
+        {"", "about the point under the pointer, a", "otaca okolo bodu pod ukazovatelom,", ""},
+        {"", "right or Shift+drag pans", "prave tlacidlo, Shift+tahanie posuva", ""},
+        {"Up/W Down/S", "forward, back (or the mouse buttons)", "dopredu, dozadu (alebo tlacidla mysi)", ""},
+        {"A D", "sideways", "do strany", ""},
+        {"E Q", "up, down (fly)", "hore, dole (let)", ""},
+        {"arrows PgUp/Dn", "turn, tilt (orbit: about the point)", "otocenie, naklon (obeh: okolo bodu)", ""},
+        {"Shift", "slower", "pomalsie", ""},
+        {"wheel", "speed (fly); zoom to the pointer (orbit)", "rychlost (let); priblizenie (obeh)",
+         speedState(camera->speed)},
+        {"Space", "let the pointer go, take it back", "uvolni ukazovatel, vezme ho spat",
+         navigator.pointerFree() ? said("free", "volny") : said("held", "drzany")},
+        {"R", "start view", "pociatocny pohlad", ""},
+        {"T F G O", "top, front, side, isometric view", "pohlad zhora, spredu, zboku, izometricky", ""},
+        {"Z", "the whole model in view", "cely model v pohlade", ""},
+        {"Y", "up axis Z or Y", "zvisla os Z alebo Y", upAxis == UpAxis::z ? "Z" : "Y"},
+        {"L", "lighting", "osvetlenie", onOff(lighting)},
+        {"P", "wire-frame", "drotovy model", onOff(wireframe)},
+        {"N", "face normals", "normaly ploch", onOff(showNormals)},
+        {"X", "crease edges", "hrany zlomov", onOff(creaseEdges)},
+        {"Tab", "layers: 1-0 or a click, Home, End, , .", "vrstvy: 1-0 alebo klik, Home, End, , .",
+         layerPanelShown ? said("shown", "zobrazene") : said("hidden", "skryte")},
+        {"I", "what is under the cross", "co je pod krizikom", ""},
+        {"Shift+I", "twice: the distance between", "dvakrat: vzdialenost medzi bodmi",
+         measureStarted ? said("first point set", "prvy bod dany") : ""},
+        {"V", "the notes again", "poznamky znova", ""},
+        {"F5", "read the file again", "znova nacita subor", ""},
+        {"F12", "save the picture", "ulozi obrazok", ""},
+        {"F1", "full-screen or window", "cela obrazovka alebo okno",
+         fullscreen ? said("full-screen", "cela obrazovka") : said("window", "okno")},
+        {"Ctrl+L", "help in English or Slovak", "pomocnik po anglicky alebo slovensky",
+         useEnglish ? "English" : "slovensky"},
+        {"H", "this help", "tento pomocnik", ""},
+        {"Escape", "quit", "koniec", ""},
     };
     constexpr int count = sizeof rows / sizeof rows[0];
 
@@ -90,7 +101,7 @@ void Viewer::drawOpenedHelp() {
         const int row = FIRST_ROW + i;
         if (i == 0) glColor4f(0.9f, 0.9f, 1.0f, 1.0f);
         font->print(KEY_COLUMN, row, rows[i].keys, 0);
-        font->print(i == 0 ? KEY_COLUMN : TEXT_COLUMN, row, rows[i].what, 0);
+        font->print(i == 0 ? KEY_COLUMN : TEXT_COLUMN, row, said(rows[i].english, rows[i].slovak), 0);
         if (!rows[i].state.empty()) {
             glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
             font->print(STATE_COLUMN, row, rows[i].state.c_str(), 0);

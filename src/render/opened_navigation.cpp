@@ -63,11 +63,13 @@ void Viewer::storedOrigin(double (&shift)[3]) const {
 
 void Viewer::buildRayTree() {
     rayTreeBuilder.wait();
+    pickMarked = distanceShown = false;  // they marked the model that was
     storedOrigin(rayTreeShift);
     if (!rayTreeBuilder.start() || !rayTreeBuilder.give(fillRayTree, this)) fillRayTree(this);
 }
 
-// On the builder's thread: reads the model's faces, writes only the tree and the flag.
+// On the builder's thread: reads the model's faces, lines and texts, writes only the trees and
+// the flags.
 void Viewer::fillRayTree(void* self) {
     Viewer& viewer = *static_cast<Viewer*>(self);
     FaceBvh& tree = viewer.rayTree;
@@ -87,6 +89,38 @@ void Viewer::fillRayTree(void* self) {
     if (!complete || !tree.build()) {
         tree.clear();
         viewer.rayTreeLacked = true;
+    }
+    viewer.fillPickTrees(shift);
+}
+
+// On the builder's thread too, after the faces' tree.
+void Viewer::fillPickTrees(const double* shift) {
+    lineTree.clear();
+    textTree.clear();
+    bool complete = true;
+    for (size_t slot = 0; slot < model->layers.size() && complete; ++slot) {
+        const std::vector<Segment>& segments = model->layers[slot].segments;
+        for (size_t i = 0; i < segments.size() && complete; ++i) {
+            float local[2][3];
+            for (int e = 0; e < 2; ++e)
+                for (int k = 0; k < 3; ++k) local[e][k] = static_cast<float>(segments[i].ends[e][k] - shift[k]);
+            complete = lineTree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
+        }
+    }
+    const ModelTexts& texts = model->texts;
+    for (size_t t = 0; t < texts.texts.size() && complete; ++t) {
+        const ModelText& text = texts.texts[t];
+        for (size_t g = text.firstGlyph; g < text.firstGlyph + text.glyphCount && g < texts.glyphs.size() && complete; ++g) {
+            float local[4][3];
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 3; ++k) local[c][k] = static_cast<float>(texts.glyphs[g].corners[c][k] - shift[k]);
+            complete = textTree.add(local, static_cast<uint32_t>(text.slot), static_cast<uint32_t>(t));
+        }
+    }
+    if (!complete || !lineTree.build() || !textTree.build()) {
+        lineTree.clear();
+        textTree.clear();
+        pickTreesLacked = true;
     }
 }
 
@@ -114,6 +148,7 @@ void Viewer::switchUpAxis() {
 
 void Viewer::navigate(int notches) {
     if (rayTreeLacked.exchange(false)) messages.show("Not enough memory to walk or pick in this model", 10.0f);
+    if (pickTreesLacked.exchange(false)) messages.show("Not enough memory to pick lines and texts in this model", 10.0f);
     takeLayerPanelKeys();
     if (takeKeyPress(KEY_M)) {
         navigator.setMode(nextMode(navigator.mode), *camera, navigationScene());

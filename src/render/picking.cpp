@@ -16,6 +16,8 @@
 namespace {
 
 constexpr float UNTIL_NEXT_PICK = INFINITY;
+constexpr double PI = 3.14159265358979323846;
+constexpr double LINE_PICK_PIXELS = 4;  // how far from the cross a line may pass and be picked
 
 // The file's unit by its $INSUNITS code, for the coordinates shown; "" when the file does not say.
 const char* unitName(int insunits) {
@@ -44,6 +46,14 @@ std::string hexHandle(uint64_t handle) {
 
 }  // namespace
 
+void Viewer::describeRecord(uint32_t record, Picked& picked) const {
+    if (record >= model->entities.size()) return;
+    const EntityRecord& entity = model->entities[record];
+    if (entity.type < model->entityTypes.size()) picked.entity = model->entityTypes[entity.type];
+    if (entity.hasHandle) picked.handle = hexHandle(entity.handle);
+    picked.insertPath = model->insertPathText(entity.insertPath);
+}
+
 bool Viewer::pickAt(Picked& picked) const {
     // Under the cross: along the view while the pointer is held at the centre, else through
     // the pointer.
@@ -55,24 +65,72 @@ bool Viewer::pickAt(Picked& picked) const {
         platform::getCursorPos(pointer);
         ray = pointerRay(*camera, scene, pointer.x, pointer.y);
     }
-    WorldHit hit;
-    if (!castWorld(scene, camera->position, ray, INFINITY, hit)) return false;
+    WorldHit face, text;
+    const bool faceFound = castWorld(scene, camera->position, ray, INFINITY, face);
+    NavigationScene texts = scene;
+    texts.faces = &textTree;
+    const bool textFound = castWorld(texts, camera->position, ray, faceFound ? face.distance : INFINITY, text);
+    const float surface = textFound ? text.distance : faceFound ? face.distance : INFINITY;
+
+    // A line counts where it passes within a few pixels of the ray and no surface hides it; one
+    // drawn on a face (its edge, a hatch line) is not hidden by it.
+    SegmentRay lineRay = {};
+    double origin[3], toward[3];
+    localFromWorld(scene.frame, camera->position, origin);
+    localFromWorld(scene.frame, ray, toward);
+    for (int k = 0; k < 3; ++k) {
+        lineRay.origin[k] = static_cast<float>(origin[k]);
+        lineRay.direction[k] = static_cast<float>(toward[k]);
+    }
+    lineRay.maxDistance = surface * 1.001f;
+    const double height = scene.viewportHeight > 0 ? scene.viewportHeight : 1;
+    lineRay.slope = static_cast<float>(LINE_PICK_PIXELS * 2 * std::tan(FIELD_OF_VIEW / 2 * PI / 180) / height);
+    SegmentHit line;
+    if (lineTree.nearest(lineRay, line, scene.shown, scene.shownCount)) return pickedLine(line, picked);
+    if (textFound) return pickedText(text, picked);
+    if (faceFound) return pickedFace(face, picked);
+    return false;
+}
+
+bool Viewer::pickedFace(const WorldHit& hit, Picked& picked) const {
     if (hit.slot >= model->layers.size()) return false;
     const Layer& layer = model->layers[hit.slot];
     picked = Picked();
     picked.layer = layer.fullName;
-    modelFromWorld(scene.frame, hit.point, picked.point);
+    modelFromWorld(modelFrame(), hit.point, picked.point);
     if (hit.index < layer.looks.size()) {
         const uint8_t* rgb = layer.looks[hit.index].rgb;
         for (int k = 0; k < 3; ++k) picked.rgb[k] = rgb[k];
     }
-    const uint32_t record = hit.index < layer.records.size() ? layer.records[hit.index] : NO_RECORD;
-    if (record < model->entities.size()) {
-        const EntityRecord& entity = model->entities[record];
-        if (entity.type < model->entityTypes.size()) picked.entity = model->entityTypes[entity.type];
-        if (entity.hasHandle) picked.handle = hexHandle(entity.handle);
-        picked.insertPath = model->insertPathText(entity.insertPath);
+    describeRecord(hit.index < layer.records.size() ? layer.records[hit.index] : NO_RECORD, picked);
+    return true;
+}
+
+bool Viewer::pickedText(const WorldHit& hit, Picked& picked) const {
+    const ModelTexts& texts = model->texts;
+    if (hit.index >= texts.texts.size() || hit.slot >= model->layers.size()) return false;
+    const ModelText& text = texts.texts[hit.index];
+    picked = Picked();
+    picked.layer = model->layers[hit.slot].fullName;
+    modelFromWorld(modelFrame(), hit.point, picked.point);
+    if (text.glyphCount > 0 && text.firstGlyph < texts.glyphs.size()) {
+        const uint8_t* rgb = texts.glyphs[text.firstGlyph].rgb;
+        for (int k = 0; k < 3; ++k) picked.rgb[k] = rgb[k];
     }
+    describeRecord(text.record, picked);
+    return true;
+}
+
+bool Viewer::pickedLine(const SegmentHit& hit, Picked& picked) const {
+    if (hit.slot >= model->layers.size()) return false;
+    const Layer& layer = model->layers[hit.slot];
+    if (hit.index >= layer.segments.size()) return false;
+    picked = Picked();
+    picked.layer = layer.fullName;
+    // The tree's frame is the model's less the origin: back to the file's in double precision.
+    for (int k = 0; k < 3; ++k) picked.point[k] = origin[k] + hit.point[k];
+    for (int k = 0; k < 3; ++k) picked.rgb[k] = layer.segments[hit.index].rgb[k];
+    describeRecord(layer.segmentRecord(hit.index), picked);
     return true;
 }
 
@@ -82,6 +140,7 @@ void Viewer::takePickKeys() {
     keys[KEY_I] = 0;
     const bool measuring = keys[VK_SHIFT] != 0;
     Picked picked;
+    pickMarked = false;
     if (!pickAt(picked)) {
         messages.show("Nothing under the cross", UNTIL_NEXT_PICK, "pick");
         messages.show("", 0, "pick path");
@@ -89,6 +148,7 @@ void Viewer::takePickKeys() {
     }
     lastPick = picked;
     pickedThisFrame = true;
+    pickMarked = true;
     const int units = model->report.insUnits;
     const std::string handle = picked.handle.empty() ? "" : " " + picked.handle;
     messages.show(picked.entity + handle + " on layer " + picked.layer + ", colour " + std::to_string(picked.rgb[0]) +
@@ -101,12 +161,15 @@ void Viewer::takePickKeys() {
     if (!measureStarted) {
         std::copy(picked.point, picked.point + 3, measureFrom);
         measureStarted = true;
+        distanceShown = false;  // its note gives way to the new measure's
         messages.show("Distance: from here; Shift+I at the second point", UNTIL_NEXT_PICK, "distance");
         return;
     }
     double squared = 0;
     for (int k = 0; k < 3; ++k) squared += (picked.point[k] - measureFrom[k]) * (picked.point[k] - measureFrom[k]);
     measureStarted = false;
+    distanceShown = true;
+    std::copy(picked.point, picked.point + 3, measureTo);
     const std::string unit = unitName(units);
     messages.show("Distance: " + number(std::sqrt(squared)) + (unit.empty() ? "" : " " + unit) + " from " +
                       pointText(measureFrom, units),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/face_bvh.h"
+#include "camera/segment_tree.h"
 #include "camera/navigator.h"
 #include "camera/view_framing.h"
 #include "platform/job_thread.h"
@@ -69,7 +70,8 @@ public:
     void frameWhole();  // the whole model in view, looking the way the camera looks
     void switchUpAxis();
     // The faces' ray tree anew, for the model shown, in the local frame of origin: built on a
-    // thread of its own, which reads the model's faces until navigationScene() or show() waits.
+    // thread of its own, which reads the model's faces until navigationScene() or show() waits;
+    // then the trees picking alone uses, of the lines and of the texts' glyphs.
     void buildRayTree();
     // origin as the faces are kept: less the report's origin (a small offset).
     void storedOrigin(double (&shift)[3]) const;
@@ -84,6 +86,16 @@ public:
         double point[3] = {0, 0, 0};  // in the file's coordinates
     };
     bool pickAt(Picked& picked) const;
+    // The entity of a record into picked (type, handle, inserts).
+    void describeRecord(uint32_t record, Picked& picked) const;
+    bool pickedFace(const WorldHit& hit, Picked& picked) const;
+    bool pickedText(const WorldHit& hit, Picked& picked) const;
+    bool pickedLine(const SegmentHit& hit, Picked& picked) const;
+    // The picked point and, while a distance is shown, the line to it from the first point.
+    void drawPickMarks();
+    bool pickMarked = false;     // lastPick.point is marked until the next pick
+    bool distanceShown = false;  // the line from measureFrom to measureTo is drawn, as its note is
+    double measureTo[3] = {0, 0, 0};
     void takePickKeys();
     Picked lastPick;
     bool pickedThisFrame = false;
@@ -167,9 +179,12 @@ public:
     FrameTimer watchClock;         // never restarted: the frame timer is, every frame
     Navigator navigator;
     FaceBvh rayTree;               // the model's faces less the origin, for walking and picking
+    SegmentTree lineTree;          // its line segments, as rayTree, for picking
+    FaceBvh textTree;              // its texts' glyph cells, as rayTree, for picking; index: the text
     mutable JobThread rayTreeBuilder;
     double rayTreeShift[3] = {0, 0, 0};    // what the tree being built takes off the faces
     std::atomic<bool> rayTreeLacked{false};  // it found no memory: told in the next frame
+    std::atomic<bool> pickTreesLacked{false};  // so did the lines' or the texts' tree
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre
     ModelTextDrawing modelTexts;   // the model's texts as drawn
@@ -183,4 +198,5 @@ private:
     void drawCursorOutline();
     void drawReadingFrame(const ModelReading& reading);
     static void fillRayTree(void* self);
+    void fillPickTrees(const double* shift);
 };

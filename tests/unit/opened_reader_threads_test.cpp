@@ -34,6 +34,16 @@ uint64_t segmentsDigest(const std::vector<Segment>& segments) {
     return hash;
 }
 
+// What picking would say of an entity record.
+std::string recordText(const DxfModel& model, uint32_t record) {
+    if (record == NO_RECORD) return "none";
+    const EntityRecord& entity = model.entities.at(record);
+    std::ostringstream out;
+    out << model.entityTypes.at(entity.type) << '/' << std::hex << entity.handle << std::dec << '/'
+        << model.insertPathText(entity.insertPath);
+    return out.str();
+}
+
 // Everything a reading leaves, as text: small parts in full, the faces and looks as digests.
 std::string digest(const DxfModel& model) {
     std::ostringstream out;
@@ -57,16 +67,15 @@ std::string digest(const DxfModel& model) {
             << fnv(layer.looks.data(), layer.looks.size() * sizeof(FaceLook)) << ", segments "
             << segmentsDigest(layer.segments) << std::dec << ", records";
         // What picking would say of each face.
-        for (uint32_t record : layer.records) {
-            const EntityRecord& entity = model.entities.at(record);
-            out << ' ' << model.entityTypes.at(entity.type) << '/' << std::hex << entity.handle << std::dec << '/'
-                << model.insertPathText(entity.insertPath);
-        }
+        for (uint32_t record : layer.records) out << ' ' << recordText(model, record);
+        out << ", segment records";
+        for (size_t i = 0; i < layer.segments.size(); ++i) out << ' ' << recordText(model, layer.segmentRecord(i));
     }
     for (const ModelText& t : model.texts.texts)
         out << "\ntext on " << model.layers[static_cast<size_t>(t.slot)].fullName << ": " << t.text << " at " << t.insert[0]
             << ' ' << t.insert[1] << ' ' << t.insert[2] << ", " << t.height << ", glyphs " << std::hex
-            << fnv(model.texts.glyphs.data() + t.firstGlyph, t.glyphCount * sizeof(TextGlyph)) << std::dec;
+            << fnv(model.texts.glyphs.data() + t.firstGlyph, t.glyphCount * sizeof(TextGlyph)) << std::dec << ", "
+            << recordText(model, t.record);
     out << "\nglyphs: " << model.texts.glyphs.size();
     return out.str();
 }

@@ -195,12 +195,15 @@ bool Placer::placeFaces(const Block& block, const Context& context) {
             store.place(out, segment.ends[k]);
         }
         std::copy(rgb.value, rgb.value + 3, segment.rgb);
-        if (!store.addSegment(store.slotOf(layer), segment, source.source, true)) return false;
+        if (!store.addSegment(store.slotOf(layer), segment, source.source, true, true,
+                              store.placedRecord(source.record, context.path)))
+            return false;
     }
     for (const BlockText& source : block.texts) {
         uint32_t layer = source.layer == FaceStore::LAYER_ZERO ? context.layer : source.layer;
         Rgb rgb = resolveColour(source.colour, store.layerColour(layer), context.colour, DEFAULT_RGB);
-        store.addText(layer, rgb, context.colour, source.text, context.transform);
+        store.addText(layer, rgb, context.colour, source.text, context.transform,
+                      store.placedRecord(source.record, context.path));
     }
     return !store.failed();
 }

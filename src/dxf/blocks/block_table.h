@@ -28,12 +28,14 @@ struct BlockSegment {
     uint32_t layer;    // as a face's
     EntityColour colour;
     FaceSource source;
+    uint32_t record = NO_RECORD;  // as a face's
 };
 
 struct BlockText {
     PlacedText text;  // relative to the block's base point
     uint32_t layer;   // as a face's
     EntityColour colour;
+    uint32_t record = NO_RECORD;  // as a face's
 };
 
 constexpr int NO_BLOCK = -1;
