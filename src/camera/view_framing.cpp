@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 constexpr double DEGREE = PI / 180.0;
 
 // Coordinates beyond this are taken for garbage: the camera's single-precision position must

@@ -6,12 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <numbers>
 
 #include "model/dxf_model.h"
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 // Moves the lines this share of the depth range towards the eye, so that they win over the
 // faces they lie on without showing through others.
 constexpr double LINE_DEPTH_SHIFT = 2e-4;

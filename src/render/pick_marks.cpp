@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "model/dxf_model.h"
 #include "render/viewer.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int RING_PIXELS = 8;  // clear of the cross the pointer draws
 constexpr int RING_STEPS = 16;
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 const float MARK_RGB[3] = {1.0f, 0.8f, 0.1f};
 
 // A point in the file's coordinates as the model matrix takes it: less the report's origin.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <numbers>
 
 #include "camera/camera.h"
 #include "camera/world_rays.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr float UNTIL_NEXT_PICK = INFINITY;
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 constexpr double LINE_PICK_PIXELS = 4;  // how far from the cross a line may pass and be picked
 
 // The file's unit by its $INSUNITS code, for the coordinates shown; "" when the file does not say.

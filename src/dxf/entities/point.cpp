@@ -4,6 +4,7 @@
 // plane of its extrusion direction turned by its angle (50). A thickness sweeps the dot along
 // that direction into a segment.
 #include <cmath>
+#include <numbers>
 
 #include "dxf/entities/planar_entity.h"
 #include "geometry/arc_points.h"
@@ -40,7 +41,7 @@ void emitFigure(EntityContext& c, const Entity& e, int32_t mode, const Point3& a
     }
     if (mode & CIRCLED) {
         std::vector<Point3> ring;
-        const EllipticArc circle = {at, u * h, v * h, 0, 2 * M_PI};
+        const EllipticArc circle = {at, u * h, v * h, 0, 2 * std::numbers::pi};
         if (appendArc(ring, circle, curveTolerance(h, c.modelSize), true)) emitPath(c, e, ring, c.source());
     }
 }
@@ -58,7 +59,7 @@ bool readPoint(EntityContext& c) {
         case 10: at.x = groups.real(); break;
         case 20: at.y = groups.real(); break;
         case 30: at.z = groups.real(); break;
-        case 50: angle = groups.real() * M_PI / 180; break;
+        case 50: angle = groups.real() * std::numbers::pi / 180; break;
         default:
             if (!planar.take(groups)) c.takeCommonGroup(e);
         }

@@ -2,12 +2,13 @@
 #include "dxf/text/text_layout.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "dxf/object_axes.h"
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 constexpr double DEGREES = PI / 180;
 
 // Decodes UTF-8 that text_content.h made valid; a stray byte counts as one character.
