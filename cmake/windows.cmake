@@ -53,7 +53,8 @@ function(plexara_windows_platform_sources variable)
 endfunction()
 
 function(plexara_windows_backend)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/*.cpp
+       ${PROJECT_SOURCE_DIR}/src/platform/backends/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/files\\.cpp$")
   add_library(plexara_platform_win32 STATIC ${sources})
   target_link_libraries(plexara_platform_win32 PUBLIC plexara_platform_interface OpenGL::GL

@@ -82,13 +82,5 @@ const SDL_DisplayMode* fullScreenMode();
 // SDL's modifier state at the key event (Num Lock turns the keypad into digits).
 unsigned virtualKey(SDL_Scancode scancode, uint16_t mod);
 
-// Tool switches (tool_controls.h).
-bool windowsHidden();
-bool steppedClock();
-int64_t steppedCount();
-constexpr int64_t STEPPED_FREQUENCY = 1000000000;  // nanoseconds, so steps are exact
-bool virtualPointer(Point*& point);
-bool glProceduresHidden();
-
 }  // namespace sdl
 }  // namespace platform

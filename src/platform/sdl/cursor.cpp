@@ -5,6 +5,7 @@
 // SDL's global mouse state and global warp, or through the tools' virtual pointer.
 // Does not: confine or capture the pointer.
 #include "platform/sdl/backend.h"
+#include "platform/backends/tool_switches.h"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ int showCursor(bool show) {
 
 bool getCursorPos(Point& point) {
     Point* virtualPoint = nullptr;
-    if (sdl::virtualPointer(virtualPoint)) {
+    if (tool::virtualPointer(virtualPoint)) {
         point = *virtualPoint;
         return true;
     }
@@ -32,7 +33,7 @@ bool getCursorPos(Point& point) {
 
 bool setCursorPos(int x, int y) {
     Point* virtualPoint = nullptr;
-    if (sdl::virtualPointer(virtualPoint)) {
+    if (tool::virtualPointer(virtualPoint)) {
         *virtualPoint = {x, y};
         return true;
     }

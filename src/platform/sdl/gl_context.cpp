@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/backend.h"
+#include "platform/backends/tool_switches.h"
 
 namespace platform {
 
@@ -131,7 +132,7 @@ bool deleteContext(RenderingContext handle) {
 }
 
 void* glProcedure(const char* name) {
-    if (sdl::glProceduresHidden() || !sdl::videoStarted()) return nullptr;
+    if (tool::glProceduresHidden() || !sdl::videoStarted()) return nullptr;
     return SDL_GL_GetProcAddress(name);
 }
 

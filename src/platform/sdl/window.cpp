@@ -19,6 +19,7 @@
 #include "platform/program_icon.h"
 #include "platform/sdl/backend.h"
 #include "platform/tool_controls.h"
+#include "platform/backends/tool_switches.h"
 
 namespace platform {
 
@@ -167,7 +168,7 @@ bool destroyWindow(WindowHandle handle) {
 
 void showWindow(WindowHandle handle) {
     Window* window = sdl::liveWindow(handle);
-    if (!window || sdl::windowsHidden()) return;
+    if (!window || tool::windowsHidden()) return;
     window->shown = true;
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);

@@ -70,13 +70,5 @@ LRESULT CALLBACK classProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 // The program's icon, made once from its pixels (program_icon.h); null where it cannot be.
 HICON programIcon(int size);
 
-// Tool switches (tool_controls.h).
-bool windowsHidden();
-bool steppedClock();
-int64_t steppedCount();
-constexpr int64_t STEPPED_FREQUENCY = 1000000000;  // nanoseconds, so steps are exact
-bool virtualPointer(Point*& point);
-bool glProceduresHidden();
-
 }  // namespace win32
 }  // namespace platform

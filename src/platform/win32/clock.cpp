@@ -5,14 +5,15 @@
 // nanoseconds and moves only when told.
 // Does not: change the timer's resolution (timeBeginPeriod): the program only reads it.
 #include "platform/win32/backend.h"
+#include "platform/backends/tool_switches.h"
 
 #include <mmsystem.h>
 
 namespace platform {
 
 bool queryPerformanceFrequency(int64_t& frequency) {
-    if (win32::steppedClock()) {
-        frequency = win32::STEPPED_FREQUENCY;
+    if (tool::steppedClock()) {
+        frequency = tool::STEPPED_FREQUENCY;
         return true;
     }
     LARGE_INTEGER native;
@@ -21,8 +22,8 @@ bool queryPerformanceFrequency(int64_t& frequency) {
 }
 
 bool queryPerformanceCounter(int64_t& count) {
-    if (win32::steppedClock()) {
-        count = win32::steppedCount();
+    if (tool::steppedClock()) {
+        count = tool::steppedCount();
         return true;
     }
     LARGE_INTEGER native;
@@ -32,7 +33,7 @@ bool queryPerformanceCounter(int64_t& count) {
 }
 
 uint32_t timeGetTime() {
-    if (win32::steppedClock()) return static_cast<uint32_t>(win32::steppedCount() / 1000000);
+    if (tool::steppedClock()) return static_cast<uint32_t>(tool::steppedCount() / 1000000);
     return ::timeGetTime();
 }
 

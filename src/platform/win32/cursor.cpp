@@ -4,6 +4,7 @@
 // coordinates, or the tools' virtual pointer.
 // Does not: confine the pointer (ClipCursor); the program holds it at the centre itself.
 #include "platform/win32/backend.h"
+#include "platform/backends/tool_switches.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ int showCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
 
 bool getCursorPos(Point& point) {
     Point* virtualPoint = nullptr;
-    if (win32::virtualPointer(virtualPoint)) {
+    if (tool::virtualPointer(virtualPoint)) {
         point = *virtualPoint;
         return true;
     }
@@ -23,7 +24,7 @@ bool getCursorPos(Point& point) {
 
 bool setCursorPos(int x, int y) {
     Point* virtualPoint = nullptr;
-    if (win32::virtualPointer(virtualPoint)) {
+    if (tool::virtualPointer(virtualPoint)) {
         *virtualPoint = {x, y};
         return true;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/backend.h"
+#include "platform/backends/tool_switches.h"
 
 namespace platform {
 
@@ -115,7 +116,7 @@ bool swapBuffers(DeviceContext device) {
 }
 
 void* glProcedure(const char* name) {
-    if (win32::glProceduresHidden() || !name || !wglGetCurrentContext()) return nullptr;
+    if (tool::glProceduresHidden() || !name || !wglGetCurrentContext()) return nullptr;
     PROC procedure = wglGetProcAddress(name);
     // Some drivers answer a small number instead of null for what they lack.
     auto value = reinterpret_cast<intptr_t>(procedure);

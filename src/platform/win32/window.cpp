@@ -21,6 +21,7 @@
 #include "platform/program_icon.h"
 #include "platform/tool_controls.h"
 #include "platform/win32/backend.h"
+#include "platform/backends/tool_switches.h"
 
 #include <shellapi.h>
 
@@ -148,7 +149,7 @@ bool destroyWindow(WindowHandle handle) {
 
 void showWindow(WindowHandle handle) {
     Window* window = win32::liveWindow(handle);
-    if (!window || win32::windowsHidden()) return;
+    if (!window || tool::windowsHidden()) return;
     window->shown = true;
     ShowWindow(window->hwnd, SW_SHOW);
 }

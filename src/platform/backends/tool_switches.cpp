@@ -1,11 +1,13 @@
-// SDL backend: the tools' switches (tool_controls.h).
+// The tools' switches (tool_controls.h), for every real backend.
 //
 // Implements: hidden windows, the stepped clock, the virtual pointer and hidden GL procedures;
-// the window, clock, cursor and GL context files read these switches.
-// Does not: turn the stepped clock or the virtual pointer off again; tools set them at start.
+// the backends' window, clock, cursor and GL context files read these switches
+// (tool_switches.h). Does not: turn the stepped clock or the virtual pointer off again; tools set
+// them at start. makeDrop lives with each backend's drops.
+#include "platform/backends/tool_switches.h"
+
 #include <cmath>
 
-#include "platform/sdl/backend.h"
 #include "platform/tool_controls.h"
 
 namespace platform {
@@ -24,7 +26,7 @@ void setWindowsHidden(bool windowsHidden) { hidden = windowsHidden; }
 void useSteppedClock() { stepped = true; }
 
 void advanceClock(double seconds) {
-    double ticks = seconds * static_cast<double>(sdl::STEPPED_FREQUENCY);
+    double ticks = seconds * static_cast<double>(tool::STEPPED_FREQUENCY);
     count += static_cast<int64_t>(std::llround(ticks));
 }
 
@@ -35,7 +37,7 @@ void useVirtualPointer(int x, int y) {
 
 void setGlProceduresHidden(bool hidden) { proceduresHidden = hidden; }
 
-namespace sdl {
+namespace tool {
 bool windowsHidden() { return hidden; }
 bool steppedClock() { return stepped; }
 int64_t steppedCount() { return count; }
@@ -44,6 +46,6 @@ bool virtualPointer(Point*& point) {
     return pointerIsVirtual;
 }
 bool glProceduresHidden() { return proceduresHidden; }
-}  // namespace sdl
+}  // namespace tool
 
 }  // namespace platform
