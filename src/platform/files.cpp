@@ -41,6 +41,8 @@ namespace {
 
 constexpr int WRITER_GRACE_MS = 500;
 
+}  // namespace
+
 // An unnamed file in the temporary folder ($TMPDIR, else /tmp): gone with its last descriptor.
 FILE* unnamedTemporaryFile() {
     const char* folder = std::getenv("TMPDIR");
@@ -52,46 +54,11 @@ FILE* unnamedTemporaryFile() {
     return file;
 }
 
-}  // namespace
-
-TemporaryCopy::TemporaryCopy(const StreamLimits& limits) : limits(limits), file(unnamedTemporaryFile()) {}
-
-TemporaryCopy::~TemporaryCopy() {
-    if (file) std::fclose(file);
-}
-
-// The room left is the smaller of the limit and the disk's free space less the margin; the
-// error says which of the two ran out.
-bool TemporaryCopy::append(const void* bytes, size_t size) {
-    if (!file) {
-        errno = EBADF;
-        return false;
-    }
-    uint64_t room = limits.maxBytes > written ? limits.maxBytes - written : 0;
-    int full = EFBIG;
+bool temporaryDiskFree(FILE* file, uint64_t& bytes) {
     struct statvfs disk = {};
-    if (fstatvfs(fileno(file), &disk) == 0) {
-        const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-        const uint64_t usable = available > limits.freeMargin ? available - limits.freeMargin : 0;
-        if (usable < room) {
-            room = usable;
-            full = ENOSPC;
-        }
-    }
-    if (size > room) {
-        errno = full;
-        return false;
-    }
-    if (std::fwrite(bytes, 1, size, file) != size || std::fflush(file) != 0) return false;
-    written += size;
+    if (fstatvfs(fileno(file), &disk) != 0) return false;
+    bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
     return true;
-}
-
-FILE* TemporaryCopy::release() {
-    FILE* copy = file;
-    file = nullptr;
-    if (copy) std::rewind(copy);
-    return copy;
 }
 
 namespace {
@@ -167,16 +134,6 @@ FILE* openStreamedFile(const char* path, const StreamLimits& limits) {
     close(fd);
     errno = why;
     return copy;
-}
-
-const char* streamFailure(int error) {
-    switch (error) {
-    case ENODATA: return "nothing came through the pipe (no program is writing to it)";
-    case ETIMEDOUT: return "the program writing to the pipe sent nothing for 30 s";
-    case EFBIG: return "more came through the pipe than the 8 GB kept of one";
-    case ENOSPC: return "the disk of the temporary folder is full (the pipe is copied there)";
-    default: return nullptr;
-    }
 }
 
 FileStamp fileStamp(const char* path) {

@@ -33,6 +33,12 @@ struct StreamLimits {
 };
 FILE* openStreamedFile(const char* path, const StreamLimits& limits = StreamLimits());
 
+// Given by each system's files.cpp for TemporaryCopy: an unnamed file of the temporary folder
+// (null when none can be made), and the free space of the disk that holds it (false when the
+// system cannot tell).
+FILE* unnamedTemporaryFile();
+bool temporaryDiskFree(FILE* file, uint64_t& bytes);
+
 // What a pipe or a decoder gives, kept in an unnamed file of the temporary folder (gone with
 // its descriptor) that grows up to the limits above.
 class TemporaryCopy {

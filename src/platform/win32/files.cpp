@@ -100,6 +100,8 @@ FILE* regularStream(HANDLE handle) {
     return streamOf(handle, _O_RDONLY, "rb");
 }
 
+}  // namespace
+
 // A file of the temporary folder that the system deletes when it is closed. The C library's
 // tmpfile (msvcrt) makes its file in the drive's root, which Windows lets only administrators
 // write.
@@ -118,7 +120,7 @@ FILE* unnamedTemporaryFile() {
 }
 
 // The free space of the temporary folder's disk; false when the system cannot tell.
-bool temporaryDiskFree(uint64_t& bytes) {
+bool temporaryDiskFree(FILE*, uint64_t& bytes) {
     wchar_t folder[MAX_PATH + 1];
     ULARGE_INTEGER available;
     if (!GetTempPathW(MAX_PATH + 1, folder) || !GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr))
@@ -126,6 +128,8 @@ bool temporaryDiskFree(uint64_t& bytes) {
     bytes = available.QuadPart;
     return true;
 }
+
+namespace {
 
 // Copies what comes through the pipe into a temporary file until the writer closes it.
 FILE* spool(HANDLE pipe, const StreamLimits& limits) {
@@ -176,45 +180,6 @@ int64_t unixNanoseconds(FILETIME time) {
 
 }  // namespace
 
-TemporaryCopy::TemporaryCopy(const StreamLimits& limits) : limits(limits), file(unnamedTemporaryFile()) {}
-
-TemporaryCopy::~TemporaryCopy() {
-    if (file) std::fclose(file);
-}
-
-// The room left is the smaller of the limit and the disk's free space less the margin; the
-// error says which of the two ran out.
-bool TemporaryCopy::append(const void* bytes, size_t size) {
-    if (!file) {
-        errno = EBADF;
-        return false;
-    }
-    uint64_t room = limits.maxBytes > written ? limits.maxBytes - written : 0;
-    int full = EFBIG;
-    uint64_t available = 0;
-    if (temporaryDiskFree(available)) {
-        const uint64_t usable = available > limits.freeMargin ? available - limits.freeMargin : 0;
-        if (usable < room) {
-            room = usable;
-            full = ENOSPC;
-        }
-    }
-    if (size > room) {
-        errno = full;
-        return false;
-    }
-    if (std::fwrite(bytes, 1, size, file) != size || std::fflush(file) != 0) return false;
-    written += size;
-    return true;
-}
-
-FILE* TemporaryCopy::release() {
-    FILE* copy = file;
-    file = nullptr;
-    if (copy) std::rewind(copy);
-    return copy;
-}
-
 FILE* openRegularFile(const char* path) {
     if (!path) {
         errno = EINVAL;
@@ -244,16 +209,6 @@ FILE* openStreamedFile(const char* path, const StreamLimits& limits) {
     CloseHandle(handle);
     errno = why;
     return copy;
-}
-
-const char* streamFailure(int error) {
-    switch (error) {
-    case ENODATA: return "nothing came through the pipe (no program is writing to it)";
-    case ETIMEDOUT: return "the program writing to the pipe sent nothing for 30 s";
-    case EFBIG: return "more came through the pipe than the 8 GB kept of one";
-    case ENOSPC: return "the disk of the temporary folder is full (the pipe is copied there)";
-    default: return nullptr;
-    }
 }
 
 FileStamp fileStamp(const char* path) {
