@@ -274,6 +274,14 @@ void FaceStore::expectFaces(int64_t faces) {
     model.entities.reserve(static_cast<size_t>(std::min<int64_t>(faces, INT32_MAX / 2)));
 }
 
+void FaceStore::moveRecords(DxfModel& part, const TakenOver& taken, EntityRecord* into) {
+    for (EntityRecord record : part.entities) {
+        record.type = taken.types[record.type];
+        *into++ = record;
+    }
+    decltype(part.entities)().swap(part.entities);
+}
+
 void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
     // The part kept its corners relative to an origin of its own: they move to this one's (the
     // part's, when this store has none yet).
@@ -286,17 +294,16 @@ void FaceStore::takeOver(FaceStore& part, TakenOver& taken) {
         taken.shift[axis] = part.originPoint[axis] - originPoint[axis];
         taken.shifted = taken.shifted || taken.shift[axis] != 0;
     }
-    // Its records follow this store's, their types found by name.
+    // Its records follow this store's, their types found by name (a part names few: each is
+    // looked up once, not once a record).
     taken.recordShift = static_cast<uint32_t>(model.entities.size());
     if (model.entities.capacity() < model.entities.size() + part.model.entities.size())
         model.entities.reserve(2 * model.entities.size() + part.model.entities.size());
-    for (EntityRecord record : part.model.entities) {
-        record.type = typeId(part.model.entityTypes[record.type].c_str());
-        model.entities.push_back(record);
-    }
+    model.entities.resize(model.entities.size() + part.model.entities.size());
+    taken.types.clear();
+    for (const std::string& type : part.model.entityTypes) taken.types.push_back(typeId(type.c_str()));
     taken.slots.clear();
     for (const Layer& layer : part.model.layers) taken.slots.push_back(slotOf(layerId(layer.fullName)));
-    std::vector<EntityRecord>().swap(part.model.entities);
     for (int axis = 0; axis < 3 && taken.shifted && part.low[0] <= part.high[0]; ++axis) {
         part.low[axis] = static_cast<float>(part.low[axis] + taken.shift[axis]);
         part.high[axis] = static_cast<float>(part.high[axis] + taken.shift[axis]);

@@ -101,14 +101,19 @@ public:
     // one's: its entity records, the slots its faces and segments go to (made here as they first
     // come), its texts, its counts, what it left out and its extent, its corners moved to this
     // store's origin. The faces, looks, records and segments themselves are the caller's to move
-    // to the ends of those slots, as `taken` says.
+    // to the ends of those slots, as `taken` says; so are the entity records, for which the
+    // model's table makes room (zeroed) from recordShift on, each to be copied with its type
+    // looked up in `types` (moveRecords), so that the stretches' threads copy them at once.
     struct TakenOver {
         std::vector<int> slots;  // the slot here of each of the part's
         bool shifted = false;    // the part's corners need `shift` added (another origin)
         double shift[3] = {0, 0, 0};
         uint32_t recordShift = 0;  // added to the part's records
+        std::vector<uint16_t> types;  // the type here of each of the part's
     };
     void takeOver(FaceStore& part, TakenOver& taken);
+    // The part's entity records into the room takeOver made for them, which they leave.
+    static void moveRecords(DxfModel& part, const TakenOver& taken, EntityRecord* into);
 
     // The extent of what is stored so far, relative to the origin; false when nothing is.
     bool extent(float (&lowest)[3], float (&highest)[3]) const;

@@ -76,12 +76,16 @@ struct Stretch {
     // Where its layers' faces go: the model's slots, the faces before them there, and the place.
     FaceStore::TakenOver taken;
     std::vector<int64_t> destinations;
-    // For each layer: copied to `to`, or (null) shifted by `phase` for its pages to be joined.
+    // For each layer: copied to `to`, or (null) shifted by `phase` for its pages to be joined;
+    // its looks and face records copied to theirs.
     struct Move {
         Face* to;
         size_t phase;
+        FaceLook* looksTo;
+        uint32_t* recordsTo;
     };
     std::vector<Move> moves;
+    EntityRecord* entitiesTo = nullptr;  // where its entity records go in the model's table
 
     ~Stretch() {
         reader.reset();
@@ -197,10 +201,17 @@ void shiftCorners(Layer& layer, const double (&shift)[3]) {
 
 void* moveStretchFaces(void* argument) {
     auto& stretch = *static_cast<Stretch*>(argument);
+    FaceStore::moveRecords(stretch.model, stretch.taken, stretch.entitiesTo);
     for (size_t i = 0; i < stretch.moves.size(); ++i) {
         Layer& layer = stretch.model.layers[i];
         if (stretch.taken.shifted) shiftCorners(layer, stretch.taken.shift);
         const Stretch::Move& move = stretch.moves[i];
+        std::copy(layer.looks.begin(), layer.looks.end(), move.looksTo);
+        decltype(layer.looks)().swap(layer.looks);
+        const uint32_t shift = stretch.taken.recordShift;
+        std::transform(layer.records.begin(), layer.records.end(), move.recordsTo,
+                       [shift](uint32_t record) { return record == NO_RECORD ? NO_RECORD : record + shift; });
+        decltype(layer.records)().swap(layer.records);
         if (move.to)
             layer.moveFacesTo(move.to);
         else
@@ -211,8 +222,8 @@ void* moveStretchFaces(void* argument) {
 
 // Each stretch's faces to where they go in the model. A layer the stretches alone fill takes
 // their pages (Layer::joinShifted: no face copied, no page made); one that had faces already, or
-// holds few, gets copies. The stretches' own share of either runs on their threads; the looks
-// and segments are copied on this one. False when memory runs out.
+// holds few, gets copies. The stretches' own share of either runs on their threads, with their
+// looks and records; the segments are copied on this one. False when memory runs out.
 bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches) {
     size_t slots = model.layers.size();
     std::vector<int64_t> counts(slots);
@@ -232,21 +243,20 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
         Layer& layer = model.layers[slot];
         joined[slot] = layer.capacity() == 0 && bytes[slot] >= JOINED_BYTES;
         if (!joined[slot] && !layer.reserveFaces(counts[slot])) return false;
-        layer.looks.reserve(static_cast<size_t>(counts[slot]));
-        layer.records.reserve(static_cast<size_t>(counts[slot]));
+        layer.looks.resize(static_cast<size_t>(counts[slot]));
+        layer.records.resize(static_cast<size_t>(counts[slot]));
     }
     std::vector<std::vector<Layer*>> parts(slots);
     for (auto& stretch : stretches) {
+        stretch->entitiesTo = model.entities.data() + stretch->taken.recordShift;
         for (size_t i = 0; i < stretch->taken.slots.size(); ++i) {
             Layer& from = stretch->model.layers[i];
             auto slot = static_cast<size_t>(stretch->taken.slots[i]);
             Layer& into = model.layers[slot];
-            into.looks.insert(into.looks.end(), from.looks.begin(), from.looks.end());
-            std::vector<FaceLook>().swap(from.looks);
             const FaceStore::TakenOver& taken = stretch->taken;
-            for (uint32_t record : from.records)
-                into.records.push_back(record == NO_RECORD ? NO_RECORD : record + taken.recordShift);
-            std::vector<uint32_t>().swap(from.records);
+            auto destination = static_cast<size_t>(stretch->destinations[i]);
+            FaceLook* looksTo = into.looks.data() + destination;
+            uint32_t* recordsTo = into.records.data() + destination;
             size_t firstSegment = into.segments.size();
             into.segments.insert(into.segments.end(), from.segments.begin(), from.segments.end());
             std::vector<Segment>().swap(from.segments);
@@ -257,9 +267,9 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
                     for (int axis = 0; axis < 3; ++axis) end[axis] = static_cast<float>(end[axis] + taken.shift[axis]);
             if (joined[slot]) {
                 parts[slot].push_back(&from);
-                stretch->moves.push_back({nullptr, static_cast<size_t>(stretch->destinations[i]) * sizeof(Face) % 4096});
+                stretch->moves.push_back({nullptr, destination * sizeof(Face) % 4096, looksTo, recordsTo});
             } else {
-                stretch->moves.push_back({into.facesBegin + stretch->destinations[i], 0});
+                stretch->moves.push_back({into.facesBegin + destination, 0, looksTo, recordsTo});
             }
         }
     }

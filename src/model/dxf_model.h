@@ -12,13 +12,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model_report.h"
 #include "model/model_texts.h"
 
 class PageToucher;
+
+// A vector of plain values whose resize leaves the new ones unwritten: the reading threads
+// fill the room they are given, so that each page is first touched (and zeroed by the system)
+// on the thread that fills it, not once more on the one that made the room.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <typename U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Values>
+    void construct(U* at, Values&&... values) {
+        ::new (static_cast<void*>(at)) U(std::forward<Values>(values)...);
+    }
+};
+template <typename T>
+using FilledVector = std::vector<T, UnfilledAllocator<T>>;
 
 struct Face {
     float vertices[4][3];  // corners 1 to 4 (group codes 10.. to 13..)
@@ -119,8 +145,8 @@ public:
     // Opened models only: the name as the file spells it (name holds its first 31 characters)
     // and one look per face.
     std::string fullName;
-    std::vector<FaceLook> looks;
-    std::vector<uint32_t> records;  // one per face, into DxfModel::entities
+    FilledVector<FaceLook> looks;
+    FilledVector<uint32_t> records;  // one per face, into DxfModel::entities
     std::vector<Segment> segments;  // kept relative to the report's origin, as the faces are
     std::vector<SegmentRun> segmentRuns;  // in order of first; none before the first run
     void addSegmentRecord(uint32_t record);  // for the segment just appended
@@ -211,7 +237,7 @@ public:
     std::vector<uint8_t> layerShown;
     // What each face came from (Layer::records index these): entity types by name, and the
     // inserts that placed it (step 0 stands for model space).
-    std::vector<EntityRecord> entities;
+    FilledVector<EntityRecord> entities;
     std::vector<std::string> entityTypes;
     std::vector<InsertStep> insertSteps = {InsertStep{0, 0, false, std::string()}};
     // "INSERT 1F of "Chair" > INSERT 2A of "Leg"", outermost first; a long chain keeps its ends.
