@@ -5,7 +5,6 @@
 // they are missing (Windows) one thread reads every file.
 #ifdef __GLIBC__
 #include <pthread.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "dxf/entity_stretches.h"
 #include "dxf/group_reader.h"
 #include "model/dxf_model.h"
+#include "platform/shared_work.h"
 
 namespace {
 
@@ -313,9 +313,7 @@ int readThreads() {
         int count = std::atoi(asked);
         if (count >= 1 && count <= THREAD_LIMIT) return count;
     }
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::clamp(CPU_COUNT(&cores), 1, THREAD_LIMIT);
-    return std::clamp(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1, THREAD_LIMIT);
+    return static_cast<int>(std::min<size_t>(coreCount(), THREAD_LIMIT));
 }
 
 bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromBytes, bool& readWell,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/dxf_model.h"
+#include "platform/shared_work.h"
 #include "render/layer_textures.h"
 
 namespace {
@@ -201,6 +202,153 @@ bool FaceArrays::build(const std::deque<Layer>& layers, const LayerTextures& tex
     return false;
 }
 
+namespace {
+
+// A stretch of one layer's faces, built on a thread of its own. Its counts per group and cell
+// (and per cell for the wire-frame's edges) become, once every piece has counted, where its
+// faces and edges go: after those of the pieces before it in the same group and cell, so that
+// the arrays hold the faces in table order within each, as one pass would lay them.
+struct Piece {
+    size_t slot;
+    int32_t begin, end;     // faces of the layer
+    size_t tableFirst;      // the table's index of the first
+    uint32_t firstGroup;    // the layer's groups are firstGroup and those after it
+    std::vector<uint32_t> faceAt;  // by (group - firstGroup) * cells + cell: a count, then a place
+    std::vector<uint32_t> edgeAt;  // by cell: a count, then a place
+    std::vector<CellBox> boxes;    // by cell
+};
+
+// Pieces of about this many faces, or fewer where that gives each core one.
+constexpr size_t PIECE_FACES = size_t{1} << 18;
+constexpr size_t FEWEST_PIECE_FACES = size_t{1} << 14;
+
+std::vector<Piece> piecesOf(const std::deque<Layer>& layers, const std::vector<FaceArrays::Group>& groups,
+                            size_t faceTotal) {
+    const size_t faces = std::clamp(faceTotal / coreCount() + 1, FEWEST_PIECE_FACES, PIECE_FACES);
+    std::vector<uint32_t> firstGroup(layers.size(), 0);
+    for (size_t g = groups.size(); g-- > 0;) firstGroup[groups[g].slot] = static_cast<uint32_t>(g);
+    std::vector<Piece> pieces;
+    size_t table = 0;
+    for (size_t slot = 0; slot < layers.size(); ++slot) {
+        const auto count = static_cast<size_t>(layers[slot].faceCount);
+        for (size_t at = 0; at < count; at += faces) {
+            const size_t last = std::min(count, at + faces);
+            pieces.push_back({slot, static_cast<int32_t>(at), static_cast<int32_t>(last), table + at, firstGroup[slot],
+                              {}, {}, {}});
+        }
+        table += count;
+    }
+    return pieces;
+}
+
+// What every piece's job reads and writes.
+struct Build {
+    const std::deque<Layer>* layers;
+    const uint32_t* keys;
+    std::vector<Piece>* pieces;
+    const CellGrid* grid;
+    size_t cells;
+    size_t faceTotal;
+    CellBox* boxes;  // the whole model's, one a piece
+    uint16_t* cellOfFace;
+    CornerRuns corner;
+    uint32_t* firstEdge;
+    uint32_t* solid;
+    Vector* lines;
+};
+
+void boxPiece(void* data, size_t part) {
+    auto& build = *static_cast<Build*>(data);
+    const Piece& piece = (*build.pieces)[part];
+    const Layer& layer = (*build.layers)[piece.slot];
+    CellBox box = emptyBox();
+    for (int32_t i = piece.begin; i < piece.end; ++i)
+        for (const float* v : layer.facesBegin[i].vertices) growBox(box, v);
+    build.boxes[part] = box;
+}
+
+// Each face's cell, the cells' boxes, and the counts of the piece's faces and edges.
+void countPiece(void* data, size_t part) {
+    auto& build = *static_cast<Build*>(data);
+    Piece& piece = (*build.pieces)[part];
+    const Layer& layer = (*build.layers)[piece.slot];
+    piece.boxes.assign(build.cells, emptyBox());
+    piece.edgeAt.assign(build.cells, 0);
+    size_t f = piece.tableFirst;
+    for (int32_t i = piece.begin; i < piece.end; ++i, ++f) {
+        const auto& v = layer.facesBegin[i].vertices;
+        float middle[3];
+        for (int k = 0; k < 3; ++k) middle[k] = (v[0][k] + v[1][k] + v[2][k] + v[3][k]) * 0.25f;
+        const uint32_t cell = build.grid->cellOf(middle);
+        build.cellOfFace[f] = static_cast<uint16_t>(cell);
+        for (const float* corner : v) growBox(piece.boxes[cell], corner);
+        const size_t at = (groupOf(build.keys[f]) - piece.firstGroup) * build.cells + cell;
+        if (at >= piece.faceAt.size()) piece.faceAt.resize(at + 1, 0);
+        ++piece.faceAt[at];
+        piece.edgeAt[cell] += 2 * static_cast<uint32_t>(std::popcount(edgesOf(build.keys[f])));
+    }
+}
+
+// The piece's faces into the arrays: corners, the solid's triangles, the wire-frame's edges and
+// the normal lines.
+void writePiece(void* data, size_t part) {
+    auto& build = *static_cast<Build*>(data);
+    Piece& piece = (*build.pieces)[part];
+    const Layer& layer = (*build.layers)[piece.slot];
+    size_t f = piece.tableFirst;
+    for (int32_t i = piece.begin; i < piece.end; ++i, ++f) {
+        const Face& face = layer.facesBegin[i];
+        const uint32_t key = build.keys[f];
+        const uint16_t cell = build.cellOfFace[f];
+        const uint32_t place = piece.faceAt[(groupOf(key) - piece.firstGroup) * build.cells + cell]++;
+        const uint32_t base = 4 * place;
+        for (int k = 0; k < 4; ++k) {
+            std::memcpy(build.corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
+            std::memcpy(build.corner.normals[base + k].xyz, face.normal, sizeof(Vector));
+            build.corner.texCoords[base + k].st[0] = CORNER_TEX_COORDS[k][0];
+            build.corner.texCoords[base + k].st[1] = CORNER_TEX_COORDS[k][1];
+        }
+        uint32_t* index = build.solid + SOLID_INDICES_PER_FACE * place;
+        for (uint32_t k : diagonalOutside(face) ? SOLID_CORNERS_OTHER_DIAGONAL : SOLID_CORNERS) *index++ = base + k;
+        uint32_t* at = build.firstEdge + piece.edgeAt[cell];
+        for (uint32_t k = 0; k < 4; ++k) {
+            if (!(edgesOf(key) & (1u << k))) continue;
+            *at++ = base + k;
+            *at++ = base + (k + 1) % 4;
+        }
+        piece.edgeAt[cell] = static_cast<uint32_t>(at - build.firstEdge);
+        normalLine(face, build.lines[2 * f].xyz, build.lines[2 * f + 1].xyz);
+    }
+}
+
+// The box grown to hold another (an empty one, of no face, adds nothing).
+void joinBoxes(CellBox& box, const CellBox& other) {
+    if (other.lo[0] > other.hi[0]) return;
+    growBox(box, other.lo);
+    growBox(box, other.hi);
+}
+
+// Cuts the model's box into cells of a couple of thousand faces each (fewer where there are
+// many groups, so that the groups' ranges stay few) and gives each face, in table order, its
+// cell; the pieces count their faces and edges by cell as they go.
+void placeInCells(Build& build, CellGrid& grid, std::vector<CellBox>& cellBoxes, size_t groupCount) {
+    std::vector<Piece>& pieces = *build.pieces;
+    shareWork(pieces.size(), boxPiece, &build);
+    CellBox all = emptyBox();
+    for (size_t p = 0; p < pieces.size(); ++p) joinBoxes(all, build.boxes[p]);
+    constexpr size_t FACES_A_CELL = 2048, MOST_RANGES = size_t{1} << 22;
+    grid.cover(all.lo, all.hi, std::min(build.faceTotal / FACES_A_CELL, MOST_RANGES / groupCount));
+    build.cells = grid.count();
+    shareWork(pieces.size(), countPiece, &build);
+    cellBoxes.assign(grid.count(), emptyBox());
+    for (Piece& piece : pieces) {
+        for (size_t c = 0; c < cellBoxes.size(); ++c) joinBoxes(cellBoxes[c], piece.boxes[c]);
+        std::vector<CellBox>().swap(piece.boxes);
+    }
+}
+
+}  // namespace
+
 bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures) {
     for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
     if (faceTotal == 0) return true;
@@ -214,94 +362,75 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
         ++groups[groupOf(key)].faceCount;
         wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));
     }
-    std::vector<uint16_t> cellOfFace;
-    placeInCells(layers, cellOfFace);
+    std::vector<Piece> pieces = piecesOf(layers, groups, faceTotal);
+    std::vector<CellBox> pieceBoxes(pieces.size());
+    std::vector<uint16_t> cellOfFace(faceTotal);
+    Build build = {&layers, keys.data(), &pieces, &grid, 0, faceTotal, pieceBoxes.data(), cellOfFace.data(),
+                   {}, nullptr, nullptr, nullptr};
+    placeInCells(build, grid, cellBoxes, groups.size());
     const size_t cells = cellBoxes.size();
-    // Each group's faces lie cell by cell, so that a cell seen is one range of the group.
-    std::vector<uint32_t> nextFace(groups.size() * cells, 0);  // where each group's next face in a cell goes
-    for (size_t f = 0; f < faceTotal; ++f) ++nextFace[groupOf(keys[f]) * cells + cellOfFace[f]];
+
+    // Where each piece's faces go: the groups one after another, each cell by cell (so that a
+    // cell seen is one range of the group), the pieces in table order within a cell.
     uint32_t first = 0;
-    for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t g = 0, p = 0; g < groups.size(); ++g) {
         groups[g].firstFace = first;
         groupCellsAt.push_back(groupCells.size());
+        while (p < pieces.size() && pieces[p].slot < groups[g].slot) ++p;
+        size_t pieceEnd = p;
+        while (pieceEnd < pieces.size() && pieces[pieceEnd].slot == groups[g].slot) ++pieceEnd;
         for (size_t c = 0; c < cells; ++c) {
-            uint32_t& next = nextFace[g * cells + c];
-            if (next == 0) continue;
-            groupCells.push_back({static_cast<uint32_t>(c), first, next});
-            const uint32_t count = next;
-            next = first;
-            first += count;
+            const uint32_t start = first;
+            for (size_t q = p; q < pieceEnd; ++q) {
+                const size_t at = (g - pieces[q].firstGroup) * cells + c;
+                if (at >= pieces[q].faceAt.size()) continue;
+                const uint32_t count = pieces[q].faceAt[at];
+                pieces[q].faceAt[at] = first;
+                first += count;
+            }
+            if (first != start) groupCells.push_back({static_cast<uint32_t>(c), start, first - start});
         }
     }
     groupCellsAt.push_back(groupCells.size());
-
-    // Corners in group order; the wire-frame's edges between them, by layer in table order and
-    // within a layer cell by cell.
-    void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
-    auto* edge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
-    if (!cornerData || (!edge && wireIndexCount != 0)) return false;
-    CornerRuns corner = runsOf(cornerData, 4 * faceTotal);
-    for (size_t c = 0; c < 4 * faceTotal; ++c) {
-        corner.texCoords[c].st[0] = CORNER_TEX_COORDS[c % 4][0];
-        corner.texCoords[c].st[1] = CORNER_TEX_COORDS[c % 4][1];
-    }
-    const uint32_t* key = keys.data();
-    const uint16_t* cell = cellOfFace.data();
-    uint32_t* const firstEdge = edge;
-    std::vector<bool> otherDiagonal(faceTotal);  // by the face's place in group order
-    std::vector<uint32_t> nextEdge(cells);  // where a layer's next edge in each cell goes
+    // The wire-frame's edges: by layer in table order, within a layer cell by cell.
     size_t tableFace = 0, layerEdges = 0;
-    for (const Layer& layer : layers) {
-        LayerRange range = {static_cast<uint32_t>(layerRanges.size()), layerEdges, 0, tableFace,
-                            static_cast<size_t>(layer.faceCount), wireCells.size(), 0};
-        std::fill(nextEdge.begin(), nextEdge.end(), 0);
-        for (int32_t i = 0; i < layer.faceCount; ++i)
-            nextEdge[cell[i]] += 2 * static_cast<uint32_t>(std::popcount(edgesOf(key[i])));
+    for (size_t slot = 0, p = 0; slot < layers.size(); ++slot) {
+        LayerRange range = {static_cast<uint32_t>(slot), layerEdges, 0, tableFace,
+                            static_cast<size_t>(layers[slot].faceCount), wireCells.size(), 0};
+        size_t pieceEnd = p;
+        while (pieceEnd < pieces.size() && pieces[pieceEnd].slot == slot) ++pieceEnd;
         for (size_t c = 0; c < cells; ++c) {
-            if (nextEdge[c] == 0) continue;
-            const uint32_t count = nextEdge[c];
-            wireCells.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(layerEdges), count});
-            nextEdge[c] = static_cast<uint32_t>(layerEdges);
-            layerEdges += count;
+            const size_t start = layerEdges;
+            for (size_t q = p; q < pieceEnd; ++q) {
+                const uint32_t count = pieces[q].edgeAt[c];
+                pieces[q].edgeAt[c] = static_cast<uint32_t>(layerEdges);
+                layerEdges += count;
+            }
+            if (layerEdges != start)
+                wireCells.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(start),
+                                     static_cast<uint32_t>(layerEdges - start)});
         }
+        p = pieceEnd;
         range.wireIndexCount = layerEdges - range.firstWireIndex;
         range.wireCellCount = wireCells.size() - range.firstWireCell;
         tableFace += range.faceCount;
-        for (int32_t i = 0; i < layer.faceCount; ++i, ++key, ++cell) {
-            const Face& face = layer.facesBegin[i];
-            uint32_t base = 4 * nextFace[groupOf(*key) * cells + *cell]++;
-            otherDiagonal[base / 4] = diagonalOutside(face);
-            for (int k = 0; k < 4; ++k) {
-                std::memcpy(corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
-                std::memcpy(corner.normals[base + k].xyz, face.normal, sizeof(Vector));
-            }
-            uint32_t* at = firstEdge + nextEdge[*cell];
-            for (uint32_t k = 0; k < 4; ++k) {
-                if (!(edgesOf(*key) & (1u << k))) continue;
-                *at++ = base + k;
-                *at++ = base + (k + 1) % 4;
-            }
-            nextEdge[*cell] = static_cast<uint32_t>(at - firstEdge);
-        }
         layerRanges.push_back(range);
     }
-    if (!endArray(corners) || !endArray(wireIndices)) return false;
 
-    // The solid's triangles: one of two patterns for each face, as the groups lie one after another.
-    auto* index = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
-    if (!index) return false;
-    for (uint32_t face = 0; face < faceTotal; ++face)
-        for (uint32_t k : otherDiagonal[face] ? SOLID_CORNERS_OTHER_DIAGONAL : SOLID_CORNERS) *index++ = 4 * face + k;
-    if (!endArray(solidIndices)) return false;
-
-    // Each normal as a line from the middle of the diagonal 1-3.
-    auto* line = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
-    if (!line) return false;
-    for (const Layer& layer : layers) {
-        for (int32_t i = 0; i < layer.faceCount; ++i, line += 2)
-            normalLine(layer.facesBegin[i], line[0].xyz, line[1].xyz);
-    }
-    return endArray(normalLines);
+    void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
+    auto* edge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
+    auto* solid = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
+    auto* lines = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
+    if (!cornerData || (!edge && wireIndexCount != 0) || !solid || !lines) return false;
+    build.corner = runsOf(cornerData, 4 * faceTotal);
+    build.firstEdge = edge;
+    build.solid = solid;
+    build.lines = lines;
+    shareWork(pieces.size(), writePiece, &build);
+    bool ended = endArray(corners);
+    ended = endArray(wireIndices) && ended;
+    ended = endArray(solidIndices) && ended;
+    return endArray(normalLines) && ended;
 }
 
 // Where the array's bytes are to be written: its mapped buffer, else its host block. Null when
@@ -395,30 +524,6 @@ void FaceArrays::drawRange(GLenum mode, size_t firstVertex, size_t vertexCount, 
 
 bool FaceArrays::shows(const uint8_t* shown, size_t shownCount, uint32_t slot) {
     return !shown || slot >= shownCount || shown[slot] != 0;
-}
-
-// Cuts the model's box into cells of a couple of thousand faces each (fewer where there are
-// many groups, so that the groups' ranges stay few) and gives each face, in table order, its cell.
-void FaceArrays::placeInCells(const std::deque<Layer>& layers, std::vector<uint16_t>& cellOfFace) {
-    CellBox all = emptyBox();
-    for (const Layer& layer : layers)
-        for (int32_t i = 0; i < layer.faceCount; ++i)
-            for (const float* v : layer.facesBegin[i].vertices) growBox(all, v);
-    constexpr size_t FACES_A_CELL = 2048, MOST_RANGES = size_t{1} << 22;
-    grid.cover(all.lo, all.hi, std::min(faceTotal / FACES_A_CELL, MOST_RANGES / groups.size()));
-    cellBoxes.assign(grid.count(), emptyBox());
-    cellOfFace.resize(faceTotal);
-    size_t f = 0;
-    for (const Layer& layer : layers) {
-        for (int32_t i = 0; i < layer.faceCount; ++i, ++f) {
-            const auto& v = layer.facesBegin[i].vertices;
-            float middle[3];
-            for (int k = 0; k < 3; ++k) middle[k] = (v[0][k] + v[1][k] + v[2][k] + v[3][k]) * 0.25f;
-            const uint32_t cell = grid.cellOf(middle);
-            cellOfFace[f] = static_cast<uint16_t>(cell);
-            for (const float* corner : v) growBox(cellBoxes[cell], corner);
-        }
-    }
 }
 
 // The cells this draw takes, from the current matrices; with a budget, the faces each cell holds

@@ -113,7 +113,6 @@ private:
         uint32_t first;
         uint32_t count;
     };
-    void placeInCells(const std::deque<Layer>& layers, std::vector<uint16_t>& cellOfFace);
     std::vector<uint8_t> cellsDrawn(const uint8_t* shown, size_t shownCount) const;
     void drawCellRuns(GLenum mode, const std::vector<uint8_t>& drawn, const CellRange* begin, const CellRange* end,
                       size_t perFace, uintptr_t indices, bool wholeArray) const;
