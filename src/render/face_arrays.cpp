@@ -223,8 +223,8 @@ constexpr size_t PIECE_FACES = size_t{1} << 18;
 constexpr size_t FEWEST_PIECE_FACES = size_t{1} << 14;
 
 std::vector<Piece> piecesOf(const std::deque<Layer>& layers, const std::vector<FaceArrays::Group>& groups,
-                            size_t faceTotal) {
-    const size_t faces = std::clamp(faceTotal / coreCount() + 1, FEWEST_PIECE_FACES, PIECE_FACES);
+                            size_t faceTotal, size_t limit) {
+    const size_t faces = limit ? limit : std::clamp(faceTotal / coreCount() + 1, FEWEST_PIECE_FACES, PIECE_FACES);
     std::vector<uint32_t> firstGroup(layers.size(), 0);
     for (size_t g = groups.size(); g-- > 0;) firstGroup[groups[g].slot] = static_cast<uint32_t>(g);
     std::vector<Piece> pieces;
@@ -362,7 +362,7 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
         ++groups[groupOf(key)].faceCount;
         wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));
     }
-    std::vector<Piece> pieces = piecesOf(layers, groups, faceTotal);
+    std::vector<Piece> pieces = piecesOf(layers, groups, faceTotal, pieceLimit);
     std::vector<CellBox> pieceBoxes(pieces.size());
     std::vector<uint16_t> cellOfFace(faceTotal);
     Build build = {&layers, keys.data(), &pieces, &grid, 0, faceTotal, pieceBoxes.data(), cellOfFace.data(),

@@ -47,6 +47,9 @@ public:
     // for comparing pictures). A budget above 0, for a camera in motion, draws the nearest seen
     // cells until about that many faces; 0 draws every cell seen.
     void cullCells(bool on) { culling = on; }
+    // The faces a piece of the building holds at most (0: the build's own choice, from the
+    // cores), for comparing arrays built in many pieces with those of one.
+    void cutInPieces(size_t faces) { pieceLimit = faces; }
     void limitFaces(size_t budget) { faceBudget = budget; }
     size_t cellCount() const { return cellBoxes.size(); }
 
@@ -135,6 +138,7 @@ private:
     std::vector<CellRange> wireCells;   // each layer's, in table order
     bool culling = true;
     size_t faceBudget = 0;
+    size_t pieceLimit = 0;
 
     BufferProcedures gl;
     bool toBuffers = false;

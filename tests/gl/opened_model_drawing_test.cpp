@@ -305,6 +305,37 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
     EXPECT_EQ(feedback([&] { arrays->drawNormals(opened->layerShown.data(), opened->layerShown.size()); }).size(), normals + 1) << "the roof's normal";
 }
 
+// Built in pieces on several threads, the arrays are those one pass makes: the same primitives
+// in the same order for the solid, the wire-frame and the normals, whatever the pieces' size
+// (pieces that cut a layer, a group's run of colours and a cell anywhere; one of a face alone).
+TEST_P(OpenedDrawingTest, ArraysBuiltInPiecesAreThoseOfOnePass) {
+    const size_t layers[] = {addLayer(), addLayer(solidTexture(200, 100, 50)), addLayer()};
+    const FaceLook looks[] = {look(255, 0, 0), look(0, 160, 0, 2), look(20, 40, 60, 9)};
+    for (int i = 0; i < 9000; ++i) {
+        const float x = static_cast<float>(i % 90) * 8, y = static_cast<float>(i / 90) * 5;
+        const size_t layer = layers[(i / 7 + i % 3) % 3];
+        Face face = i % 11 == 0 ? quad(x, y, x + 7, y, x + 3, y + 2, x, y + 4) : square(x, y, 4);
+        ASSERT_TRUE(opened->layers[layer].addFace(face, looks[(i * 7 / 5) % 3]));
+    }
+    auto drawings = [&](size_t pieceFaces) {
+        arrays = std::make_unique<FaceArrays>();
+        arrays->cutInPieces(pieceFaces);
+        build();
+        EXPECT_GT(arrays->cellCount(), 2u) << "faces in several cells";
+        const size_t room = 1 << 22;
+        return std::vector<std::vector<Primitive>>{feedback([&] { arrays->drawSolid(); }, room),
+                                                   feedback([&] { arrays->drawWire(); }, room),
+                                                   feedback([&] { arrays->drawNormals(); }, room)};
+    };
+    const auto onePass = drawings(100000);
+    ASSERT_EQ(onePass[0].size(), 2 * 9000u);
+    for (size_t pieceFaces : {1, 333, 4096}) {
+        SCOPED_TRACE("pieces of " + std::to_string(pieceFaces) + " faces");
+        const auto inPieces = drawings(pieceFaces);
+        for (size_t d = 0; d < onePass.size(); ++d) expectSamePrimitives(inPieces[d], onePass[d], false);
+    }
+}
+
 // A concave face is split along the diagonal inside it: the notch between its corners stays
 // empty, whichever corner is the reflex one, and the face itself is covered.
 TEST_P(OpenedDrawingTest, AConcaveFaceIsSplitAlongItsInsideDiagonal) {
