@@ -36,6 +36,7 @@ constexpr Option RENDER_OPTIONS[] = {
     {"--input", "FILE", "apply the events of the script FILE"},
     {"--trace", nullptr, "print one JSON line a frame on standard output"},
     {"--out", "FILE.png", "write the last frame as a PNG"},
+    {"--quick-first", nullptr, "draw a model's first frame as the viewer does: its nearest part only"},
     HELP,
     VERSION,
 };
@@ -127,7 +128,7 @@ ProgramText textOf(Program program) {
     case Program::render:
         return text("plexara-render",
                     "[--frames N] [--fps F] [--input FILE] [--trace] [--out FILE.png] "
-                    "[FOLDER|MODEL]",
+                    "[--quick-first] [FOLDER|MODEL]",
                     RENDER_ABOUT, RENDER_OPTIONS, RENDER_MORE);
     case Program::viewer:
         break;
@@ -160,6 +161,7 @@ bool take(CommandLine& line, const std::string& name, const char* value) {
     if (name == "--model-only") line.modelOnly = true;
     if (name == "--faces") line.faces = true;
     if (name == "--trace") line.trace = true;
+    if (name == "--quick-first") line.quickFirst = true;
     if (name == "--input") line.input = value;
     if (name == "--out") line.out = value;
     if (name == "--frames") return readCount(value, line.frames);

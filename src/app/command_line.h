@@ -24,6 +24,7 @@ struct CommandLine {
     double fps = 60;
     std::string input;
     bool trace = false;
+    bool quickFirst = false;  // plexara-render: the first frame drawn as the viewer draws it
     std::string out;
 };
 

@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
         // between frames.
         if (!droppedFile.empty() && !openDroppedFile()) return EXIT_NO_SCENE;
         platform::advanceClock(1.0 / options.fps);
+        // Every frame is a picture, unless the start is measured as the viewer makes it.
+        currentViewer->frameBudget.quickFirstFrame = options.quickFirst;
         currentViewer->drawFrame();
         if (frame == options.frames - 1 && !options.out.empty())
             pictureWritten = writeFrame(options.out);

@@ -210,7 +210,7 @@ void FaceBvh::clear() {
     faceTotal = faceCapacity = nodeTotal = 0;
 }
 
-bool FaceBvh::build() {
+bool FaceBvh::build(const std::atomic<bool>* stop) {
     std::free(nodes);
     nodes = nullptr;
     nodeTotal = 0;
@@ -236,6 +236,8 @@ bool FaceBvh::build() {
     pending[waiting++] = {0, 0, static_cast<uint32_t>(faceTotal), 0};
     bool grown = true;
     while (waiting > 0 && grown) {
+        if (stop && stop->load(std::memory_order_relaxed)) grown = false;
+        if (!grown) break;
         const Range range = pending[--waiting];
         Box box;
         for (uint32_t i = range.begin; i < range.end; ++i) box.grow(items[i].box);

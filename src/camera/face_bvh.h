@@ -10,6 +10,7 @@
 // up to four faces); bench/bench_face_bvh measures it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,8 +42,9 @@ public:
 
     // Collects a face; false when memory runs out (what came before is kept).
     bool add(const float (&corners)[4][3], uint32_t slot, uint32_t index);
-    // Orders the faces added into the tree; false when memory runs out (then nothing is kept).
-    bool build();
+    // Orders the faces added into the tree; false when memory runs out or `stop` is set
+    // meanwhile (then nothing is kept).
+    bool build(const std::atomic<bool>* stop = nullptr);
     void clear();
 
     // The nearest face the ray meets within its length whose slot is shown (shown[slot] != 0;

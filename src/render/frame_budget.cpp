@@ -5,6 +5,11 @@
 #include <cstring>
 
 size_t FrameBudget::next(const float (&pose)[9], double lastFrameSeconds) {
+    if (!posed) {
+        std::memcpy(lastPose, pose, sizeof lastPose);
+        posed = true;
+        return quickFirstFrame ? FIRST_FRAME_FACES : 0;
+    }
     const bool moving = posed && std::memcmp(pose, lastPose, sizeof lastPose) != 0;
     std::memcpy(lastPose, pose, sizeof lastPose);
     posed = true;

@@ -86,8 +86,9 @@ void Viewer::fillRayTree(void* self) {
             complete = tree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
         }
     }
-    if (!complete || !tree.build()) {
+    if (!complete || !tree.build(&viewer.rayTreeStop)) {
         tree.clear();
+        if (viewer.rayTreeStop) return;  // the model went: its trees are of no more use
         viewer.rayTreeLacked = true;
     }
     viewer.fillPickTrees(shift);

@@ -50,6 +50,7 @@ Viewer::Viewer(ModelReading* started) {
 }
 
 Viewer::~Viewer() {
+    rayTreeStop = true;     // a tree no frame will ask for is not finished first
     rayTreeBuilder.stop();  // it reads the model's faces
     delete font;
     delete camera;
@@ -58,7 +59,9 @@ Viewer::~Viewer() {
 }
 
 void Viewer::show(ShownModel* fresh) {
+    rayTreeStop = true;
     rayTreeBuilder.wait();  // it reads the faces of the model that goes
+    rayTreeStop = false;
     delete shown;
     shown = fresh;
     model = fresh ? &fresh->model : nullptr;

@@ -184,6 +184,7 @@ public:
     mutable JobThread rayTreeBuilder;
     double rayTreeShift[3] = {0, 0, 0};    // what the tree being built takes off the faces
     std::atomic<bool> rayTreeLacked{false};  // it found no memory: told in the next frame
+    std::atomic<bool> rayTreeStop{false};    // the model goes: the trees being built are dropped
     std::atomic<bool> pickTreesLacked{false};  // so did the lines' or the texts' tree
     UpAxis upAxis = UpAxis::z;     // kept over reloads and drops: a user's choice for the files
     double metre = 1;              // the model's units in a metre

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"RenderAll", Program::render,
             {"--frames", "3", "--fps", "12.5", "--input", "in.txt", "--trace", "--out", "a.png", "m.dxf"},
             Action::run, 0, "", ""},
-        Row{"RenderHelp", Program::render, {"--help"}, Action::help, 0, "out", "[--out FILE.png] [FOLDER|MODEL]"},
+        Row{"RenderHelp", Program::render, {"--help"}, Action::help, 0, "out", "[--out FILE.png] [--quick-first] [FOLDER|MODEL]"},
         Row{"RenderValueMissing", Program::render, {"--frames"}, Action::wrong, 2, "err", "--frames needs N"},
         Row{"RenderFramesZero", Program::render, {"--frames", "0"}, Action::wrong, 2, "err", "--frames cannot be 0"},
         Row{"RenderFramesTooMany", Program::render, {"--frames", "100000001"}, Action::wrong, 2, "err", "--frames"},
@@ -143,7 +143,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheViewersKeysAndStarts) {
           "F12", "dropped on the window", "Exit status"}},
         {Program::inspect, {"--model-only", "--faces", "--help", "--version", "Exit status"}},
         {Program::render,
-         {"--frames N", "--fps F", "--input FILE", "--trace", "--out FILE.png", "--help", "--version",
+         {"--frames N", "--fps F", "--input FILE", "--trace", "--out FILE.png", "--quick-first", "--help", "--version",
           "drop PATH", "Exit status"}},
     };
     for (const Expected& e : expected) {
