@@ -173,3 +173,20 @@ TEST(FaceBvh, EmptyAndExponentiallySpreadFaces) {
         EXPECT_EQ(hit.index, i);
     }
 }
+
+// A build told to stop (its model went) keeps nothing and says so; told nothing, the same faces
+// build as ever.
+TEST(FaceBvh, AStoppedBuildKeepsNothing) {
+    std::mt19937 random(7);
+    const std::vector<Quad> quads = randomQuads(random, 5000);
+    for (bool stopped : {true, false}) {
+        FaceBvh tree;
+        for (uint32_t i = 0; i < quads.size(); ++i) ASSERT_TRUE(tree.add(quads[i].corners, 0, i));
+        const std::atomic<bool> stop{stopped};
+        EXPECT_EQ(tree.build(&stop), !stopped);
+        EXPECT_EQ(tree.faceCount(), stopped ? 0u : quads.size());
+        const BvhRay down = {{0, 0, 100}, {0, 0, -1}, 1000};
+        BvhHit hit;
+        if (stopped) EXPECT_FALSE(tree.cast(down, hit));
+    }
+}
