@@ -187,6 +187,8 @@ TEST(FaceBvh, AStoppedBuildKeepsNothing) {
         EXPECT_EQ(tree.faceCount(), stopped ? 0u : quads.size());
         const BvhRay down = {{0, 0, 100}, {0, 0, -1}, 1000};
         BvhHit hit;
-        if (stopped) EXPECT_FALSE(tree.cast(down, hit));
+        if (stopped) {
+            EXPECT_FALSE(tree.cast(down, hit));
+        }
     }
 }
