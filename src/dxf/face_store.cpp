@@ -92,11 +92,46 @@ constexpr double NEAR_ENOUGH = 1024;
 
 }  // namespace
 
+SharedOrigin::SharedOrigin(size_t stretches, const double* given) : done(stretches, false), decider(stretches) {
+    if (!given) return;
+    known = true;
+    std::copy(given, given + 3, origin);
+}
+
+void SharedOrigin::take(size_t index, const double (&own)[3], double (&taken)[3]) {
+    std::unique_lock<std::mutex> held(lock);
+    auto before = [&] { return std::all_of(done.begin(), done.begin() + static_cast<ptrdiff_t>(index), [](bool d) { return d; }); };
+    changed.wait(held, [&] { return known || before(); });
+    if (!known) {
+        std::copy(own, own + 3, origin);
+        known = true;
+        decider = index;
+        changed.notify_all();
+    }
+    std::copy(origin, origin + 3, taken);
+}
+
+void SharedOrigin::finished(size_t index) {
+    std::lock_guard<std::mutex> held(lock);
+    done[index] = true;
+    changed.notify_all();
+}
+
+size_t SharedOrigin::setBy() {
+    std::lock_guard<std::mutex> held(lock);
+    return decider;
+}
+
 void FaceStore::place(const double corner[3], float (&kept)[3]) {
     if (!originSet) {
+        double own[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             if (std::isfinite(corner[k]) && std::fabs(corner[k]) >= NEAR_ENOUGH)
-                originPoint[k] = std::floor(corner[k] / NEAR_ENOUGH) * NEAR_ENOUGH;
+                own[k] = std::floor(corner[k] / NEAR_ENOUGH) * NEAR_ENOUGH;
+        if (sharedOrigin)
+            sharedOrigin->take(stretchIndex, own, originPoint);
+        else
+            std::copy(own, own + 3, originPoint);
         originSet = true;
     }
     for (int k = 0; k < 3; ++k) kept[k] = static_cast<float>(corner[k] - originPoint[k]);

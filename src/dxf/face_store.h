@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +32,30 @@ constexpr Rgb DEFAULT_RGB = {{204, 204, 204}};
 
 // Names of layers and blocks as CAD programs compare them: without regard to case.
 std::string foldCase(std::string_view name);
+
+// The origin of a file read in stretches on several threads: the one the first corner in file
+// order sets, whichever stretch holds it, so that every stretch keeps its corners as one reading
+// keeps them. A stretch's first corner waits until each stretch before it has set the origin or
+// finished without one (usually the first stretch's first face, at once).
+class SharedOrigin {
+public:
+    // For `stretches` stretches; `known`: the origin already set before them (the head's), or null.
+    SharedOrigin(size_t stretches, const double* known);
+    // The origin for stretch `index`, whose first corner would set `own`.
+    void take(size_t index, const double (&own)[3], double (&origin)[3]);
+    // The stretch is read: those after it no longer wait for it.
+    void finished(size_t index);
+    // The stretch whose corner set the origin; `stretches` when none did (or it was known).
+    size_t setBy();
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<bool> done;
+    bool known = false;
+    double origin[3] = {0, 0, 0};
+    size_t decider;
+};
 
 class FaceStore {
 public:
@@ -55,6 +81,11 @@ public:
     void place(const double corner[3], float (&kept)[3]);
     const double* origin() const { return originPoint; }
     bool hasOrigin() const { return originSet; }
+    // A stretch's store: its origin is the reading's, from `shared` (stretch number `index`).
+    void shareOrigin(SharedOrigin* shared, size_t index) {
+        sharedOrigin = shared;
+        stretchIndex = index;
+    }
 
     // Stores the face (its normal computed here) in the slot, with its entity record.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert,
@@ -163,6 +194,8 @@ private:
     int64_t expectedFaces = 0;
     double originPoint[3] = {0, 0, 0};
     bool originSet = false;
+    SharedOrigin* sharedOrigin = nullptr;
+    size_t stretchIndex = 0;
     bool stopAsked = false;
     int64_t untoldFaces = 0;  // stored and not yet told to the model's progress
     int64_t sinceTold = 0;    // faces and segments

@@ -71,6 +71,8 @@ struct Stretch {
     std::unique_ptr<GroupReader> groups;
     std::unique_ptr<EntityReader> reader;
     const EntityReader* head = nullptr;
+    SharedOrigin* origin = nullptr;  // the reading's, shared by the stretches
+    size_t index = 0;                // in file order
     pthread_t thread = {};
     bool threaded = false;
     // Where its layers' faces go: the model's slots, the faces before them there, and the place.
@@ -112,6 +114,7 @@ bool openStretch(Stretch& stretch, int fd, uint64_t begin, uint64_t end, bool la
 void* readStretch(void* argument) {
     auto& stretch = *static_cast<Stretch*>(argument);
     stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole, stretch.sectionEnd);
+    stretch.origin->finished(stretch.index);  // also when it failed: the next ones must not wait
     return nullptr;
 }
 
@@ -166,8 +169,9 @@ void startOver(DxfModel& model, FILE* source) {
 }
 
 // Every stretch kept its corners from the origin one reading takes (that of the first corner in
-// the file): else the corners, moved to it afterwards, would round otherwise than one reading
-// rounds them (a model that straddles a multiple of the origins' step).
+// the file, which SharedOrigin hands to them all): else the corners, moved to it afterwards,
+// would round otherwise than one reading rounds them. A check: the file is then read again on
+// one thread.
 bool sameOrigins(const EntityReader& head, const std::vector<std::unique_ptr<Stretch>>& stretches) {
     const FaceStore* first = head.store().hasOrigin() ? &head.store() : nullptr;
     for (const auto& stretch : stretches) {
@@ -290,16 +294,22 @@ bool moveFaces(DxfModel& model, std::vector<std::unique_ptr<Stretch>>& stretches
 // The stretches that hold the ENTITIES section: when it ended before the last one (a section
 // after it, as OBJECTS), those after are dropped and the rest of the file from the section's end
 // is read on this thread instead. False when a stretch kept cannot stand for one reading.
-bool keepSection(std::vector<std::unique_ptr<Stretch>>& stretches, int fd, uint64_t size, const EntityReader& head) {
+// The origin must then have been set within the section (or by the head).
+bool keepSection(std::vector<std::unique_ptr<Stretch>>& stretches, int fd, uint64_t size, const EntityReader& head,
+                 SharedOrigin& origin) {
+    const size_t count = stretches.size();
     for (size_t i = 0; i + 1 < stretches.size(); ++i) {
         Stretch& stretch = *stretches[i];
         if (!stretch.ok) return false;
         if (stretch.sectionEnd < 0) continue;
+        const size_t setBy = origin.setBy();
+        if (setBy > i && setBy < count) return false;  // by a corner after the section
         stretches.resize(i + 1);
         stretches.emplace_back(new (std::nothrow) Stretch);
         Stretch* tail = stretches.back().get();
         if (!tail || !openStretch(*tail, fd, stretch.begin + static_cast<uint64_t>(stretch.sectionEnd), size, true))
             return false;
+        tail->reader->shareOrigin(&origin, count);  // every stretch before it is done
         tail->ok = tail->reader->readTail(head, tail->whole);
         break;
     }
@@ -343,6 +353,8 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
         readWell = head.readOnFromEntities();
         return true;
     }
+    // One more place than there are stretches, for a tail read after them (keepSection).
+    SharedOrigin origin(cuts.size() + 1, head.store().hasOrigin() ? head.store().origin() : nullptr);
     std::vector<std::unique_ptr<Stretch>> stretches;
     for (size_t i = 0; i < cuts.size(); ++i) {
         bool last = i + 1 == cuts.size();
@@ -354,10 +366,13 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             return false;
         }
         stretches.back()->head = &head;
+        stretches.back()->origin = &origin;
+        stretches.back()->index = i;
+        stretches.back()->reader->shareOrigin(&origin, i);
         stretches.back()->model.progress = model.progress;
     }
     runOnThreads(stretches, readStretch);
-    bool ok = keepSection(stretches, fd, size, head) && sameOrigins(head, stretches);
+    bool ok = keepSection(stretches, fd, size, head, origin) && sameOrigins(head, stretches);
     if (!ok) {
         stretches.clear();
         startOver(model, source);

@@ -206,11 +206,19 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         const double x = 5600100 + (i % 40) * 0.5, y = 1200100 + i * 0.01;
         survey += face({x, y, 0.5, x + 0.2, y, 0.5, x + 0.2, y + 0.2, 0.5}, {{5, hexOf(i + 16)}});
     }
+    // The first corner near the file's origin, the later ones ever farther out: every stretch
+    // keeps its corners from the first corner's origin (they were read again on one thread).
+    std::string spread;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = i * 13.7, y = i * 0.5;
+        spread += face({x, y, 0, x + 1, y, 0, x + 1, y + 1, 2}, {{5, hexOf(i + 16)}});
+    }
     const Case cases[] = {
         {"padded codes", padded},
         {"bare codes", bare(padded)},
         {"CR LF", crlf(padded)},
         {"survey coordinates", entities(survey)},
+        {"corners beyond the first one's origin", entities(spread)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,21 +226,20 @@ TEST(OpenedReaderThreads, EveryKindReadsAlikeOnAnyNumberOfThreads) {
         ASSERT_TRUE(readOnThreadsAtAll(file.path(), 4));
         std::string one = readWith(file.path(), 1);
         // What the file holds is all there, so the comparison compares something.
-        const bool mixed = std::string(c.name) != "survey coordinates";
+        const bool mixed = std::string(c.name).find("coordinates") == std::string::npos &&
+                           std::string(c.name).find("origin") == std::string::npos;
         for (const char* part : {"3DFACE via INSERT", "POLYFACE", "3DFACE in paper space", "KIND", "segment source LINE: ",
                                  "text on L", "entities of other types", "not numbers", "layer L6", "layer inner",
                                  "3DFACE/2/", "3DFACE/0/INSERT of \"Part\""})
             if (mixed) {
                 EXPECT_NE(one.find(part), std::string::npos) << part;
             }
-        if (!mixed) {
+        if (std::string(c.name) == "survey coordinates") {
             EXPECT_NE(one.find("origin: 5.59923e+06 1.1991e+06 0"), std::string::npos) << one.substr(0, 200);
         }
         for (int threads : threadCounts()) EXPECT_EQ(readWith(file.path(), threads), one) << threads << " threads";
     }
 }
-
-constexpr int MAYBE = -1;
 
 TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsThem) {
     const std::string faces = mixedEntities(3000);
@@ -253,7 +260,7 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
     struct Case {
         const char* name;
         std::string text;
-        int threaded;  // whether the threads' result is kept (else one reading's is), or MAYBE
+        bool threaded;  // whether the threads' result is kept (else one reading's is)
     };
     const Case cases[] = {
         {"a broken code line late in the entities", entities(faces + text({{0, "3DFACE"}}) + "x1\n0\n" + faces), false},
@@ -266,9 +273,7 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
          false},
         {"a fault of the file in the last entity", entities(faces + text({{0, "3DFACE"}, {8, "L"}}) + " 10\n"), false},
         {"the file ends inside the entities", section("ENTITIES", faces), true},
-        // (where the half falls decides whether the last stretch's first corner takes another
-        // origin than the first's: then one thread reads it)
-        {"the file ends at a value", section("ENTITIES", faces).substr(0, section("ENTITIES", faces).size() / 2), MAYBE},
+        {"the file ends at a value", section("ENTITIES", faces).substr(0, section("ENTITIES", faces).size() / 2), true},
         {"a large section after the entities", file(section("ENTITIES", faces) + section("OBJECTS", objects)), true},
         {"the blocks after a large section after the entities",
          file(section("ENTITIES", faces) + section("OBJECTS", objects) + blocks), false},
@@ -286,9 +291,7 @@ TEST(OpenedReaderThreads, FilesTheStretchesCannotStandForReadAsOneReadingReadsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFile file(std::vector<uint8_t>(c.text.begin(), c.text.end()), ".dxf");
-        if (c.threaded != MAYBE) {
-            EXPECT_EQ(readOnThreadsAtAll(file.path(), 4), c.threaded == 1);
-        }
+        EXPECT_EQ(readOnThreadsAtAll(file.path(), 4), c.threaded);
         expectSameForEveryCount(file.path());
     }
 }
