@@ -185,6 +185,7 @@ void FaceArrays::HostBlock::release() {
     bytes = 0;
 }
 
+FaceArrays::FaceArrays() = default;
 FaceArrays::~FaceArrays() { releaseAll(); }
 
 bool FaceArrays::build(const std::deque<Layer>& layers, const LayerTextures& textures) {
@@ -289,18 +290,17 @@ void countPiece(void* data, size_t part) {
     }
 }
 
-// The piece's faces into the arrays: corners, the solid's triangles, the wire-frame's edges and
-// the normal lines.
+// The piece's faces into the solid's arrays: corners and triangles, each where its group and
+// cell place it.
 void writePiece(void* data, size_t part) {
     auto& build = *static_cast<Build*>(data);
-    Piece& piece = (*build.pieces)[part];
+    const Piece& piece = (*build.pieces)[part];
     const Layer& layer = (*build.layers)[piece.slot];
+    std::vector<uint32_t> places = piece.faceAt;
     size_t f = piece.tableFirst;
     for (int32_t i = piece.begin; i < piece.end; ++i, ++f) {
         const Face& face = layer.facesBegin[i];
-        const uint32_t key = build.keys[f];
-        const uint16_t cell = build.cellOfFace[f];
-        const uint32_t place = piece.faceAt[(groupOf(key) - piece.firstGroup) * build.cells + cell]++;
+        const uint32_t place = places[(groupOf(build.keys[f]) - piece.firstGroup) * build.cells + build.cellOfFace[f]]++;
         const uint32_t base = 4 * place;
         for (int k = 0; k < 4; ++k) {
             std::memcpy(build.corner.positions[base + k].xyz, face.vertices[k], sizeof(Vector));
@@ -310,15 +310,36 @@ void writePiece(void* data, size_t part) {
         }
         uint32_t* index = build.solid + SOLID_INDICES_PER_FACE * place;
         for (uint32_t k : diagonalOutside(face) ? SOLID_CORNERS_OTHER_DIAGONAL : SOLID_CORNERS) *index++ = base + k;
-        uint32_t* at = build.firstEdge + piece.edgeAt[cell];
+    }
+}
+
+// The piece's wire-frame edges, between the corners writePiece placed.
+void writeWirePiece(void* data, size_t part) {
+    auto& build = *static_cast<Build*>(data);
+    const Piece& piece = (*build.pieces)[part];
+    std::vector<uint32_t> places = piece.faceAt, edgeAt = piece.edgeAt;
+    for (size_t f = piece.tableFirst; f < piece.tableFirst + static_cast<size_t>(piece.end - piece.begin); ++f) {
+        const uint32_t key = build.keys[f];
+        const uint16_t cell = build.cellOfFace[f];
+        const uint32_t base = 4 * places[(groupOf(key) - piece.firstGroup) * build.cells + cell]++;
+        uint32_t* at = build.firstEdge + edgeAt[cell];
         for (uint32_t k = 0; k < 4; ++k) {
             if (!(edgesOf(key) & (1u << k))) continue;
             *at++ = base + k;
             *at++ = base + (k + 1) % 4;
         }
-        piece.edgeAt[cell] = static_cast<uint32_t>(at - build.firstEdge);
-        normalLine(face, build.lines[2 * f].xyz, build.lines[2 * f + 1].xyz);
+        edgeAt[cell] = static_cast<uint32_t>(at - build.firstEdge);
     }
+}
+
+// The piece's normal lines, in table order.
+void writeNormalsPiece(void* data, size_t part) {
+    auto& build = *static_cast<Build*>(data);
+    const Piece& piece = (*build.pieces)[part];
+    const Layer& layer = (*build.layers)[piece.slot];
+    size_t f = piece.tableFirst;
+    for (int32_t i = piece.begin; i < piece.end; ++i, ++f)
+        normalLine(layer.facesBegin[i], build.lines[2 * f].xyz, build.lines[2 * f + 1].xyz);
 }
 
 // The box grown to hold another (an empty one, of no face, adds nothing).
@@ -348,6 +369,18 @@ void placeInCells(Build& build, CellGrid& grid, std::vector<CellBox>& cellBoxes,
 }
 
 }  // namespace
+
+// What the wire-frame's and the normals' arrays are made from when first drawn.
+struct FaceArrays::Sources {
+    const std::deque<Layer>* layers;
+    std::vector<uint32_t> keys;
+    std::vector<uint16_t> cellOfFace;
+    std::vector<Piece> pieces;
+    size_t cells;
+    Build build() {
+        return {layers, keys.data(), &pieces, nullptr, cells, 0, nullptr, cellOfFace.data(), {}, nullptr, nullptr, nullptr};
+    }
+};
 
 bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures) {
     for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
@@ -418,24 +451,51 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
     }
 
     void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
-    auto* edge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
     auto* solid = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
-    auto* lines = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
-    if (!cornerData || (!edge && wireIndexCount != 0) || !solid || !lines) return false;
+    if (!cornerData || !solid) return false;
     build.corner = runsOf(cornerData, 4 * faceTotal);
-    build.firstEdge = edge;
     build.solid = solid;
-    build.lines = lines;
     shareWork(pieces.size(), writePiece, &build);
-    bool ended = endArray(corners);
-    ended = endArray(wireIndices) && ended;
-    ended = endArray(solidIndices) && ended;
-    return endArray(normalLines) && ended;
+    const bool ended = endArray(corners);
+    if (!endArray(solidIndices) || !ended) return false;
+    sources.reset(new (std::nothrow) Sources{&layers, std::move(keys), std::move(cellOfFace), std::move(pieces), cells});
+    wireState = normalsState = sources ? Later::toMake : Later::failed;
+    return true;
+}
+
+bool FaceArrays::madeWire() const {
+    if (wireState == Later::toMake) {
+        wireState = Later::failed;
+        Build build = sources->build();
+        build.firstEdge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
+        if (build.firstEdge) shareWork(sources->pieces.size(), writeWirePiece, &build);
+        if (build.firstEdge && endArray(wireIndices)) wireState = Later::made;
+        if (wireState == Later::failed) release(wireIndices);
+        dropSourcesOnceMade();
+    }
+    return wireState == Later::made;
+}
+
+bool FaceArrays::madeNormals() const {
+    if (normalsState == Later::toMake) {
+        normalsState = Later::failed;
+        Build build = sources->build();
+        build.lines = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
+        if (build.lines) shareWork(sources->pieces.size(), writeNormalsPiece, &build);
+        if (build.lines && endArray(normalLines)) normalsState = Later::made;
+        if (normalsState == Later::failed) release(normalLines);
+        dropSourcesOnceMade();
+    }
+    return normalsState == Later::made;
+}
+
+void FaceArrays::dropSourcesOnceMade() const {
+    if (wireState != Later::toMake && normalsState != Later::toMake) sources.reset();
 }
 
 // Where the array's bytes are to be written: its mapped buffer, else its host block. Null when
 // neither can be had, or for an empty array.
-void* FaceArrays::beginArray(Array& array, size_t bytes) {
+void* FaceArrays::beginArray(Array& array, size_t bytes) const {
     arrayBytes += bytes;
     if (bytes == 0) return nullptr;
     if (toBuffers) {
@@ -453,7 +513,7 @@ void* FaceArrays::beginArray(Array& array, size_t bytes) {
 
 // The array written: unmapped, or uploaded from the host block, which is then freed. False when
 // the buffer lost or refused its contents.
-bool FaceArrays::endArray(Array& array) {
+bool FaceArrays::endArray(Array& array) const {
     if (!toBuffers || array.buffer == 0) return true;
     gl.bindBuffer(array.target, array.buffer);
     bool kept = true;
@@ -471,7 +531,7 @@ bool FaceArrays::endArray(Array& array) {
     return kept;
 }
 
-void FaceArrays::release(Array& array) {
+void FaceArrays::release(Array& array) const {
     if (array.buffer != 0) {
         if (array.mapped) {
             gl.bindBuffer(array.target, array.buffer);
@@ -487,6 +547,8 @@ void FaceArrays::release(Array& array) {
 
 void FaceArrays::releaseAll() {
     for (Array* array : {&corners, &solidIndices, &wireIndices, &normalLines}) release(*array);
+    sources.reset();
+    wireState = normalsState = Later::toMake;
     groups.clear();
     layerRanges.clear();
     cellBoxes.clear();
@@ -591,7 +653,7 @@ void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
 // invisible (so that faces put together into a larger polygon show its outline alone).
 void FaceArrays::drawWire(const uint8_t* shown, size_t shownCount) const {
     glDisable(GL_TEXTURE_2D);
-    if (wireIndexCount != 0) {
+    if (wireIndexCount != 0 && madeWire()) {
         uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));
@@ -610,7 +672,7 @@ void FaceArrays::drawWire(const uint8_t* shown, size_t shownCount) const {
 void FaceArrays::drawNormals(const uint8_t* shown, size_t shownCount) const {
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 0.0f);
-    if (faceTotal != 0) {
+    if (faceTotal != 0 && madeNormals()) {
         uintptr_t vertices = use(normalLines);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, at(vertices, 0));

@@ -5,7 +5,9 @@
 // Cost per face: the solid's four corners, 28 bytes each (position, normal, texture coordinate as
 // two shorts; each attribute in a run of its own), 112 bytes, and its two triangles' six 4-byte
 // indices, 24 bytes; the wire-frame's edges, up to four pairs of indices, 32 bytes; the normal
-// line, two positions, 24 bytes. At most 192 bytes a face in all. With buffer objects the arrays are written straight into the mapped
+// line, two positions, 24 bytes. At most 192 bytes a face in all. The wire-frame's and the
+// normals' arrays are made when first drawn (a big model's first frame does not wait for them);
+// until both are, the host keeps 6 bytes a face to make them from, with the layers' faces. With buffer objects the arrays are written straight into the mapped
 // buffers and the host holds no copy (where a buffer cannot be mapped, its host copy is freed as
 // soon as it is uploaded); with client arrays the host copy is what is drawn.
 #pragma once
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "render/buffer_objects.h"
@@ -25,7 +28,7 @@ class LayerTextures;
 
 class FaceArrays {
 public:
-    FaceArrays() = default;
+    FaceArrays();
     ~FaceArrays();  // deletes the buffer objects: the context that built them must be current
     FaceArrays(const FaceArrays&) = delete;
     FaceArrays& operator=(const FaceArrays&) = delete;
@@ -95,9 +98,13 @@ private:
     };
 
     bool buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures);
-    void* beginArray(Array& array, size_t bytes);
-    bool endArray(Array& array);
-    void release(Array& array);
+    void* beginArray(Array& array, size_t bytes) const;
+    bool endArray(Array& array) const;
+    // The wire-frame's or the normals' array, made on first use; false when it cannot be.
+    bool madeWire() const;
+    bool madeNormals() const;
+    void dropSourcesOnceMade() const;
+    void release(Array& array) const;
     void releaseAll();
 
     // Binds the array's buffer, if any, and gives where the array starts for the gl*Pointer
@@ -146,9 +153,15 @@ private:
     std::vector<LayerRange> layerRanges;
     size_t faceTotal = 0;
     size_t wireIndexCount = 0;
-    size_t arrayBytes = 0;
+    mutable size_t arrayBytes = 0;
     Array corners{GL_ARRAY_BUFFER};
     Array solidIndices{GL_ELEMENT_ARRAY_BUFFER};
-    Array wireIndices{GL_ELEMENT_ARRAY_BUFFER};
-    Array normalLines{GL_ARRAY_BUFFER};
+    // Made on first use, from what `sources` keeps (how the faces were placed).
+    struct Sources;
+    mutable std::unique_ptr<Sources> sources;
+    enum class Later : uint8_t { toMake, made, failed };
+    mutable Later wireState = Later::toMake;
+    mutable Later normalsState = Later::toMake;
+    mutable Array wireIndices{GL_ELEMENT_ARRAY_BUFFER};
+    mutable Array normalLines{GL_ARRAY_BUFFER};
 };

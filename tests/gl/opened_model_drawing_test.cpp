@@ -307,7 +307,8 @@ TEST_P(OpenedDrawingTest, FacesAreGroupedByTextureAndColour) {
 
 // Built in pieces on several threads, the arrays are those one pass makes: the same primitives
 // in the same order for the solid, the wire-frame and the normals, whatever the pieces' size
-// (pieces that cut a layer, a group's run of colours and a cell anywhere; one of a face alone).
+// (pieces that cut a layer, a group's run of colours and a cell anywhere; one of a face alone),
+// the wire-frame's and the normals' made only when first drawn.
 TEST_P(OpenedDrawingTest, ArraysBuiltInPiecesAreThoseOfOnePass) {
     const size_t layers[] = {addLayer(), addLayer(solidTexture(200, 100, 50)), addLayer()};
     const FaceLook looks[] = {look(255, 0, 0), look(0, 160, 0, 2), look(20, 40, 60, 9)};
@@ -323,9 +324,15 @@ TEST_P(OpenedDrawingTest, ArraysBuiltInPiecesAreThoseOfOnePass) {
         build();
         EXPECT_GT(arrays->cellCount(), 2u) << "faces in several cells";
         const size_t room = 1 << 22;
-        return std::vector<std::vector<Primitive>>{feedback([&] { arrays->drawSolid(); }, room),
-                                                   feedback([&] { arrays->drawWire(); }, room),
-                                                   feedback([&] { arrays->drawNormals(); }, room)};
+        std::vector<std::vector<Primitive>> drawn = {feedback([&] { arrays->drawSolid(); }, room)};
+        // The wire-frame's and the normals' arrays are made when first drawn.
+        const size_t solidBytes = arrays->byteSize();
+        EXPECT_EQ(solidBytes, 9000u * (112 + 24));
+        drawn.push_back(feedback([&] { arrays->drawWire(); }, room));
+        EXPECT_GT(arrays->byteSize(), solidBytes);
+        drawn.push_back(feedback([&] { arrays->drawNormals(); }, room));
+        EXPECT_EQ(arrays->byteSize() - solidBytes, drawn[1].size() * 2 * 4 + 9000u * 24) << "edge indices, normal lines";
+        return drawn;
     };
     const auto onePass = drawings(100000);
     ASSERT_EQ(onePass[0].size(), 2 * 9000u);
