@@ -76,9 +76,9 @@ void Viewer::fillRayTree(void* self) {
     const double* shift = viewer.rayTreeShift;
     tree.clear();
     bool complete = true;
-    for (size_t slot = 0; slot < viewer.model->layers.size() && complete; ++slot) {
+    for (size_t slot = 0; slot < viewer.model->layers.size() && complete && !viewer.rayTreeStop; ++slot) {
         const Layer& layer = viewer.model->layers[slot];
-        for (int32_t i = 0; i < layer.faceCount && complete; ++i) {
+        for (int32_t i = 0; i < layer.faceCount && complete && !viewer.rayTreeStop; ++i) {
             float local[4][3];
             for (int c = 0; c < 4; ++c)
                 for (int k = 0; k < 3; ++k)
@@ -86,7 +86,7 @@ void Viewer::fillRayTree(void* self) {
             complete = tree.add(local, static_cast<uint32_t>(slot), static_cast<uint32_t>(i));
         }
     }
-    if (!complete || !tree.build(&viewer.rayTreeStop)) {
+    if (!complete || viewer.rayTreeStop || !tree.build(&viewer.rayTreeStop)) {
         tree.clear();
         if (viewer.rayTreeStop) return;  // the model went: its trees are of no more use
         viewer.rayTreeLacked = true;
