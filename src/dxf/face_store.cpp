@@ -148,7 +148,12 @@ uint16_t FaceStore::typeId(const char* type) {
 }
 
 uint32_t FaceStore::newRecord(const char* type, uint64_t handle, bool hasHandle) {
-    model.entities.push_back({handle, 0, typeId(type), hasHandle});
+    // A type's name outlives the reading, so the same address is the same name.
+    if (type != lastRecordType) {
+        lastRecordTypeId = typeId(type);
+        lastRecordType = type;
+    }
+    model.entities.push_back({handle, 0, lastRecordTypeId, hasHandle});
     return static_cast<uint32_t>(model.entities.size() - 1);
 }
 

@@ -174,6 +174,8 @@ private:
     std::vector<std::array<int64_t, 2>> counts;  // by source
     int64_t nonFiniteFaces = 0;
     std::unordered_map<std::string, uint16_t> typeIds;  // by name, into the model's entityTypes
+    const char* lastRecordType = nullptr;  // entities mostly follow others of their type
+    uint16_t lastRecordTypeId = 0;
     std::unordered_map<uint64_t, uint32_t> placedRecords;  // by source << 32 | path
     struct StepKey {
         uint32_t outer;
