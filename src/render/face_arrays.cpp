@@ -133,7 +133,7 @@ uint32_t keyOf(uint32_t group, unsigned edges) { return group << EDGE_BITS | edg
 uint32_t groupOf(uint32_t key) { return key >> EDGE_BITS; }
 unsigned edgesOf(uint32_t key) { return key & ((1u << EDGE_BITS) - 1); }
 
-// Every face's key in table order.
+// Every face's group in table order (its key without the edges, which the pieces add).
 void classify(const std::deque<Layer>& layers, const LayerTextures& textures, Grouping& grouping, uint32_t* keys) {
     for (size_t slot = 0; slot < layers.size(); ++slot) {
         const Layer& layer = layers[slot];
@@ -144,7 +144,7 @@ void classify(const std::deque<Layer>& layers, const LayerTextures& textures, Gr
         for (int32_t i = 0; i < layer.faceCount; ++i) {
             const FaceLook& look = lookOf(layer, i);
             uint32_t group = surface.textured ? layerGroup : grouping.forColour(look.rgb);
-            *keys++ = keyOf(group, wireEdges(layer.facesBegin[i], look));
+            *keys++ = keyOf(group, 0);
         }
     }
 }
@@ -217,6 +217,7 @@ struct Piece {
     std::vector<uint32_t> faceAt;  // by (group - firstGroup) * cells + cell: a count, then a place
     std::vector<uint32_t> edgeAt;  // by cell: a count, then a place
     std::vector<CellBox> boxes;    // by cell
+    size_t edgeIndices = 0;        // its wire-frame's, two an edge
 };
 
 // Pieces of about this many faces, or fewer where that gives each core one.
@@ -245,7 +246,7 @@ std::vector<Piece> piecesOf(const std::deque<Layer>& layers, const std::vector<F
 // What every piece's job reads and writes.
 struct Build {
     const std::deque<Layer>* layers;
-    const uint32_t* keys;
+    uint32_t* keys;
     std::vector<Piece>* pieces;
     const CellGrid* grid;
     size_t cells;
@@ -258,13 +259,20 @@ struct Build {
     Vector* lines;
 };
 
+// The piece's box, and the edges each of its faces' wire-frame draws, into its key.
 void boxPiece(void* data, size_t part) {
     auto& build = *static_cast<Build*>(data);
-    const Piece& piece = (*build.pieces)[part];
+    Piece& piece = (*build.pieces)[part];
     const Layer& layer = (*build.layers)[piece.slot];
     CellBox box = emptyBox();
-    for (int32_t i = piece.begin; i < piece.end; ++i)
-        for (const float* v : layer.facesBegin[i].vertices) growBox(box, v);
+    size_t f = piece.tableFirst;
+    for (int32_t i = piece.begin; i < piece.end; ++i, ++f) {
+        const Face& face = layer.facesBegin[i];
+        for (const float* v : face.vertices) growBox(box, v);
+        const unsigned edges = wireEdges(face, lookOf(layer, i));
+        build.keys[f] |= edges;
+        piece.edgeIndices += 2 * static_cast<size_t>(std::popcount(edges));
+    }
     build.boxes[part] = box;
 }
 
@@ -391,16 +399,14 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
     std::vector<uint32_t> keys(faceTotal);
     Grouping grouping(groups);
     classify(layers, textures, grouping, keys.data());
-    for (uint32_t key : keys) {
-        ++groups[groupOf(key)].faceCount;
-        wireIndexCount += 2 * static_cast<size_t>(std::popcount(edgesOf(key)));
-    }
+    for (uint32_t key : keys) ++groups[groupOf(key)].faceCount;
     std::vector<Piece> pieces = piecesOf(layers, groups, faceTotal, pieceLimit);
     std::vector<CellBox> pieceBoxes(pieces.size());
     std::vector<uint16_t> cellOfFace(faceTotal);
     Build build = {&layers, keys.data(), &pieces, &grid, 0, faceTotal, pieceBoxes.data(), cellOfFace.data(),
                    {}, nullptr, nullptr, nullptr};
     placeInCells(build, grid, cellBoxes, groups.size());
+    for (const Piece& piece : pieces) wireIndexCount += piece.edgeIndices;
     const size_t cells = cellBoxes.size();
 
     // Where each piece's faces go: the groups one after another, each cell by cell (so that a
