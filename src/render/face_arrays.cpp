@@ -470,29 +470,26 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
 }
 
 bool FaceArrays::madeWire() const {
-    if (wireState == Later::toMake) {
-        wireState = Later::failed;
-        Build build = sources->build();
-        build.firstEdge = static_cast<uint32_t*>(beginArray(wireIndices, wireIndexCount * sizeof(uint32_t)));
-        if (build.firstEdge) shareWork(sources->pieces.size(), writeWirePiece, &build);
-        if (build.firstEdge && endArray(wireIndices)) wireState = Later::made;
-        if (wireState == Later::failed) release(wireIndices);
-        dropSourcesOnceMade();
-    }
-    return wireState == Later::made;
+    return madeOnFirstUse(wireState, wireIndices, wireIndexCount * sizeof(uint32_t), writeWirePiece);
 }
 
 bool FaceArrays::madeNormals() const {
-    if (normalsState == Later::toMake) {
-        normalsState = Later::failed;
+    return madeOnFirstUse(normalsState, normalLines, 2 * faceTotal * sizeof(Vector), writeNormalsPiece);
+}
+
+bool FaceArrays::madeOnFirstUse(Later& state, Array& array, size_t bytes, void (*write)(void*, size_t)) const {
+    if (state == Later::toMake) {
+        state = Later::failed;
         Build build = sources->build();
-        build.lines = static_cast<Vector*>(beginArray(normalLines, 2 * faceTotal * sizeof(Vector)));
-        if (build.lines) shareWork(sources->pieces.size(), writeNormalsPiece, &build);
-        if (build.lines && endArray(normalLines)) normalsState = Later::made;
-        if (normalsState == Later::failed) release(normalLines);
+        void* room = beginArray(array, bytes);
+        build.firstEdge = static_cast<uint32_t*>(room);  // each writer takes the room as its kind
+        build.lines = static_cast<Vector*>(room);
+        if (room) shareWork(sources->pieces.size(), write, &build);
+        if (room && endArray(array)) state = Later::made;
+        if (state == Later::failed) release(array);
         dropSourcesOnceMade();
     }
-    return normalsState == Later::made;
+    return state == Later::made;
 }
 
 void FaceArrays::dropSourcesOnceMade() const {

@@ -103,6 +103,8 @@ private:
     // The wire-frame's or the normals' array, made on first use; false when it cannot be.
     bool madeWire() const;
     bool madeNormals() const;
+    enum class Later : uint8_t { toMake, made, failed };
+    bool madeOnFirstUse(Later& state, Array& array, size_t bytes, void (*write)(void* data, size_t part)) const;
     void dropSourcesOnceMade() const;
     void release(Array& array) const;
     void releaseAll();
@@ -159,7 +161,6 @@ private:
     // Made on first use, from what `sources` keeps (how the faces were placed).
     struct Sources;
     mutable std::unique_ptr<Sources> sources;
-    enum class Later : uint8_t { toMake, made, failed };
     mutable Later wireState = Later::toMake;
     mutable Later normalsState = Later::toMake;
     mutable Array wireIndices{GL_ELEMENT_ARRAY_BUFFER};
