@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/dxf_model.h"
+#include "platform/job_thread.h"
 #include "platform/shared_work.h"
 #include "render/layer_textures.h"
 
@@ -390,24 +391,27 @@ struct FaceArrays::Sources {
     }
 };
 
-bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures) {
-    for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
-    if (faceTotal == 0) return true;
-    if (faceTotal > MAX_FACES) return false;
-
-    // The groups and the sizes of the arrays.
-    std::vector<uint32_t> keys(faceTotal);
+// The faces' groups, cells and places in the arrays, and the wire-frame's ranges: all that the
+// writing of the arrays needs, into `sorted` and the groups' and cells' tables.
+void FaceArrays::sortFaces(Sources& sorted, const LayerTextures& textures) {
+    const std::deque<Layer>& layers = *sorted.layers;
+    std::vector<uint32_t>& keys = sorted.keys;
+    keys.resize(faceTotal);
     Grouping grouping(groups);
     classify(layers, textures, grouping, keys.data());
     for (uint32_t key : keys) ++groups[groupOf(key)].faceCount;
-    std::vector<Piece> pieces = piecesOf(layers, groups, faceTotal, pieceLimit);
+    std::vector<Piece>& pieces = sorted.pieces;
+    pieces = piecesOf(layers, groups, faceTotal, pieceLimit);
     std::vector<CellBox> pieceBoxes(pieces.size());
-    std::vector<uint16_t> cellOfFace(faceTotal);
-    Build build = {&layers, keys.data(), &pieces, &grid, 0, faceTotal, pieceBoxes.data(), cellOfFace.data(),
-                   {}, nullptr, nullptr, nullptr};
+    sorted.cellOfFace.resize(faceTotal);
+    Build build = sorted.build();
+    build.grid = &grid;
+    build.faceTotal = faceTotal;
+    build.boxes = pieceBoxes.data();
     placeInCells(build, grid, cellBoxes, groups.size());
     for (const Piece& piece : pieces) wireIndexCount += piece.edgeIndices;
     const size_t cells = cellBoxes.size();
+    sorted.cells = cells;
 
     // Where each piece's faces go: the groups one after another, each cell by cell (so that a
     // cell seen is one range of the group), the pieces in table order within a cell.
@@ -455,17 +459,47 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
         tableFace += range.faceCount;
         layerRanges.push_back(range);
     }
+}
 
+namespace {
+
+struct SortJob {
+    FaceArrays* arrays;
+    const LayerTextures* textures;
+};
+
+}  // namespace
+
+void FaceArrays::sortOnHelper(void* data) {
+    auto& job = *static_cast<SortJob*>(data);
+    job.arrays->sortFaces(*job.arrays->sources, *job.textures);
+}
+
+bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures) {
+    for (const Layer& layer : layers) faceTotal += static_cast<size_t>(layer.faceCount);
+    if (faceTotal == 0) return true;
+    if (faceTotal > MAX_FACES) return false;
+    sources.reset(new (std::nothrow) Sources{&layers, {}, {}, {}, 0});
+    if (!sources) return false;
+    // The driver makes the solid's buffers on this thread (llvmpipe clears them as it does, at
+    // about 1.6 GB/s) while a helper sorts the faces; they are written once both are done.
+    SortJob job = {this, &textures};
+    JobThread sorter;
+    const bool apart = sorter.start() && sorter.give(sortOnHelper, &job);
     void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
     auto* solid = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
+    if (apart)
+        sorter.wait();
+    else
+        sortFaces(*sources, textures);
     if (!cornerData || !solid) return false;
+    Build build = sources->build();
     build.corner = runsOf(cornerData, 4 * faceTotal);
     build.solid = solid;
-    shareWork(pieces.size(), writePiece, &build);
+    shareWork(build.pieces->size(), writePiece, &build);
     const bool ended = endArray(corners);
     if (!endArray(solidIndices) || !ended) return false;
-    sources.reset(new (std::nothrow) Sources{&layers, std::move(keys), std::move(cellOfFace), std::move(pieces), cells});
-    wireState = normalsState = sources ? Later::toMake : Later::failed;
+    wireState = normalsState = Later::toMake;
     return true;
 }
 

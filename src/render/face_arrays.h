@@ -98,6 +98,9 @@ private:
     };
 
     bool buildArrays(const std::deque<Layer>& layers, const LayerTextures& textures);
+    struct Sources;
+    void sortFaces(Sources& sorted, const LayerTextures& textures);
+    static void sortOnHelper(void* job);
     void* beginArray(Array& array, size_t bytes) const;
     bool endArray(Array& array) const;
     // The wire-frame's or the normals' array, made on first use; false when it cannot be.
@@ -159,7 +162,6 @@ private:
     Array corners{GL_ARRAY_BUFFER};
     Array solidIndices{GL_ELEMENT_ARRAY_BUFFER};
     // Made on first use, from what `sources` keeps (how the faces were placed).
-    struct Sources;
     mutable std::unique_ptr<Sources> sources;
     mutable Later wireState = Later::toMake;
     mutable Later normalsState = Later::toMake;
