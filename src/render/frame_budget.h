@@ -11,8 +11,9 @@ public:
     static constexpr double TARGET_SECONDS = 1.0 / 40;  // a margin over 30 frames a second
     static constexpr size_t FIRST_FACES = 250000;       // about a 40th of a second on llvmpipe
     static constexpr size_t FEWEST_FACES = 20000;
-    // A model's first frame, with no frame's time to go by: few enough to come at once there.
-    static constexpr size_t FIRST_FRAME_FACES = 50000;
+    // A model's first frame, with no frame's time to go by: the fewest a moving camera's takes,
+    // so that it comes at once (about a 100th of a second more than an empty frame here).
+    static constexpr size_t FIRST_FRAME_FACES = FEWEST_FACES;
 
     // The budget for the frame about to be drawn from the camera's pose (position, direction, up)
     // after one of lastFrameSeconds.
