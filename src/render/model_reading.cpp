@@ -68,16 +68,20 @@ constexpr int LOOK_EVERY_MS = 10;
 // quit stops it, and the quit is posted again for the loop that ends on it.
 void takeReadingMessages(ModelReading& reading) {
     platform::Message message = {};
+    // A tap's press and release may both be waiting: the press counts, though the key is up.
+    bool escapePressed = false;
     while (platform::peekMessage(message)) {
         if (message.message == platform::WM_QUIT) {
             reading.stop();
             platform::postQuitMessage(static_cast<int>(message.wParam));
             return;
         }
+        escapePressed = escapePressed ||
+                        (message.message == platform::WM_KEYDOWN && message.wParam == platform::VK_ESCAPE);
         platform::translateMessage(message);
         platform::dispatchMessage(message);
     }
-    if (keys[platform::VK_ESCAPE]) {
+    if (escapePressed || keys[platform::VK_ESCAPE]) {
         // Taken: it stopped the reading, it does not end the program after it as well.
         keys[platform::VK_ESCAPE] = 0;
         reading.stop();

@@ -215,6 +215,18 @@ press() {
     xdotool key --window "$1" "$2" 2>/dev/null || true
 }
 
+# Ends the viewer with Escape as a hand does: held down until the viewer has gone (at most
+# SECONDS, default 10), then let go; fails unless it exits with EXPECTED. A press and release
+# sent at once can both be taken before the next frame, which then sees the key up (the loop
+# drains its queue first), so a tap lost on a busy machine would look like a viewer that hangs.
+escape_to_end() {
+    xdotool keydown --window "$1" Escape 2>/dev/null || true
+    expect_exit "$2" "$3" "${4:-10}"
+    # Let go on the server: xdotool presses a key of the focused window there (XTEST), where it
+    # would stay down for whatever window comes next.
+    xdotool keyup Escape 2>/dev/null || true
+}
+
 # Waits (at most SECONDS, default 10) for the viewer to end and fails unless its exit status is
 # EXPECTED. Runs in this shell, not in $(...), which could not wait for the viewer.
 expect_exit() {

@@ -25,8 +25,7 @@ for _ in $(seq 50); do grep -q "a folder: Is a directory" "$viewer_log" && break
 grep -q "plexara: Cannot open $scene/models/a folder: Is a directory" "$viewer_log" ||
     fail "a folder dropped: no reason given"
 TITLE='^Plexara - small one\.dxf$' TENTHS=10 wait_window >/dev/null || fail "a folder dropped: the model went"
-press "$window" Escape
-expect_exit 0 "Escape after the drops"
+escape_to_end "$window" 0 "Escape after the drops"
 
 # On the scene's window: made anew for the model, as a start with it would have made it.
 start_viewer
@@ -34,6 +33,5 @@ window=$(wait_window) || fail "no scene window$(x_gone)"
 send_drop "$window" "$scene/models/small one.dxf"
 window=$(TITLE='^Plexara - small one\.dxf$' TENTHS=100 wait_window) ||
     fail "a model dropped on the scene did not open: $(window_names | sort -u | tr '\n' '|')"
-press "$window" Escape
-expect_exit 0 "Escape after the drop on the scene"
+escape_to_end "$window" 0 "Escape after the drop on the scene"
 echo "ok"

@@ -61,6 +61,5 @@ white=$(convert "$scene/first.png" -crop 60x16+0+0 +repage -depth 8 -format %c h
            if (c[1] >= 220 && c[2] >= 220 && c[3] >= 220) w += n } END { print w + 0 }')
 [ "$white" -ge 20 ] || fail "no frame rate top left ($white white pixels)"
 
-press "$window" Escape
-expect_exit 0 "Escape"
+escape_to_end "$window" 0 "Escape"
 echo "ok"

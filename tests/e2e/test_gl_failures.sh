@@ -32,8 +32,7 @@ grep -q "needs at least 512 MB of address space" "$scene/stderr.txt" || fail "th
 for limit in 600000 900000 1200000; do
     start_viewer_limited "$limit"
     window=$(TITLE='^Plexara - house.dxf$' wait_window) || fail "no window under ulimit -v $limit"
-    press "$window" Escape
-    expect_exit 0 "Escape under ulimit -v $limit"
+    escape_to_end "$window" 0 "Escape under ulimit -v $limit"
 done
 if have_program PLEXARA_RENDER; then
     (cd "$scene" && ulimit -v 900000 && "$PLEXARA_RENDER" --out limited.png house.dxf 2>/dev/null) ||

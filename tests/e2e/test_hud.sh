@@ -46,6 +46,5 @@ shot "$scene/released.png"
 panel=$(bright_fraction "$scene/released.png" 400x128+88+48)
 holds "$panel < 0.01" || fail "panel stays after H is released ($panel)"
 
-press "$window" Escape
-expect_exit 0 "Escape"
+escape_to_end "$window" 0 "Escape"
 echo "ok"

@@ -65,6 +65,5 @@ scene="$scene/elsewhere" VIEWER="$prefix/bin/plexara" start_viewer "$model"
 window=$(TITLE='^Plexara - assimp__PinkEggFromLW\.dxf$' wait_window) ||
     fail "no window titled \"Plexara - assimp__PinkEggFromLW.dxf\"$(x_gone)"
 expect_geometry "$window" 640x600+0+0 "the installed copy's window"
-press "$window" Escape
-expect_exit 0 "Escape"
+escape_to_end "$window" 0 "Escape"
 echo "PASS"

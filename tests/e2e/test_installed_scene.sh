@@ -24,8 +24,7 @@ sleep 1  # a few frames, and time for a box to come up
 others=$(window_names | grep -vx 'Plexara' || true)
 [ -z "$others" ] || fail "windows besides the viewer: $(tr '\n' '|' <<<"$others")"
 expect_geometry "$window" 800x600+0+0 "the bundled scene's window"
-press "$window" Escape
-expect_exit 0 "Escape in the bundled scene"
+escape_to_end "$window" 0 "Escape in the bundled scene"
 
 # A folder with data/ of its own: its settings (a width only they have), not the bundled ones.
 mkdir "$root/own"
@@ -34,7 +33,6 @@ sed -i 's/^width = 800$/width = 640/' "$root/own/data/init.txt"
 scene="$root/own" VIEWER="$prefix/bin/plexara" start_viewer
 window=$(wait_window) || fail "no window for the folder's own scene$(x_gone)"
 expect_geometry "$window" 640x600+0+0 "the folder's own scene"
-press "$window" Escape
-expect_exit 0 "Escape in the folder's own scene"
+escape_to_end "$window" 0 "Escape in the folder's own scene"
 scene=$root
 echo "PASS"

@@ -107,6 +107,5 @@ done
 [ "$(cat "$scene/model-1.png")" = "not mine" ] || fail "model-1.png was written over"
 [ ! -e "$scene/model-4.png" ] || fail "more pictures than presses"
 
-press "$window" Escape
-expect_exit 0 "Escape"
+escape_to_end "$window" 0 "Escape"
 echo "ok"

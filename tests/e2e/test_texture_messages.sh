@@ -42,6 +42,5 @@ sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer ended"
 grep -qi jpeg "$scene/stderr.txt" || fail "libjpeg's message missing on standard error"
 
-press "$window" Escape
-expect_exit 0 "Escape"
+escape_to_end "$window" 0 "Escape"
 echo "ok"

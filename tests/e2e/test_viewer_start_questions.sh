@@ -14,8 +14,7 @@ expect_window_escape() {
     local window
     window=$(wait_window) || fail "no window after $1"
     expect_geometry "$window" 800x600+0+0 "$1"
-    press "$window" Escape
-    expect_exit 0 "Escape after $1"
+    escape_to_end "$window" 0 "Escape after $1"
 }
 
 make_scene -

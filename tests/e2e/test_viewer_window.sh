@@ -23,6 +23,5 @@ done
 [ "$colours" -gt 500 ] || fail "only $colours colours in the window"
 holds "$bright > 0.15" || fail "the window is dark (mean $bright)"
 
-press "$window" Escape
-expect_exit 0 "Escape"
+escape_to_end "$window" 0 "Escape"
 echo "PASS"

@@ -130,6 +130,31 @@ TEST_F(SlowModelTest, EscapeWhileTheStartsModelIsReadEndsWithZeroAndNothingShown
     EXPECT_FALSE(sceneError);
 }
 
+// A quick tap, its press and release waiting together when the reading looks, stops it too.
+TEST_F(SlowModelTest, AnEscapeTapWhileTheStartsModelIsReadEndsItToo) {
+    static TrickledModel* trickle = nullptr;
+    static bool tapped, modelShown;
+    TrickledModel slow("models/slow.dxf", 5000);
+    trickle = &slow;
+    tapped = modelShown = false;
+    openModel("models/slow.dxf");
+    script = [](int) {
+        if (currentViewer) {
+            modelShown = true;  // the tap was lost: the reading went on to the end
+            fake::post(WM_CLOSE);
+        } else if (fake::state().swaps >= 1 && !tapped) {
+            fake::post(WM_KEYDOWN, VK_ESCAPE);
+            fake::post(WM_KEYUP, VK_ESCAPE);
+            tapped = true;
+            trickle->letGo();
+        }
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(tapped);
+    EXPECT_FALSE(modelShown);
+    EXPECT_TRUE(fake::state().boxes.empty());
+}
+
 TEST_F(SlowModelTest, ClosingTheWindowWhileTheStartsModelIsReadEndsItToo) {
     static TrickledModel* trickle = nullptr;
     TrickledModel slow("models/slow.dxf", 10);
