@@ -66,7 +66,11 @@ int WinMain(InstanceHandle instance, InstanceHandle, const char*, int) {
             }
             translateMessage(message);
             dispatchMessage(message);
-            continue;
+            // An opened model's frame can take seconds: a key pressed gets a frame of its own
+            // before its release is taken, so that a tap within one frame is seen. The scene
+            // drains its queue first, as it always has.
+            const bool pressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+            if (!(pressed && modelOpened())) continue;
         }
         if (active && currentViewer) currentViewer->drawFrame();
         // The frame drawn in the pass that sees Escape is never presented.

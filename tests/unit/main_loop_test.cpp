@@ -263,6 +263,27 @@ TEST_F(OpenedModelTest, StartsUnaskedInAWindowTitledAfterTheFile) {
     EXPECT_EQ(s.swaps, 1);
 }
 
+// An opened model's frames can be slow: a key pressed and released within one frame is seen
+// all the same (the scene drains its queue first, WholeQueueIsDrainedBeforeAFrame).
+TEST_F(OpenedModelTest, ATapWithinOneFrameIsSeen) {
+    openModel("models/house.dxf");
+    static bool closed;
+    closed = false;
+    script = [](int pass) {
+        if (pass == 1) {
+            fake::post(WM_KEYDOWN, VK_ESCAPE);
+            fake::post(WM_KEYUP, VK_ESCAPE);
+        }
+        if (pass == 4) {
+            closed = true;  // the tap was not seen
+            fake::post(WM_CLOSE);
+        }
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(fake::state().swaps, 1) << "the frame that saw Escape is not presented";
+}
+
 // An opened model's full screen is the desktop at its own size: no mode is asked for, so no box
 // can come where modes cannot change; F1 again gives the window back.
 TEST_F(OpenedModelTest, F1FillsTheDesktopWithoutAModeChange) {
