@@ -112,6 +112,13 @@ TEST(OpenedAnnotationLines, SegmentsAreExactlyWhatTheGroupsSay) {
                                       Groups{{74, "1"}, {41, "0.5"}, {75, "0"}, {74, "1"}, {41, "-0.5"}, {75, "0"}})),
          {{{0, 0.5, 0}, {3.5, 0, 0}}, {{3.5, 0, 0}, {4, 3.5, 0}}, {{4, 3.5, 0}, {0, 0.5, 0}},
           {{0, -0.5, 0}, {4.5, 0, 0}}, {{4.5, 0, 0}, {4, 4.5, 0}}, {{4, 4.5, 0}, {0, -0.5, 0}}}},
+        // An element that promises a parameter, then the next vertex before it: the vertex has
+        // no element yet, and the stray 41 is nobody's (it was written into nothing).
+        {"MLINE parameter after the next vertex",
+         entities(entity("MLINE", Groups{{71, "0"}, {73, "1"}} + point(11, 0, 0, 0) + point(13, 0, 1, 0) +
+                                      Groups{{74, "1"}} + point(11, 4, 0, 0) + point(13, 0, 1, 0) +
+                                      Groups{{41, "0.5"}, {75, "0"}})),
+         {{{0, 0, 0}, {4, 0, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,7 +28,10 @@ struct MlineGroups {
 
 void takeCoordinate(MlineGroups& m, int code, double value) {
     const int axis = code / 10 - 1, which = code % 10;
-    if (which == 1 && axis == 0) m.vertices.emplace_back();
+    if (which == 1 && axis == 0) {
+        m.vertices.emplace_back();
+        m.firstOfElement = false;  // an offset the last vertex's element did not get is no one's
+    }
     if (m.vertices.empty()) return;
     MlineVertex& v = m.vertices.back();
     if (which == 1) (&v.at.x)[axis] = value;
@@ -45,7 +48,7 @@ void takeElementStart(MlineGroups& m, int32_t parameters) {
 }
 
 void takeParameter(MlineGroups& m, double value) {
-    if (!m.firstOfElement || m.vertices.empty()) return;
+    if (!m.firstOfElement || m.vertices.empty() || m.vertices.back().offsets.empty()) return;
     m.firstOfElement = false;
     if (std::isfinite(value)) m.vertices.back().offsets.back() = value;
 }
