@@ -4,7 +4,6 @@
 // The stretches are read through glibc's fopencookie, pread and a mapping of the file; where
 // they are missing (Windows) one thread reads every file.
 #ifdef __GLIBC__
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,8 +72,6 @@ struct Stretch {
     const EntityReader* head = nullptr;
     SharedOrigin* origin = nullptr;  // the reading's, shared by the stretches
     size_t index = 0;                // in file order
-    pthread_t thread = {};
-    bool threaded = false;
     // Where its layers' faces go: the model's slots, the faces before them there, and the place.
     FaceStore::TakenOver taken;
     std::vector<int64_t> destinations;
@@ -111,11 +108,9 @@ bool openStretch(Stretch& stretch, int fd, uint64_t begin, uint64_t end, bool la
     return stretch.reader != nullptr;
 }
 
-void* readStretch(void* argument) {
-    auto& stretch = *static_cast<Stretch*>(argument);
+void readStretch(Stretch& stretch) {
     stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole, stretch.sectionEnd);
     stretch.origin->finished(stretch.index);  // also when it failed: the next ones must not wait
-    return nullptr;
 }
 
 // The file at an offset, for finding the cuts and counting lines (only those bytes are read).
@@ -183,17 +178,18 @@ bool sameOrigins(const EntityReader& head, const std::vector<std::unique_ptr<Str
     return true;
 }
 
-// The job for each stretch, each on a thread of its own (the first on this one), all joined.
-void runOnThreads(std::vector<std::unique_ptr<Stretch>>& stretches, void* (*job)(void*)) {
-    for (size_t i = 1; i < stretches.size(); ++i)
-        stretches[i]->threaded = pthread_create(&stretches[i]->thread, nullptr, job, stretches[i].get()) == 0;
-    job(stretches[0].get());
-    for (size_t i = 1; i < stretches.size(); ++i) {
-        if (stretches[i]->threaded)
-            pthread_join(stretches[i]->thread, nullptr);
-        else
-            job(stretches[i].get());  // no thread to be had: run here
-    }
+// The job for each stretch, the stretches shared out over the cores (platform/shared_work.h).
+// They are taken in file order, so that a stretch waiting for the origin of those before it
+// (SharedOrigin) only waits for stretches already taken.
+void runOnThreads(std::vector<std::unique_ptr<Stretch>>& stretches, void (*job)(Stretch&)) {
+    struct Shared {
+        std::vector<std::unique_ptr<Stretch>>* stretches;
+        void (*job)(Stretch&);
+    } shared = {&stretches, job};
+    shareWork(stretches.size(), [](void* data, size_t part) {
+        auto& s = *static_cast<Shared*>(data);
+        s.job(*(*s.stretches)[part]);
+    }, &shared);
 }
 
 // A stretch read with another origin than the model's: its corners moved to the model's.
@@ -203,8 +199,7 @@ void shiftCorners(Layer& layer, const double (&shift)[3]) {
             for (int axis = 0; axis < 3; ++axis) corner[axis] = static_cast<float>(corner[axis] + shift[axis]);
 }
 
-void* moveStretchFaces(void* argument) {
-    auto& stretch = *static_cast<Stretch*>(argument);
+void moveStretchFaces(Stretch& stretch) {
     FaceStore::moveRecords(stretch.model, stretch.taken, stretch.entitiesTo);
     for (size_t i = 0; i < stretch.moves.size(); ++i) {
         Layer& layer = stretch.model.layers[i];
@@ -221,7 +216,6 @@ void* moveStretchFaces(void* argument) {
         else
             stretch.ok = layer.shiftForJoin(move.phase) && stretch.ok;
     }
-    return nullptr;
 }
 
 // Each stretch's faces to where they go in the model. A layer the stretches alone fill takes
