@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "camera/plain_block.h"
+
 namespace {
 
 constexpr uint32_t LEAF_SIZE = 4;
@@ -38,13 +40,6 @@ struct Box {
         return x * y + y * z + z * x;
     }
 };
-
-bool finite(const float (&corners)[4][3]) {
-    for (const auto& corner : corners)
-        for (float v : corner)
-            if (!std::isfinite(v)) return false;
-    return true;
-}
 
 struct Range {
     uint32_t node;
@@ -178,18 +173,6 @@ float enter(const FaceBvh::Node& node, const float (&origin)[3], const float (&i
 }
 
 // Grows a plain block to hold at least need elements, doubling; false (block kept) on failure.
-template <typename T>
-bool reserve(T*& block, size_t& capacity, size_t need) {
-    if (need <= capacity) return true;
-    size_t grown = capacity < 64 ? 64 : capacity;
-    while (grown < need) grown *= 2;
-    void* moved = std::realloc(block, grown * sizeof(T));
-    if (!moved) return false;
-    block = static_cast<T*>(moved);
-    capacity = grown;
-    return true;
-}
-
 }  // namespace
 
 bool FaceBvh::add(const float (&corners)[4][3], uint32_t slot, uint32_t index) {

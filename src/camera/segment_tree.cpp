@@ -5,31 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "camera/plain_block.h"
+
 namespace {
 
 constexpr size_t GROUP = 4;
 // Two segments this close by angle count as equally near; the one nearer along the ray wins
 // (lines that meet at a corner, a line drawn twice).
 constexpr float SAME_ANGLE = 1e-6f;
-
-bool finite(const float (&ends)[2][3]) {
-    for (const auto& end : ends)
-        for (float v : end)
-            if (!std::isfinite(v)) return false;
-    return true;
-}
-
-template <typename T>
-bool reserve(T*& block, size_t& capacity, size_t need) {
-    if (need <= capacity) return true;
-    size_t grown = capacity < 64 ? 64 : capacity;
-    while (grown < need) grown *= 2;
-    void* moved = std::realloc(block, grown * sizeof(T));
-    if (!moved) return false;
-    block = static_cast<T*>(moved);
-    capacity = grown;
-    return true;
-}
 
 // 21 bits of each axis interleaved, so that segments close in space sit close in the order.
 uint64_t spread(uint64_t v) {
