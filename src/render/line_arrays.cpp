@@ -49,6 +49,8 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
     uint64_t lastKey = UINT64_MAX;
     size_t lastRun = 0;
     std::vector<size_t> counts;
+    std::vector<uint32_t> runOf;  // each segment's run, in table order
+    runOf.reserve(total);
     uint64_t slot = 0;
     for (const Layer& layer : layers) {
         for (const Segment& s : layer.segments) {
@@ -63,6 +65,7 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
                 lastRun = found->second;
             }
             ++counts[lastRun];
+            runOf.push_back(static_cast<uint32_t>(lastRun));
         }
         ++slot;
     }
@@ -90,20 +93,7 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
         }
     }
     std::vector<size_t> next(keys.size() * cells, 0);  // where a run's next segment in a cell goes
-    lastKey = UINT64_MAX;
-    slot = 0;
-    size_t at = 0;
-    for (const Layer& layer : layers) {
-        for (const Segment& s : layer.segments) {
-            const uint64_t key = slot << 32 | keyOf(s);
-            if (key != lastKey) {
-                lastKey = key;
-                lastRun = runOfKey.find(key)->second;
-            }
-            ++next[lastRun * cells + cellOf[at++]];
-        }
-        ++slot;
-    }
+    for (size_t at = 0; at < total; ++at) ++next[runOf[at] * cells + cellOf[at]];
     size_t first = 0;
     for (size_t i : order) {
         const uint64_t key = keys[i];
@@ -127,20 +117,12 @@ bool LineArrays::build(const std::deque<Layer>& layers) {
         release();
         return false;
     }
-    lastKey = UINT64_MAX;
-    slot = 0;
-    at = 0;
-    for (const Layer& layer : layers) {
+    size_t at = 0;
+    for (const Layer& layer : layers)
         for (const Segment& s : layer.segments) {
-            const uint64_t key = slot << 32 | keyOf(s);
-            if (key != lastKey) {
-                lastKey = key;
-                lastRun = runOfKey.find(key)->second;
-            }
-            std::memcpy(vertices + 6 * next[lastRun * cells + cellOf[at++]]++, s.ends, sizeof s.ends);
+            std::memcpy(vertices + 6 * next[runOf[at] * cells + cellOf[at]]++, s.ends, sizeof s.ends);
+            ++at;
         }
-        ++slot;
-    }
     vertexTotal = 2 * total;
     const size_t bytes = total * 6 * sizeof(float);
     if (gl.buffersAvailable()) {
