@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/mapped_blocks.h"
 #include "model/model_report.h"
 #include "model/model_texts.h"
 
@@ -24,7 +26,9 @@ class PageToucher;
 
 // A vector of plain values whose resize leaves the new ones unwritten: the reading threads
 // fill the room they are given, so that each page is first touched (and zeroed by the system)
-// on the thread that fills it, not once more on the one that made the room.
+// on the thread that fills it, not once more on the one that made the room. Big blocks are
+// mappings of their own (mapped_blocks.h), in huge pages: a 10M-face model's reading made
+// 120,000 page faults in these arrays on the heap, 2,400 so.
 template <typename T>
 struct UnfilledAllocator : std::allocator<T> {
     template <typename U>
@@ -41,6 +45,18 @@ struct UnfilledAllocator : std::allocator<T> {
     template <typename U, typename... Values>
     void construct(U* at, Values&&... values) {
         ::new (static_cast<void*>(at)) U(std::forward<Values>(values)...);
+    }
+    T* allocate(size_t count) {
+        if (!MAPPED_BLOCKS || count * sizeof(T) < MAPPED_BYTES) return std::allocator<T>::allocate(count);
+        void* block = mapBlock(count * sizeof(T));
+        if (!block) throw std::bad_alloc();  // what the heap's allocator says, as a vector expects
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t count) {
+        if (!MAPPED_BLOCKS || count * sizeof(T) < MAPPED_BYTES)
+            std::allocator<T>::deallocate(block, count);
+        else
+            unmapBlock(block, count * sizeof(T));
     }
 };
 template <typename T>

@@ -14,45 +14,24 @@
 #include <cstring>
 
 #include "model/dxf_model.h"
+#include "model/mapped_blocks.h"
 #include "platform/page_toucher.h"
 
 namespace {
 
-// Face arrays of this size and more live in mappings of their own, in whole huge pages: growing
-// one moves page tables (mremap) instead of copying the faces, whatever the heap did before (a
-// second model read in the same process would otherwise get heap blocks, which realloc copies).
-constexpr size_t MAPPED_BYTES = size_t(1) << 21;
-// From this size on, transparent huge pages spare a page fault per 4 KB as the faces fill the
-// array. A huge page is resident once its first byte is touched, so the last one of an array
-// holds up to 2 MB past its faces: above 8 MB of capacity (more than 4 MB of faces) that is at
-// most half as much again, and less the larger the array.
-constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 23;
-
-[[maybe_unused]] size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
-
-// Faces are plain values: moving the block is the copy the growth rule asks for.
+// Face arrays of MAPPED_BYTES and more live in mappings of their own (mapped_blocks.h): growing
+// one moves page tables instead of copying the faces, whatever the heap did before (a second
+// model read in the same process would otherwise get heap blocks, which realloc copies). Faces
+// are plain values: moving the block is the copy the growth rule asks for.
 void* growFaceStorage(void* storage, size_t bytes, size_t grownBytes) {
-#ifndef PLEXARA_MAPPED_FACES
-    // Without mappings that grow in place (Windows): the heap's, which copies as it must.
-    (void)bytes;
-    return std::realloc(storage, grownBytes);
-#else
-    if (grownBytes < MAPPED_BYTES) return std::realloc(storage, grownBytes);
-    void* grown;
-    if (bytes >= MAPPED_BYTES) {
-        grown = mremap(storage, mappingSize(bytes), mappingSize(grownBytes), MREMAP_MAYMOVE);
-        if (grown == MAP_FAILED) return nullptr;
-    } else {
-        grown = mmap(nullptr, mappingSize(grownBytes), PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (grown == MAP_FAILED) return nullptr;
-        if (bytes > 0) std::memcpy(grown, storage, bytes);
-        std::free(storage);
-    }
-    // A hint: without it, small pages.
-    if (grownBytes >= HUGE_PAGE_BYTES) madvise(grown, mappingSize(grownBytes), MADV_HUGEPAGE);
+    // Without mappings (Windows): the heap's, which copies as it must.
+    if (!MAPPED_BLOCKS || grownBytes < MAPPED_BYTES) return std::realloc(storage, grownBytes);
+    if (bytes >= MAPPED_BYTES) return growMappedBlock(storage, bytes, grownBytes);
+    void* grown = mapBlock(grownBytes);
+    if (!grown) return nullptr;
+    if (bytes > 0) std::memcpy(grown, storage, bytes);
+    std::free(storage);
     return grown;
-#endif
 }
 
 // The faces a page toucher gets ready at a time, a huge page's worth: it is asked for the stretch
@@ -61,15 +40,10 @@ constexpr size_t TOUCHED_FACES = MAPPED_BYTES / sizeof(Face);
 
 void releaseFaceStorage(void* storage, size_t bytes, PageToucher* toucher) {
     if (toucher) toucher->wait();  // no touch of a mapping being removed
-#ifdef PLEXARA_MAPPED_FACES
-    if (bytes >= MAPPED_BYTES) {
-        munmap(storage, mappingSize(bytes));
-        return;
-    }
-#else
-    (void)bytes;
-#endif
-    std::free(storage);
+    if (MAPPED_BLOCKS && bytes >= MAPPED_BYTES)
+        unmapBlock(storage, bytes);
+    else
+        std::free(storage);
 }
 
 }  // namespace
