@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -294,32 +295,68 @@ size_t matchCodeLine(const char* p, int code) {
     return p[at] == '\n' ? at + 1 : 0;
 }
 
+// The line feeds among the 32 bytes at p, a bit each.
+uint32_t feedsIn32(const char* p) {
+#if PLEXARA_SSE2
+    __m128i feed = _mm_set1_epi8('\n');
+    auto low = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), feed)));
+    auto high = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), feed)));
+    return low | high << 16;
+#else
+    uint32_t feeds = 0;
+    for (int i = 0; i < 32; ++i) feeds |= static_cast<uint32_t>(p[i] == '\n') << i;
+    return feeds;
+#endif
+}
+
+// Two-digit codes as their lines spell them, the first digit in the low byte.
+constexpr auto TWO_DIGITS = [] {
+    std::array<uint16_t, 100> spelled{};
+    for (int code = 10; code < 100; ++code)
+        spelled[static_cast<size_t>(code)] = static_cast<uint16_t>(('0' + code / 10) | ('0' + code % 10) << 8);
+    return spelled;
+}();
+
+// The code line of codeEnd bytes at p (its LF not counted) is the two-digit `code` as most files
+// write it, "10" or " 10": one compare of its digits where matchCodeLine walks the line. The two
+// bytes before p are readable (the room before the data, or the line before).
+bool isTwoDigitCode(const char* p, size_t codeEnd, int code) {
+    if (static_cast<unsigned>(code - 10) >= 90 || codeEnd - 2 > 1 || (codeEnd == 3 && p[0] != ' ')) return false;
+    uint16_t digits;
+    std::memcpy(&digits, p + codeEnd - 2, sizeof digits);
+    return digits == TWO_DIGITS[static_cast<size_t>(code)];
+}
+
 }  // namespace
 
 bool GroupReader::takeNumbers(const int16_t* codes, int count, double* values) {
     const char* p = window.cursor();
     const char* limit = window.end();
     const char* value = nullptr;
-    size_t valueLine = 0;
-    // Every pair taken starts at least this far before the end of the data, so that its code
-    // line is read within the data and the margin; the value line's end is found, not assumed.
+    const char* feed = nullptr;
+    // Every pair taken starts at least this far before the end of the data, so that the 32 bytes
+    // looked at lie within the data and its zeroed margin; the line ends found are checked.
     constexpr ptrdiff_t PAIR_ROOM = 16;
+    static_assert(32 - PAIR_ROOM <= static_cast<ptrdiff_t>(ByteWindow::FILL_ZEROES));
     for (int i = 0; i < count; ++i) {
         if (limit - p < PAIR_ROOM) return false;
-        size_t codeLine = matchCodeLine(p, codes[i]);
+        uint32_t feeds = feedsIn32(p);
+        auto codeEnd = static_cast<size_t>(__builtin_ctz(feeds | 0x80000000u));
+        size_t codeLine = isTwoDigitCode(p, codeEnd, codes[i]) ? codeEnd + 1 : matchCodeLine(p, codes[i]);
         if (!codeLine) return false;
         value = p + codeLine;
-        const char* feed = findFeed(value, limit);
-        if (!feed) return false;
-        const char* number = feed - (feed > value && feed[-1] == '\r');
+        feeds &= feeds - 1;  // past the code line's end: the value line's, when within the 32 bytes
+        feed = feeds ? p + __builtin_ctz(feeds) : findFeed(value, limit);
+        if (!feed || feed >= limit) return false;
+        const char* number = feed - (feed[-1] == '\r');
         if (!parseUsualDecimal(value, number, values[i])) return false;
-        valueLine = static_cast<size_t>(feed + 1 - value);
         p = feed + 1;
-        if (p > limit) return false;
     }
     groupCode = codes[count - 1];
     valueText = value;
-    valueLength = valueLine - (value[valueLine - 2] == '\r' ? 2 : 1);
+    valueLength = static_cast<size_t>(feed - value) - (feed[-1] == '\r');
     window.takeTo(p);
     line += 2 * count;
     return true;

@@ -243,6 +243,7 @@ TEST(GroupReader, TakesARunOfNumbersOrNothing) {
         {"padded codes", " 20\n2.5\n 30\n-3\n", true},
         {"bare codes and CR LF", "20\r\n2.5\r\n30\r\n-3\r\n", true},
         {"long numbers", "20\n123456789.123456\n30\n-0.000000000001\n", true},
+        {"codes padded to four, or with a zero before", "  20\n2.5\n030\n-3\n", true},
         {"another code", " 20\n2.5\n 31\n-3\n", false},
         {"a comment between", " 20\n2.5\n999\nc\n 30\n-3\n", false},
         {"a blank after the number", " 20\n2.5 \n 30\n-3\n", false},
