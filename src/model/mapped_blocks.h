@@ -23,7 +23,7 @@ constexpr bool MAPPED_BLOCKS = false;
 constexpr size_t MAPPED_BYTES = size_t(1) << 21;
 // A huge page is resident once its first byte is touched, so a block's last one holds up to 2 MB
 // past what is written: from 4 MB on that is at most half as much again, and less the larger.
-constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 22;
+constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 21;
 
 // The mapping that holds `bytes`: whole huge pages.
 constexpr size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
