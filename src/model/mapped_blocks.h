@@ -21,9 +21,11 @@ constexpr bool MAPPED_BLOCKS = false;
 
 // Smaller blocks stay on the heap: its blocks cost less to make.
 constexpr size_t MAPPED_BYTES = size_t(1) << 21;
-// A huge page is resident once its first byte is touched, so a block's last one holds up to 2 MB
-// past what is written: from 4 MB on that is at most half as much again, and less the larger.
-constexpr size_t HUGE_PAGE_BYTES = size_t(1) << 21;
+// Every mapped block. A huge page is resident once its first byte is touched, so a block's last
+// one holds up to 2 MB past what is written: at most as much again, and less the larger the
+// block. Small pages cost more: a reading on every core cuts a 1M-face file into stretches of
+// 2 to 4 MB of faces, whose page faults and freeing took a quarter of its time.
+constexpr size_t HUGE_PAGE_BYTES = MAPPED_BYTES;
 
 // The mapping that holds `bytes`: whole huge pages.
 constexpr size_t mappingSize(size_t bytes) { return (bytes + MAPPED_BYTES - 1) & ~(MAPPED_BYTES - 1); }
