@@ -97,7 +97,7 @@ void EntityContext::takeCommonGroup(Entity& e) {
 }
 
 void EntityContext::takeLayerName(std::string& name) {
-    name.assign(groups.value());
+    if (!groups.valueIs(name)) name.assign(groups.value());  // entities in a row share a layer
     if (!groups.valueCut()) return;
     char mark[24];
     std::snprintf(mark, sizeof mark, "~%016llx", static_cast<unsigned long long>(groups.cutValueDigest()));

@@ -248,7 +248,7 @@ bool EntityReader::readEntries(Section section) {
             held = true;
             return true;
         }
-        entityType.assign(groups.value());
+        if (!groups.valueIs(entityType)) entityType.assign(groups.value());  // most are as the last one
         if (!readEntry(section) || context.failed()) return false;
     }
 }
