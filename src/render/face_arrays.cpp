@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/dxf_model.h"
+#include "model/mapped_blocks.h"
 #include "platform/job_thread.h"
 #include "platform/shared_work.h"
 #include "render/layer_textures.h"
@@ -174,14 +175,19 @@ void useSurface(const FaceArrays::Group& group) {
 bool FaceArrays::HostBlock::allocate(size_t size) {
     release();
     if (size == 0) return true;
-    data = std::malloc(size);
+    // A big block in a mapping of its own, in huge pages: the first frame of a model drawn from
+    // the host waits for its writing.
+    data = MAPPED_BLOCKS && size >= MAPPED_BYTES ? mapBlock(size) : std::malloc(size);
     if (!data) return false;
     bytes = size;
     return true;
 }
 
 void FaceArrays::HostBlock::release() {
-    std::free(data);
+    if (MAPPED_BLOCKS && bytes >= MAPPED_BYTES)
+        unmapBlock(data, bytes);
+    else
+        std::free(data);
     data = nullptr;
     bytes = 0;
 }
@@ -482,12 +488,16 @@ bool FaceArrays::buildArrays(const std::deque<Layer>& layers, const LayerTexture
     sources.reset(new (std::nothrow) Sources{&layers, {}, {}, {}, 0});
     if (!sources) return false;
     // The driver makes the solid's buffers on this thread (llvmpipe clears them as it does, at
-    // about 1.6 GB/s) while a helper sorts the faces; they are written once both are done.
+    // about 2 GB/s) while a helper sorts the faces; they are written once both are done. A
+    // small model's are written on the host, for its first drawing.
     SortJob job = {this, &textures};
     JobThread sorter;
     const bool apart = sorter.start() && sorter.give(sortOnHelper, &job);
-    void* cornerData = beginArray(corners, 4 * faceTotal * CORNER_BYTES);
-    auto* solid = static_cast<uint32_t*>(beginArray(solidIndices, faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t)));
+    const size_t cornerBytes = 4 * faceTotal * CORNER_BYTES;
+    const size_t solidBytes = faceTotal * SOLID_INDICES_PER_FACE * sizeof(uint32_t);
+    solidOnHost = toBuffers && hostFirst && cornerBytes + solidBytes <= HOST_FIRST_BYTES;
+    void* cornerData = beginArray(corners, cornerBytes, solidOnHost);
+    auto* solid = static_cast<uint32_t*>(beginArray(solidIndices, solidBytes, solidOnHost));
     if (apart)
         sorter.wait();
     else
@@ -532,10 +542,10 @@ void FaceArrays::dropSourcesOnceMade() const {
 
 // Where the array's bytes are to be written: its mapped buffer, else its host block. Null when
 // neither can be had, or for an empty array.
-void* FaceArrays::beginArray(Array& array, size_t bytes) const {
+void* FaceArrays::beginArray(Array& array, size_t bytes, bool onHost) const {
     arrayBytes += bytes;
     if (bytes == 0) return nullptr;
-    if (toBuffers) {
+    if (toBuffers && !onHost) {
         clearErrors();
         gl.genBuffers(1, &array.buffer);
         gl.bindBuffer(array.target, array.buffer);
@@ -568,6 +578,26 @@ bool FaceArrays::endArray(Array& array) const {
     return kept;
 }
 
+// The solid's arrays, drawn once from the host, uploaded; one that cannot be stays a client array.
+void FaceArrays::moveSolidToBuffers() const {
+    solidOnHost = false;
+    for (Array* array : {&corners, &solidIndices}) {
+        if (!array->host.data) continue;
+        clearErrors();
+        gl.genBuffers(1, &array->buffer);
+        gl.bindBuffer(array->target, array->buffer);
+        gl.bufferData(array->target, static_cast<GLsizeiptr>(array->host.bytes), array->host.data, GL_STATIC_DRAW);
+        const bool kept = glGetError() == GL_NO_ERROR;
+        gl.bindBuffer(array->target, 0);
+        if (kept) {
+            array->host.release();
+        } else {
+            gl.deleteBuffers(1, &array->buffer);
+            array->buffer = 0;
+        }
+    }
+}
+
 void FaceArrays::release(Array& array) const {
     if (array.buffer != 0) {
         if (array.mapped) {
@@ -594,13 +624,13 @@ void FaceArrays::releaseAll() {
     wireCells.clear();
     faceTotal = 0;
     wireIndexCount = 0;
+    solidOnHost = solidDrawn = false;
     arrayBytes = 0;
 }
 
 uintptr_t FaceArrays::use(const Array& array) const {
-    if (!toBuffers) return reinterpret_cast<uintptr_t>(array.host.data);
-    gl.bindBuffer(array.target, array.buffer);
-    return 0;
+    if (toBuffers) gl.bindBuffer(array.target, array.buffer);  // none for an array on the host
+    return array.buffer != 0 ? 0 : reinterpret_cast<uintptr_t>(array.host.data);
 }
 
 void FaceArrays::unbind() const {
@@ -659,6 +689,8 @@ void FaceArrays::drawCellRuns(GLenum mode, const std::vector<uint8_t>& drawn, co
 }
 
 void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
+    if (solidOnHost && solidDrawn) moveSolidToBuffers();
+    solidDrawn = true;
     if (faceTotal != 0) {
         uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);

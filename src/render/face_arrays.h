@@ -7,9 +7,14 @@
 // indices, 24 bytes; the wire-frame's edges, up to four pairs of indices, 32 bytes; the normal
 // line, two positions, 24 bytes. At most 192 bytes a face in all. The wire-frame's and the
 // normals' arrays are made when first drawn (a big model's first frame does not wait for them);
-// until both are, the host keeps 6 bytes a face to make them from, with the layers' faces. With buffer objects the arrays are written straight into the mapped
-// buffers and the host holds no copy (where a buffer cannot be mapped, its host copy is freed as
-// soon as it is uploaded); with client arrays the host copy is what is drawn.
+// until both are, the host keeps 6 bytes a face to make them from, with the layers' faces. With
+// buffer objects the arrays are written straight into the mapped buffers and the host holds no
+// copy (where a buffer cannot be mapped, its host copy is freed as soon as it is uploaded); with
+// client arrays the host copy is what is drawn. The solid's arrays of a model of up to
+// HOST_FIRST_BYTES are the exception: they are written on the host, the first drawing is made
+// from there, and the next one moves them into buffer objects first (llvmpipe makes a buffer
+// object at about 2 GB/s on one thread: 63 ms before the first frame of a 1M-face model). For a
+// moment then both copies are held.
 #pragma once
 
 #include <GL/gl.h>
@@ -53,6 +58,10 @@ public:
     // The faces a piece of the building holds at most (0: the build's own choice, from the
     // cores), for comparing arrays built in many pieces with those of one.
     void cutInPieces(size_t faces) { pieceLimit = faces; }
+    // Whether a small model's solid is first drawn from the host (the default), for comparing
+    // the drawing from buffer objects alone with the client arrays'. Before build().
+    void drawFirstFromHost(bool on) { hostFirst = on; }
+    static constexpr size_t HOST_FIRST_BYTES = size_t(256) << 20;
     void limitFaces(size_t budget) { faceBudget = budget; }
     size_t cellCount() const { return cellBoxes.size(); }
 
@@ -101,7 +110,7 @@ private:
     struct Sources;
     void sortFaces(Sources& sorted, const LayerTextures& textures);
     static void sortOnHelper(void* job);
-    void* beginArray(Array& array, size_t bytes) const;
+    void* beginArray(Array& array, size_t bytes, bool onHost = false) const;
     bool endArray(Array& array) const;
     // The wire-frame's or the normals' array, made on first use; false when it cannot be.
     bool madeWire() const;
@@ -109,6 +118,7 @@ private:
     enum class Later : uint8_t { toMake, made, failed };
     bool madeOnFirstUse(Later& state, Array& array, size_t bytes, void (*write)(void* data, size_t part)) const;
     void dropSourcesOnceMade() const;
+    void moveSolidToBuffers() const;
     void release(Array& array) const;
     void releaseAll();
 
@@ -151,6 +161,9 @@ private:
     bool culling = true;
     size_t faceBudget = 0;
     size_t pieceLimit = 0;
+    bool hostFirst = true;
+    mutable bool solidOnHost = false;  // written on the host for the first drawing
+    mutable bool solidDrawn = false;
 
     BufferProcedures gl;
     bool toBuffers = false;
@@ -159,8 +172,8 @@ private:
     size_t faceTotal = 0;
     size_t wireIndexCount = 0;
     mutable size_t arrayBytes = 0;
-    Array corners{GL_ARRAY_BUFFER};
-    Array solidIndices{GL_ELEMENT_ARRAY_BUFFER};
+    mutable Array corners{GL_ARRAY_BUFFER};
+    mutable Array solidIndices{GL_ELEMENT_ARRAY_BUFFER};
     // Made on first use, from what `sources` keeps (how the faces were placed).
     mutable std::unique_ptr<Sources> sources;
     mutable Later wireState = Later::toMake;

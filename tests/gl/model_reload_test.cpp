@@ -107,6 +107,8 @@ protected:
 TEST_F(ModelReloadGl, ReadingAgainLeavesNoGlObjectOfTheOldModelBehind) {
     const LiveObjects empty = liveObjects();
     Viewer& v = open(squares({{"brick_bmp", 0}, {"0", 4}}));
+    // Two frames: a model's solid is drawn from the host first, then from its buffer objects.
+    v.drawFrame();
     v.drawFrame();
     const LiveObjects shown = liveObjects();
     ASSERT_GE(shown.textures, empty.textures + 2) << "the font's and the brick layer's";
@@ -117,6 +119,8 @@ TEST_F(ModelReloadGl, ReadingAgainLeavesNoGlObjectOfTheOldModelBehind) {
         for (int i = 0; i < version; ++i) faces.push_back({"0", 8 + 4 * i});
         folder.write("house.dxf", squares(faces));
         pressF5();
+        v.drawFrame();
+        v.drawFrame();
         EXPECT_EQ(v.shown->model.report.faces, 2 + version);
         EXPECT_EQ(liveObjects(), shown);
     }

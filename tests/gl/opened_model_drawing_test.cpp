@@ -123,15 +123,17 @@ protected:
         if (!surface.textured) std::copy(rgb, rgb + 4, slot.colour);
     }
 
-    // Builds the arrays the way the test's path asks for.
-    void build() {
+    // Builds the arrays the way the test's path asks for; the buffer objects' from the start
+    // unless the first drawing is to be made from the host, as a small model's is.
+    void build(bool firstFromHost = false) {
         platform::setGlProceduresHidden(GetParam() == Path::clientArrays);
+        arrays->drawFirstFromHost(firstFromHost);
         bool built = arrays->build(opened->layers, *openedTextures);
         platform::setGlProceduresHidden(false);
         ASSERT_TRUE(built);
         bool anyFace = std::any_of(opened->layers.begin(), opened->layers.end(),
                                    [](const Layer& layer) { return layer.faceCount > 0; });
-        EXPECT_EQ(arrays->inBufferObjects(), anyFace && GetParam() == Path::bufferObjects);
+        EXPECT_EQ(arrays->inBufferObjects(), anyFace && GetParam() == Path::bufferObjects && !firstFromHost);
     }
 
     GLuint solidTexture(unsigned char r, unsigned char g, unsigned char b) {
@@ -203,6 +205,34 @@ TEST_P(OpenedDrawingTest, SolidGivesTheImmediateDrawingsTriangles) {
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glDisable(GL_COLOR_MATERIAL);
+}
+
+// Drawn first from the host, then (from the second drawing on) from buffer objects: the same
+// triangles each time as the immediate drawing's, and the same wire-frame as arrays made in
+// buffer objects from the start, drawn in between from the corners on the host.
+TEST_P(OpenedDrawingTest, AFirstDrawingFromTheHostGivesWayToBufferObjects) {
+    // What a drawing from arrays leaves as the current texture coordinate is GL's to choose;
+    // the wire-frame, untextured, is compared from the same one.
+    auto wireFrame = [&] {
+        glTexCoord2f(0, 0);
+        return feedback([&] { arrays->drawWire(); });
+    };
+    addMixedFaces();
+    build();
+    const auto wire = wireFrame();
+    ASSERT_FALSE(wire.empty());
+    arrays = std::make_unique<FaceArrays>();
+    build(true);
+    const auto immediate = feedback([&] { sceneDrawing->drawSolid(); });
+    glColor4f(1, 1, 1, 1);
+    expectSamePrimitives(feedback([&] { arrays->drawSolid(); }), immediate, true);
+    EXPECT_FALSE(arrays->inBufferObjects());
+    expectSamePrimitives(wireFrame(), wire, false);
+    glColor4f(1, 1, 1, 1);
+    expectSamePrimitives(feedback([&] { arrays->drawSolid(); }), immediate, true);
+    EXPECT_EQ(arrays->inBufferObjects(), GetParam() == Path::bufferObjects);
+    expectSamePrimitives(wireFrame(), wire, false);
+    EXPECT_EQ(arrays->byteSize(), 6u * (112 + 24) + wire.size() * 2 * 4) << "no array counted twice";
 }
 
 TEST_P(OpenedDrawingTest, NormalsAreTheImmediateDrawingsLines) {
@@ -462,7 +492,7 @@ TEST_F(GlContextTest, OpenedFileIsDrawnFromArraysMadeAtLoad) {
     ASSERT_EQ(model.model.report.error, "");
     ASSERT_EQ(model.model.report.faces, 2);
     ASSERT_NE(model.openedDrawing(), nullptr);
-    EXPECT_TRUE(model.openedDrawing()->arrays.inBufferObjects());
+    EXPECT_FALSE(model.openedDrawing()->arrays.inBufferObjects()) << "a small model's first drawing is the host's";
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 5, -1, 2, -1, 1);
@@ -470,6 +500,8 @@ TEST_F(GlContextTest, OpenedFileIsDrawnFromArraysMadeAtLoad) {
     glLoadIdentity();
     EXPECT_EQ(feedback([&] { model.draw(); }).size(), 4u);
     EXPECT_EQ(feedback([&] { model.drawWire(); }).size(), 4u + 2u);
+    EXPECT_EQ(feedback([&] { model.draw(); }).size(), 4u);
+    EXPECT_TRUE(model.openedDrawing()->arrays.inBufferObjects());
 }
 
 }  // namespace
