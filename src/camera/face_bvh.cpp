@@ -219,8 +219,10 @@ bool FaceBvh::build(const std::atomic<bool>* stop) {
     pending[waiting++] = {0, 0, static_cast<uint32_t>(faceTotal), 0};
     bool grown = true;
     while (waiting > 0 && grown) {
-        if (stop && stop->load(std::memory_order_relaxed)) grown = false;
-        if (!grown) break;
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            grown = false;
+            break;
+        }
         const Range range = pending[--waiting];
         Box box;
         for (uint32_t i = range.begin; i < range.end; ++i) box.grow(items[i].box);

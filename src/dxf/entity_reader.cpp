@@ -378,6 +378,7 @@ bool EntityReader::readStretch(const EntityReader& head, bool last, uint64_t siz
     context.skippedKinds = STRETCH_SKIPPED_KINDS;
     bool sectionEnded = readEntries(Section::entities);
     if (last) whole = sectionEnded && readFile();
+    context.store.stretchRead();  // also when it failed: the next ones must not wait
     bool clean = groups.error().empty() && !context.failed() && !context.kindsRanOver;
     if (last) return clean && sectionsRead == 0;
     sectionEnd = -1;

@@ -52,7 +52,8 @@ public:
     void absorb(EntityReader& part, int64_t linesBefore, FaceStore::TakenOver& taken);
     bool hasNotNumbers() const { return groups.notNumbers() > 0; }
     const FaceStore& store() const { return context.store; }
-    // A stretch's reader: the reading's origin from `shared`, as stretch number `index`.
+    // A stretch's reader: the reading's origin from `shared`, as stretch number `index`
+    // (readStretch tells it when the stretch is read).
     void shareOrigin(SharedOrigin* shared, size_t index) { context.store.shareOrigin(shared, index); }
     // And last, the inserts placed and the report made, as read() ends.
     bool finishStretches(bool whole) { return finish(whole); }

@@ -86,6 +86,10 @@ public:
         sharedOrigin = shared;
         stretchIndex = index;
     }
+    // The stretch is read, whether or not it set the origin: those after it no longer wait.
+    void stretchRead() {
+        if (sharedOrigin) sharedOrigin->finished(stretchIndex);
+    }
 
     // Stores the face (its normal computed here) in the slot, with its entity record.
     bool add(int slot, Face& face, uint8_t hiddenEdges, const Rgb& rgb, FaceSource source, bool placedByInsert,
@@ -133,7 +137,7 @@ public:
     // come), its texts, its counts, what it left out and its extent, its corners moved to this
     // store's origin. The faces, looks, records and segments themselves are the caller's to move
     // to the ends of those slots, as `taken` says; so are the entity records, for which the
-    // model's table makes room (zeroed) from recordShift on, each to be copied with its type
+    // model's table makes room (left unwritten) from recordShift on, each to be copied with its type
     // looked up in `types` (moveRecords), so that the stretches' threads copy them at once.
     struct TakenOver {
         std::vector<int> slots;  // the slot here of each of the part's

@@ -295,22 +295,6 @@ size_t matchCodeLine(const char* p, int code) {
     return p[at] == '\n' ? at + 1 : 0;
 }
 
-// The line feeds among the 32 bytes at p, a bit each.
-uint32_t feedsIn32(const char* p) {
-#if PLEXARA_SSE2
-    __m128i feed = _mm_set1_epi8('\n');
-    auto low = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), feed)));
-    auto high = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), feed)));
-    return low | high << 16;
-#else
-    uint32_t feeds = 0;
-    for (int i = 0; i < 32; ++i) feeds |= static_cast<uint32_t>(p[i] == '\n') << i;
-    return feeds;
-#endif
-}
-
 // Two-digit codes as their lines spell them, the first digit in the low byte.
 constexpr auto TWO_DIGITS = [] {
     std::array<uint16_t, 100> spelled{};
@@ -320,8 +304,7 @@ constexpr auto TWO_DIGITS = [] {
 }();
 
 // The code line of codeEnd bytes at p (its LF not counted) is the two-digit `code` as most files
-// write it, "10" or " 10": one compare of its digits where matchCodeLine walks the line. The two
-// bytes before p are readable (the room before the data, or the line before).
+// write it, "10" or " 10": one compare of its digits where matchCodeLine walks the line.
 bool isTwoDigitCode(const char* p, size_t codeEnd, int code) {
     if (static_cast<unsigned>(code - 10) >= 90 || codeEnd - 2 > 1 || (codeEnd == 3 && p[0] != ' ')) return false;
     uint16_t digits;

@@ -94,6 +94,21 @@ private:
     static constexpr int COMMENT_CODE = 999;
 
     static const char* findFeed(const char* p, const char* limit);
+    // The line feeds among the 32 bytes at p, a bit each (readable: the data's margin covers them).
+    [[gnu::always_inline]] static uint32_t feedsIn32(const char* p) {
+#if PLEXARA_SSE2
+        const __m128i feed = _mm_set1_epi8('\n');
+        auto low = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), feed)));
+        auto high = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), feed)));
+        return low | high << 16;
+#else
+        uint32_t feeds = 0;
+        for (int i = 0; i < 32; ++i) feeds |= static_cast<uint32_t>(p[i] == '\n') << i;
+        return feeds;
+#endif
+    }
     bool takeUsualPair();
     bool nextInFull();
     double realInFull() const;
@@ -133,12 +148,7 @@ private:
     size_t left = window.available();
 #if PLEXARA_SSE2
     if (left < 32) return false;
-    __m128i feed = _mm_set1_epi8('\n');
-    auto low = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), feed)));
-    auto high = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), feed)));
-    uint32_t feeds = low | high << 16;
+    uint32_t feeds = feedsIn32(p);
     if (feeds == 0) return false;
     size_t codeEnd = static_cast<size_t>(__builtin_ctz(feeds));
     feeds &= feeds - 1;

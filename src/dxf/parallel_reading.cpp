@@ -70,8 +70,6 @@ struct Stretch {
     std::unique_ptr<GroupReader> groups;
     std::unique_ptr<EntityReader> reader;
     const EntityReader* head = nullptr;
-    SharedOrigin* origin = nullptr;  // the reading's, shared by the stretches
-    size_t index = 0;                // in file order
     // Where its layers' faces go: the model's slots, the faces before them there, and the place.
     FaceStore::TakenOver taken;
     std::vector<int64_t> destinations;
@@ -110,7 +108,6 @@ bool openStretch(Stretch& stretch, int fd, uint64_t begin, uint64_t end, bool la
 
 void readStretch(Stretch& stretch) {
     stretch.ok = stretch.reader->readStretch(*stretch.head, stretch.last, stretch.size, stretch.whole, stretch.sectionEnd);
-    stretch.origin->finished(stretch.index);  // also when it failed: the next ones must not wait
 }
 
 // The file at an offset, for finding the cuts and counting lines (only those bytes are read).
@@ -360,8 +357,6 @@ bool readOnThreads(FILE* source, DxfModel& model, int threads, uint64_t fromByte
             return false;
         }
         stretches.back()->head = &head;
-        stretches.back()->origin = &origin;
-        stretches.back()->index = i;
         stretches.back()->reader->shareOrigin(&origin, i);
         stretches.back()->model.progress = model.progress;
     }

@@ -1,9 +1,10 @@
-// Work that falls into independent parts, shared out over the cores: the calling thread and up
-// to one thread a core more take the parts in turn until none is left.
+// Work that falls into parts, shared out over the cores: the calling thread and up to one thread
+// a core more take the parts in turn, in their order, until none is left.
 //
 // Contract: job(data, part) is called once for each part from 0 to parts - 1, on whichever
-// thread takes it; shareWork returns once every call has returned. The parts must not depend
-// on each other's order. Where no thread can be made the calling thread does them all.
+// thread takes it; shareWork returns once every call has returned. A part is taken only after
+// every part before it has been, so a part may wait for one before it (never for one after).
+// Where no thread can be made the calling thread does them all.
 #pragma once
 
 #include <cstddef>

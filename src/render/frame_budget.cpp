@@ -10,9 +10,8 @@ size_t FrameBudget::next(const float (&pose)[9], double lastFrameSeconds) {
         posed = true;
         return quickFirstFrame ? FIRST_FRAME_FACES : 0;
     }
-    const bool moving = posed && std::memcmp(pose, lastPose, sizeof lastPose) != 0;
+    const bool moving = std::memcmp(pose, lastPose, sizeof lastPose) != 0;
     std::memcpy(lastPose, pose, sizeof lastPose);
-    posed = true;
     // A frame's time speaks for the budget only when that frame was drawn with it.
     if (moving && wasMoving && lastFrameSeconds > 0 && std::isfinite(lastFrameSeconds)) {
         // Damped (the square root): a frame's time also holds what does not scale with faces.
