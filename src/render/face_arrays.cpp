@@ -624,7 +624,7 @@ void FaceArrays::releaseAll() {
     wireCells.clear();
     faceTotal = 0;
     wireIndexCount = 0;
-    solidOnHost = solidDrawn = false;
+    solidOnHost = cornersDrawn = false;
     arrayBytes = 0;
 }
 
@@ -688,9 +688,16 @@ void FaceArrays::drawCellRuns(GLenum mode, const std::vector<uint8_t>& drawn, co
     }
 }
 
+// The corners written on the host serve the first drawing that takes them, the solid's or the
+// wire-frame's (a model read while the wire-frame is on draws no solid); the next one moves the
+// solid's arrays into buffer objects first.
+void FaceArrays::drawingCorners() const {
+    if (solidOnHost && cornersDrawn) moveSolidToBuffers();
+    cornersDrawn = true;
+}
+
 void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
-    if (solidOnHost && solidDrawn) moveSolidToBuffers();
-    solidDrawn = true;
+    drawingCorners();
     if (faceTotal != 0) {
         uintptr_t vertices = use(corners);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -721,6 +728,7 @@ void FaceArrays::drawSolid(const uint8_t* shown, size_t shownCount) const {
 // quadrilateral, without the diagonal of its triangulation, less the edges the file marks
 // invisible (so that faces put together into a larger polygon show its outline alone).
 void FaceArrays::drawWire(const uint8_t* shown, size_t shownCount) const {
+    drawingCorners();
     glDisable(GL_TEXTURE_2D);
     if (wireIndexCount != 0 && madeWire()) {
         uintptr_t vertices = use(corners);

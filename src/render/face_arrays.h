@@ -11,10 +11,10 @@
 // buffer objects the arrays are written straight into the mapped buffers and the host holds no
 // copy (where a buffer cannot be mapped, its host copy is freed as soon as it is uploaded); with
 // client arrays the host copy is what is drawn. The solid's arrays of a model of up to
-// HOST_FIRST_BYTES are the exception: they are written on the host, the first drawing is made
-// from there, and the next one moves them into buffer objects first (llvmpipe makes a buffer
-// object at about 2 GB/s on one thread: 63 ms before the first frame of a 1M-face model). For a
-// moment then both copies are held.
+// HOST_FIRST_BYTES are the exception: they are written on the host, the first drawing of the
+// solid or the wire-frame is made from there, and the next one moves them into buffer objects
+// first (llvmpipe makes a buffer object at about 2 GB/s on one thread: 63 ms before the first
+// frame of a 1M-face model). For a moment then both copies are held.
 #pragma once
 
 #include <GL/gl.h>
@@ -118,6 +118,7 @@ private:
     enum class Later : uint8_t { toMake, made, failed };
     bool madeOnFirstUse(Later& state, Array& array, size_t bytes, void (*write)(void* data, size_t part)) const;
     void dropSourcesOnceMade() const;
+    void drawingCorners() const;
     void moveSolidToBuffers() const;
     void release(Array& array) const;
     void releaseAll();
@@ -163,7 +164,7 @@ private:
     size_t pieceLimit = 0;
     bool hostFirst = true;
     mutable bool solidOnHost = false;  // written on the host for the first drawing
-    mutable bool solidDrawn = false;
+    mutable bool cornersDrawn = false;  // by a drawing of the solid or the wire-frame
 
     BufferProcedures gl;
     bool toBuffers = false;

@@ -209,7 +209,7 @@ TEST_P(OpenedDrawingTest, SolidGivesTheImmediateDrawingsTriangles) {
 
 // Drawn first from the host, then (from the second drawing on) from buffer objects: the same
 // triangles each time as the immediate drawing's, and the same wire-frame as arrays made in
-// buffer objects from the start, drawn in between from the corners on the host.
+// buffer objects from the start, drawn in between (the second drawing, which moves them).
 TEST_P(OpenedDrawingTest, AFirstDrawingFromTheHostGivesWayToBufferObjects) {
     // What a drawing from arrays leaves as the current texture coordinate is GL's to choose;
     // the wire-frame, untextured, is compared from the same one.
@@ -233,6 +233,20 @@ TEST_P(OpenedDrawingTest, AFirstDrawingFromTheHostGivesWayToBufferObjects) {
     EXPECT_EQ(arrays->inBufferObjects(), GetParam() == Path::bufferObjects);
     expectSamePrimitives(wireFrame(), wire, false);
     EXPECT_EQ(arrays->byteSize(), 6u * (112 + 24) + wire.size() * 2 * 4) << "no array counted twice";
+}
+
+// A model read while the wire-frame is on has its solid drawn by no frame: the corners, which the
+// wire-frame draws between, go into buffer objects by its second drawing all the same.
+TEST_P(OpenedDrawingTest, AWireFrameAloneMovesTheCornersToBufferObjects) {
+    addMixedFaces();
+    build();
+    const auto wire = feedback([&] { arrays->drawWire(); });
+    arrays = std::make_unique<FaceArrays>();
+    build(true);
+    expectSamePrimitives(feedback([&] { arrays->drawWire(); }), wire, false);
+    EXPECT_FALSE(arrays->inBufferObjects());
+    expectSamePrimitives(feedback([&] { arrays->drawWire(); }), wire, false);
+    EXPECT_EQ(arrays->inBufferObjects(), GetParam() == Path::bufferObjects);
 }
 
 TEST_P(OpenedDrawingTest, NormalsAreTheImmediateDrawingsLines) {
